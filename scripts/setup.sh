@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the running system need.
+# Idempotent and quiet when everything is already there.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  libgtest-dev libgmock-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
+  libqt6sql6-mysql libqt6sql6-odbc libqt6sql6-sqlite
+  mariadb-server mariadb-client
+  unixodbc-dev tdsodbc
+  libssl-dev
+  nodejs npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+# Node.js may come from another repository under the same package name with
+# npm bundled; accept it when both commands are present.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  filtered=()
+  for p in "${missing[@]}"; do
+    [[ "$p" == nodejs || "$p" == npm ]] || filtered+=("$p")
+  done
+  missing=("${filtered[@]+"${filtered[@]}"}")
+fi
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  sudo_cmd=()
+  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The independent SMSC peer used by the tests.
+peer="$here/testing/smscpeer"
+if [[ -f "$peer/package.json" && ! -d "$peer/node_modules/smpp" ]]; then
+  echo "setup: installing the SMSC peer's npm packages"
+  (cd "$peer" && npm ci --no-audit --no-fund --silent)
+fi
