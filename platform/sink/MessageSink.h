@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// Where the system's message boxes go. The style and result numbers are the
+// classic message-box ones the system stores and passes around:
+//   buttons  0 OK, 1 OK/Cancel, 2 Abort/Retry/Ignore, 3 Yes/No/Cancel,
+//            4 Yes/No, 5 Retry/Cancel
+//   icons    16 critical, 32 question, 48 exclamation, 64 information
+//   default  0 first button, 256 second, 512 third
+//   results  1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No
+class MessageSink
+{
+public:
+    static constexpr auto DefaultTitle = "ORVANTE Notification Server";
+
+    enum Style : int {
+        OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
+        Critical = 16, Question = 32, Exclamation = 48, Information = 64,
+        DefaultButton2 = 256, DefaultButton3 = 512,
+    };
+    enum Result : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+    virtual ~MessageSink() = default;
+
+    // Shows one box and returns the button pressed. Never blocks a thread
+    // other than the GUI thread.
+    virtual int show(const QString &text, int style = Exclamation,
+                     const QString &title = QString::fromLatin1(DefaultTitle)) = 0;
+
+    // The result of pressing Enter on a box of this style.
+    static int defaultResult(int style);
+
+    // The process-wide sink; a LogMessageSink until one is installed.
+    static MessageSink &instance();
+    static void setInstance(std::shared_ptr<MessageSink> sink);
+};
