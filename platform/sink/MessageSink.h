@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,18 @@ public:
     static int defaultResult(int style);
 
     // The process-wide sink; a LogMessageSink until one is installed.
+    // instance() forwards each call to the sink installed at that moment, so
+    // the reference stays valid when another sink is installed meanwhile.
     static MessageSink &instance();
+    // Installs a sink for the whole process; nullptr restores a LogMessageSink.
     static void setInstance(std::shared_ptr<MessageSink> sink);
+    // The sink installed now.
+    static std::shared_ptr<MessageSink> current();
+
+    // Style parts.
+    static int buttons(int style) { return style & 0x0F; }
+    static int icon(int style) { return style & 0xF0; }
+    static int defaultButtonIndex(int style) { return (style & 0x300) >> 8; } // 0, 1 or 2
+    // The results of the buttons of a style, in their order on the box.
+    static QList<int> buttonResults(int style);
 };
