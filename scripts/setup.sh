@@ -42,9 +42,14 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The independent SMSC peer used by the tests.
-peer="$here/testing/smscpeer"
-if [[ -f "$peer/package.json" && ! -d "$peer/node_modules/smpp" ]]; then
-  echo "setup: installing the SMSC peer's npm packages"
-  (cd "$peer" && npm ci --no-audit --no-fund --silent)
-fi
+# Node.js test tools (the SMSC peer, the PDU cross-check), each folder with its
+# own package.json and lock file.
+for dir in "$here"/testing/*/; do
+  if [[ -f "$dir/package-lock.json" ]]; then
+    stamp="$dir/node_modules/.package-lock.json"
+    if [[ ! -f "$stamp" || "$dir/package-lock.json" -nt "$stamp" ]]; then
+      echo "setup: installing npm packages in ${dir#"$here"/}"
+      (cd "$dir" && npm ci --no-audit --no-fund --silent)
+    fi
+  fi
+done
