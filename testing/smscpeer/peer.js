@@ -1,0 +1,352 @@
+#!/usr/bin/env node
+'use strict';
+// Independent SMPP 3.4 SMSC for the tests, on the npm package `smpp`.
+//
+// Usage: node peer.js <port|0> [--system-id ID --password PW] [--message-ids sequential|random]
+//   Listens on 127.0.0.1 only; port 0 picks a free one. Without --system-id every bind is
+//   accepted; with it, another system_id gets ESME_RBINDFAIL and another password
+//   ESME_RINVPASWD. Ends on stdin EOF or SIGTERM.
+//
+// Answers: binds with system_id "SMSC" and sc_interface_version 0x34 (a refusal is a bare
+// header and leaves the connection open); submit_sm in any bind state with a message_id
+// ("1", "2", ... over all sessions, or 10 random hex digits); enquire_link; unbind (the
+// client closes); any other request with generic_nack ESME_RINVCMDID. Responses are recorded
+// only.
+//
+// Events, one JSON object a line on stdout:
+//   {"event":"listening","port":N}
+//   {"event":"session","session":S,"remote_port":P}    a client connected
+//   {"event":"closed","session":S}                     its connection ended
+//   {"event":"pdu",...}  every PDU received;  {"event":"sent",...}  every PDU sent. Both carry
+//     session, command (library name, "unknown" when not known), command_id, command_status,
+//     sequence_number, command_length, raw_hex (the whole PDU), fields (mandatory fields read
+//     straight from the octets: integers as numbers, C-Octet strings as text with one
+//     character per octet, U+0000-U+00FF, octet strings as hex), short_message_hex when the
+//     PDU has one, tlvs [{tag, name, hex}] in wire order, parse_error when the body was short.
+//   {"event":"error","session":S,"message":"..."}      a socket error or a stream that cannot
+//                                                      be framed; the connection is closed
+//   {"event":"ack","id":ID,"ok":true|false[,"error":"..."][,"sequence_number":N]}
+//
+// Commands, one JSON object a line on stdin: {"id":ID,"cmd":NAME,...}. "session" selects the
+// connection; without it the latest bound one (else the latest open one). Statuses are
+// numbers or ESME_ names. Every command is acked; commands that send a PDU ack with its
+// sequence_number.
+//   deliver_sm   fields: {source_addr, destination_addr, source_addr_ton, source_addr_npi,
+//                dest_addr_ton, dest_addr_npi, esm_class, data_coding, ... (library names)},
+//                short_message_hex, tlvs: {library TLV name: number, or hex text for octet
+//                values; C-Octet ones get their NUL added} (message_payload, sar_msg_ref_num,
+//                sar_total_segments, sar_segment_seqnum, receipted_message_id, message_state...)
+//   receipt      message_id, stat ("DELIVRD"), err ("000"), sub ("001"), dlvrd ("001"),
+//                submit_date/done_date (yymmddhhmm, default now), text (""), or receipt: the
+//                whole text; source_addr/destination_addr (default: the submit's, swapped);
+//                fields, tlvs as for deliver_sm. Sent as deliver_sm with esm_class 4.
+//   enquire_link, unbind         sent to the session
+//   drop         mode "close" (FIN, default) or "reset" (RST)
+//   set          any of: submit_status (with submit_status_count: the next N submit_sm only;
+//                without it every one), submit_delay_ms, bind_status (0 = normal checks),
+//                unanswered: [command names, "*" for every request], message_ids
+
+const smpp = require('smpp');
+const readline = require('readline');
+
+const PDU = smpp.PDU;
+PDU.maxLength = 0x10000;
+
+// --- options -------------------------------------------------------------------------------
+const args = process.argv.slice(2);
+const opt = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
+};
+const port = Number(args[0] || 0);
+const account = opt('--system-id') !== undefined
+  ? { system_id: opt('--system-id'), password: opt('--password', '') } : null;
+
+const knobs = {
+  submitStatus: 0,
+  submitStatusLeft: Infinity,
+  submitDelayMs: 0,
+  bindStatus: 0,
+  unanswered: new Set(),
+  messageIds: opt('--message-ids', 'sequential'),
+};
+
+// --- output --------------------------------------------------------------------------------
+const emit = (obj) => process.stdout.write(JSON.stringify(obj) + '\n');
+
+const status = (v) => {
+  if (typeof v === 'number') return v >>> 0;
+  if (typeof v === 'string' && v in smpp.errors) return smpp.errors[v];
+  throw new Error('bad status ' + JSON.stringify(v));
+};
+
+// Reads a PDU's fields from its octets, without the library's text decoding, so tests see the
+// exact encoding.
+function describe(buf) {
+  const d = {
+    command_length: buf.readUInt32BE(0),
+    command_id: buf.readUInt32BE(4),
+    command_status: buf.readUInt32BE(8),
+    sequence_number: buf.readUInt32BE(12),
+  };
+  const def = smpp.commandsById[d.command_id];
+  d.command = def ? def.command : 'unknown';
+  d.raw_hex = buf.toString('hex').toUpperCase();
+  d.fields = {};
+  d.tlvs = [];
+  const end = Math.min(buf.length, d.command_length);
+  let off = 16;
+  try {
+    for (const [name, p] of Object.entries((def && def.params) || {})) {
+      if (off >= end) break;
+      const t = p.type;
+      if (t === smpp.types.int8 || t === smpp.types.int16 || t === smpp.types.int32) {
+        d.fields[name] = t.read(buf, off);
+        off += t.size();
+      } else if (t === smpp.types.cstring) {
+        const n = buf.indexOf(0, off);
+        if (n < 0 || n >= end) throw new Error(name + ' has no NUL');
+        d.fields[name] = buf.toString('latin1', off, n);
+        off = n + 1;
+      } else if (t === smpp.types.buffer || t === smpp.types.string) {
+        const len = buf[off];
+        if (off + 1 + len > end) throw new Error(name + ' runs past the end');
+        d.fields[name] = buf.toString('hex', off + 1, off + 1 + len).toUpperCase();
+        off += 1 + len;
+      } else {
+        d.fields[name] = t.read(buf, off);
+        off += t.size(d.fields[name]);
+      }
+    }
+    while (off + 4 <= end) {
+      const tag = buf.readUInt16BE(off);
+      const len = buf.readUInt16BE(off + 2);
+      if (off + 4 + len > end) throw new Error('TLV ' + tag + ' runs past the end');
+      const known = smpp.tlvsById[tag];
+      d.tlvs.push({ tag, name: known ? known.tag : null,
+        hex: buf.toString('hex', off + 4, off + 4 + len).toUpperCase() });
+      off += 4 + len;
+    }
+    if (off < end) throw new Error('trailing octets');
+  } catch (e) {
+    d.parse_error = e.message;
+  }
+  if ('short_message' in d.fields) d.short_message_hex = d.fields.short_message;
+  return d;
+}
+
+// Frames on the octets so that every PDU keeps its raw bytes; a body the library cannot
+// decode still reaches the dispatch by its header.
+PDU.fromStream = function (stream, commandLength) {
+  if (commandLength < 16) throw new Error('command_length ' + commandLength + ' below 16');
+  const body = stream.read(commandLength - 4);
+  if (!body) return false;
+  const head = Buffer.alloc(4);
+  head.writeUInt32BE(commandLength, 0);
+  const raw = Buffer.concat([head, body]);
+  let pdu;
+  try {
+    pdu = new PDU(raw);
+  } catch (e) {
+    pdu = Object.create(PDU.prototype);
+    pdu.command_id = raw.readUInt32BE(4);
+    pdu.sequence_number = raw.readUInt32BE(12);
+    const def = smpp.commandsById[pdu.command_id];
+    pdu.command = def ? def.command : 'unknown';
+  }
+  pdu.raw = raw;
+  return pdu;
+};
+
+// --- sessions ------------------------------------------------------------------------------
+const sessions = new Map(); // id -> {id, session, socket, bound, seq, openedAt, boundAt}
+let nextSessionId = 1;
+let nextMessageId = 1;
+let order = 0;
+const submitted = new Map(); // message_id -> fields of its submit_sm
+
+function send(s, pdu) {
+  if (!pdu.isResponse() && !pdu.sequence_number) {
+    s.seq = s.seq >= 0x7FFFFFFF ? 1 : s.seq + 1;
+    pdu.sequence_number = s.seq;
+  }
+  const buf = pdu.toBuffer();
+  if (!s.socket.writable) return false;
+  emit(Object.assign({ event: 'sent', session: s.id }, describe(buf)));
+  s.socket.write(buf);
+  return pdu.sequence_number;
+}
+
+function newMessageId() {
+  if (knobs.messageIds === 'random') {
+    return require('crypto').randomBytes(5).toString('hex').toUpperCase();
+  }
+  return String(nextMessageId++);
+}
+
+function answerBind(s, pdu) {
+  let st = knobs.bindStatus;
+  if (!st && account) {
+    const f = describe(pdu.raw).fields;
+    if (f.system_id !== account.system_id) st = smpp.ESME_RBINDFAIL;
+    else if (f.password !== account.password) st = smpp.ESME_RINVPASWD;
+  }
+  if (!st) {
+    s.bound = pdu.command.replace('bind_', '');
+    s.boundAt = ++order;
+    send(s, pdu.response({ system_id: 'SMSC', sc_interface_version: 0x34 }));
+  } else {
+    send(s, pdu.response({ command_status: st }));
+  }
+}
+
+function answerSubmit(s, pdu) {
+  let st = 0;
+  if (knobs.submitStatus && knobs.submitStatusLeft > 0) {
+    st = knobs.submitStatus;
+    if (--knobs.submitStatusLeft <= 0) knobs.submitStatus = 0;
+  }
+  const resp = st ? pdu.response({ command_status: st })
+    : pdu.response({ message_id: newMessageId() });
+  if (!st) submitted.set(resp.message_id, describe(pdu.raw).fields);
+  if (knobs.submitDelayMs > 0) setTimeout(() => send(s, resp), knobs.submitDelayMs);
+  else send(s, resp);
+}
+
+function dispatch(s, pdu) {
+  emit(Object.assign({ event: 'pdu', session: s.id }, describe(pdu.raw)));
+  if (pdu.isResponse()) return;
+  if (knobs.unanswered.has('*') || knobs.unanswered.has(pdu.command)) return;
+  switch (pdu.command) {
+    case 'bind_transmitter': case 'bind_receiver': case 'bind_transceiver':
+      return answerBind(s, pdu);
+    case 'submit_sm':
+      return answerSubmit(s, pdu);
+    case 'enquire_link':
+      return send(s, pdu.response());
+    case 'unbind':
+      s.bound = null;
+      return send(s, pdu.response());
+    default: // requests this SMSC does not take
+      return send(s, new PDU('generic_nack',
+        { sequence_number: pdu.sequence_number, command_status: smpp.ESME_RINVCMDID }));
+  }
+}
+
+const server = smpp.createServer((session) => {
+  const s = { id: nextSessionId++, session, socket: session.socket, bound: null, seq: 0,
+    openedAt: ++order, boundAt: 0 };
+  sessions.set(s.id, s);
+  emit({ event: 'session', session: s.id, remote_port: s.socket.remotePort });
+  session.on('pdu', (pdu) => dispatch(s, pdu));
+  session.on('error', (e) => {
+    emit({ event: 'error', session: s.id, message: e.message });
+    s.socket.destroy(); // a bad length leaves no way to find the next PDU
+  });
+  s.socket.on('close', () => {
+    sessions.delete(s.id);
+    emit({ event: 'closed', session: s.id });
+  });
+});
+
+// --- commands ------------------------------------------------------------------------------
+function pickSession(c) {
+  if (c.session !== undefined && c.session !== null && c.session !== 0) {
+    const s = sessions.get(Number(c.session));
+    if (!s) throw new Error('no session ' + c.session);
+    return s;
+  }
+  const all = [...sessions.values()];
+  const bound = all.filter((s) => s.bound).sort((a, b) => b.boundAt - a.boundAt);
+  if (bound.length) return bound[0];
+  const open = all.sort((a, b) => b.openedAt - a.openedAt);
+  if (open.length) return open[0];
+  throw new Error('no session');
+}
+
+function tlvOptions(tlvs) {
+  const out = {};
+  for (const [name, v] of Object.entries(tlvs || {})) {
+    const def = smpp.tlvs[name];
+    if (!def) throw new Error('unknown TLV ' + name);
+    out[name] = typeof v === 'string' ? Buffer.from(v, 'hex') : v;
+  }
+  return out;
+}
+
+const yymmddhhmm = (d) => [d.getFullYear() % 100, d.getMonth() + 1, d.getDate(), d.getHours(),
+  d.getMinutes()].map((n) => String(n).padStart(2, '0')).join('');
+
+function deliver(s, c) {
+  const options = Object.assign({}, c.fields || {}, tlvOptions(c.tlvs));
+  options.short_message = Buffer.from(c.short_message_hex || '', 'hex');
+  return send(s, new PDU('deliver_sm', options));
+}
+
+function receipt(s, c) {
+  const id = String(c.message_id || '');
+  const orig = submitted.get(id) || {};
+  const now = yymmddhhmm(new Date());
+  const text = c.receipt !== undefined ? c.receipt
+    : `id:${id} sub:${c.sub || '001'} dlvrd:${c.dlvrd || '001'} submit date:${c.submit_date || now}`
+      + ` done date:${c.done_date || now} stat:${c.stat || 'DELIVRD'} err:${c.err || '000'}`
+      + ` text:${c.text || ''}`;
+  const fields = Object.assign({
+    source_addr_ton: orig.dest_addr_ton || 0, source_addr_npi: orig.dest_addr_npi || 0,
+    source_addr: c.source_addr !== undefined ? c.source_addr : (orig.destination_addr || ''),
+    dest_addr_ton: orig.source_addr_ton || 0, dest_addr_npi: orig.source_addr_npi || 0,
+    destination_addr: c.destination_addr !== undefined ? c.destination_addr : (orig.source_addr || ''),
+    esm_class: 0x04,
+  }, c.fields || {});
+  return deliver(s, { fields, tlvs: c.tlvs,
+    short_message_hex: Buffer.from(text, 'latin1').toString('hex') });
+}
+
+function setKnobs(c) {
+  if ('submit_status' in c) {
+    knobs.submitStatus = status(c.submit_status);
+    knobs.submitStatusLeft = c.submit_status_count > 0 ? c.submit_status_count : Infinity;
+  }
+  if ('submit_delay_ms' in c) knobs.submitDelayMs = Number(c.submit_delay_ms) || 0;
+  if ('bind_status' in c) knobs.bindStatus = status(c.bind_status);
+  if ('unanswered' in c) knobs.unanswered = new Set(c.unanswered || []);
+  if ('message_ids' in c) knobs.messageIds = c.message_ids;
+}
+
+function run(c) {
+  switch (c.cmd) {
+    case 'deliver_sm': return { sequence_number: deliver(pickSession(c), c) };
+    case 'receipt': return { sequence_number: receipt(pickSession(c), c) };
+    case 'enquire_link': return { sequence_number: send(pickSession(c), new PDU('enquire_link')) };
+    case 'unbind': return { sequence_number: send(pickSession(c), new PDU('unbind')) };
+    case 'drop': {
+      const s = pickSession(c);
+      if (c.mode === 'reset') s.socket.resetAndDestroy(); else s.socket.end();
+      return {};
+    }
+    case 'set': setKnobs(c); return {};
+    default: throw new Error('unknown command ' + c.cmd);
+  }
+}
+
+readline.createInterface({ input: process.stdin }).on('line', (line) => {
+  if (!line.trim()) return;
+  let c = {};
+  try {
+    c = JSON.parse(line);
+    const r = run(c);
+    if (r.sequence_number === false) throw new Error('session not writable');
+    emit(Object.assign({ event: 'ack', id: c.id, ok: true }, r));
+  } catch (e) {
+    emit({ event: 'ack', id: c.id === undefined ? null : c.id, ok: false, error: e.message });
+  }
+}).on('close', shutdown);
+
+function shutdown() {
+  server.close();
+  for (const s of sessions.values()) s.socket.destroy();
+  process.exit(0);
+}
+process.on('SIGTERM', shutdown);
+
+server.listen(port, '127.0.0.1', () => emit({ event: 'listening', port: server.address().port }));
