@@ -26,7 +26,12 @@ struct RegistryValue {
 // like registry keys; value names likewise. Every read parses the file afresh;
 // every write replaces it atomically (temporary file and rename, mode 0600)
 // under an advisory lock, so concurrent readers see the old or the new file,
-// never a torn one.
+// never a torn one. Text is stored as UTF-8 (a hand-edited file that is not
+// valid UTF-8 reads as Windows-1252); a text with line breaks is stored as
+// hex(1) UTF-8 bytes, since a quoted text cannot hold one. Lines the parser
+// does not understand are kept in their key when the file is rewritten.
+// One object is used by one thread at a time (errorString() is per object);
+// separate objects on the same path may be used from any threads at once.
 class RegistryFile
 {
 public:
@@ -46,6 +51,7 @@ public:
     // Creates the file, folder and key as needed. False when the file could
     // not be written; errorString() says why.
     bool setValue(const QString &key, const QString &name, const RegistryValue &value);
+    // Removing what is not there succeeds and leaves the file untouched.
     bool removeValue(const QString &key, const QString &name);
     bool removeKey(const QString &key); // the key and everything under it
 
