@@ -1,0 +1,194 @@
+#include "smpp/pdu/CTLV.h"
+
+#include "smpp/pdu/CHelper.h"
+#include "smpp/pdu/ReceivedText.h"
+#include "smpp/pdu/Trap.h"
+
+namespace {
+
+enum class Kind { Integer, COctet, Octet, Payload, Unknown };
+
+Kind kindOf(int32_t tag)
+{
+    switch (static_cast<TLVTags>(tag)) {
+    case TLVTags::additional_status_info_text:
+    case TLVTags::receipted_message_id:
+        return Kind::COctet;
+    case TLVTags::callback_num:
+    case TLVTags::callback_num_atag:
+    case TLVTags::dest_subaddress:
+    case TLVTags::its_session_info:
+    case TLVTags::network_error_code:
+    case TLVTags::source_subaddress:
+    case TLVTags::ussd_service_op:
+        return Kind::Octet;
+    case TLVTags::message_payload:
+        return Kind::Payload;
+    case TLVTags::alert_on_message_delivery:
+    case TLVTags::callback_num_pres_ind:
+    case TLVTags::delivery_failure_reason:
+    case TLVTags::dest_addr_subunit:
+    case TLVTags::dest_bearer_type:
+    case TLVTags::dest_network_type:
+    case TLVTags::dest_telematics_id:
+    case TLVTags::destination_port:
+    case TLVTags::display_time:
+    case TLVTags::dpf_result:
+    case TLVTags::its_reply_type:
+    case TLVTags::language_indicator:
+    case TLVTags::message_state:
+    case TLVTags::more_messages_to_send:
+    case TLVTags::ms_availability_status:
+    case TLVTags::ms_msg_wait_facilities:
+    case TLVTags::ms_validity:
+    case TLVTags::number_of_messages:
+    case TLVTags::payload_type:
+    case TLVTags::privacy_indicator:
+    case TLVTags::qos_time_to_live:
+    case TLVTags::sc_interface_version:
+    case TLVTags::sar_msg_ref_num:
+    case TLVTags::sar_segment_seqnum:
+    case TLVTags::sar_total_segments:
+    case TLVTags::set_dpf:
+    case TLVTags::sms_signal:
+    case TLVTags::source_addr_subunit:
+    case TLVTags::source_bearer_type:
+    case TLVTags::source_network_type:
+    case TLVTags::source_port:
+    case TLVTags::source_telematics_id:
+    case TLVTags::user_message_reference:
+    case TLVTags::user_response_code:
+        return Kind::Integer;
+    }
+    return Kind::Unknown;
+}
+
+QString takeOctets(QString &text, int32_t octets)
+{
+    return CHelper::GetHexShortMessageString(text, octets, true);
+}
+
+// The value as an integer for PDU_Integer, as the original's conversion did.
+int64_t integerOf(const CTLV::TLVValue &value)
+{
+    if (std::holds_alternative<std::monostate>(value))
+        return 0;
+    if (const auto *i = std::get_if<int32_t>(&value))
+        return *i;
+    const QString s = std::holds_alternative<QString>(value)
+        ? std::get<QString>(value)
+        : QString::fromLatin1(std::get<QByteArray>(value));
+    bool ok = false;
+    const qint64 v = s.trimmed().toLongLong(&ok);
+    if (!ok)
+        SmppTrap::fail(13, QStringLiteral("Type mismatch"));
+    return v;
+}
+
+QString octetsOf(const CTLV::TLVValue &value, bool nullChar)
+{
+    if (const auto *b = std::get_if<QByteArray>(&value))
+        return CHelper::TextToOctet(*b, nullChar);
+    if (const auto *s = std::get_if<QString>(&value))
+        return CHelper::TextToOctet(*s, nullChar);
+    if (const auto *i = std::get_if<int32_t>(&value))
+        return CHelper::TextToOctet(QString::number(*i), nullChar);
+    return CHelper::TextToOctet(QString(), nullChar);
+}
+
+} // namespace
+
+bool CTLV::isKnownTag(int32_t tag)
+{
+    return kindOf(tag) != Kind::Unknown;
+}
+
+QString CTLV::LoadMessage(const QString &Message, int32_t Encoding, bool *ok)
+{
+    return LoadMessage(Message, Encoding, DeliverReadContext::thread(), ok);
+}
+
+QString CTLV::LoadMessage(const QString &Message, int32_t Encoding, DeliverReadContext &context,
+                          bool *ok)
+{
+    return SmppTrap::run(QStringLiteral("CTLV_LoadMessage"), QString(), [&] {
+        QString text = Message;
+        m_Tag = static_cast<TLVTags>(CHelper::HexToDecimal(CHelper::GetHexInteger(text, 4, true)));
+        m_Length = CHelper::HexToDecimal(CHelper::GetHexInteger(text, 4, true));
+        const Kind kind = kindOf(int32_t(m_Tag));
+        if (kind != Kind::Unknown && m_Length < 1)
+            return text;
+        switch (kind) {
+        case Kind::Integer:
+            if (m_Length > 4)
+                SmppTrap::fail(6, QStringLiteral("Overflow"));
+            m_Value = CHelper::HexToDecimal(takeOctets(text, m_Length));
+            break;
+        case Kind::COctet: {
+            // Exactly Length octets; one closing NUL is not part of the text.
+            QByteArray bytes = CHelper::bytesOfHex(takeOctets(text, m_Length));
+            if (bytes.endsWith('\0'))
+                bytes.chop(1);
+            m_Value = bytes;
+            break;
+        }
+        case Kind::Octet:
+            m_Value = CHelper::bytesOfHex(takeOctets(text, m_Length));
+            break;
+        case Kind::Payload: {
+            int32_t length = m_Length;
+            if (context.udhi) {
+                const int32_t h = CHelper::HexToDecimal(CHelper::GetHexInteger(text, 2, false));
+                if (h + 1 > length)
+                    SmppTrap::fail(5, QStringLiteral("Invalid procedure call or argument"));
+                QString value = takeOctets(text, length);
+                ParseConcatUDH(value, context);
+                m_Value = receivedText(CHelper::bytesOfHex(value), Encoding);
+                break;
+            }
+            m_Value = receivedText(CHelper::bytesOfHex(takeOctets(text, length)), Encoding);
+            break;
+        }
+        case Kind::Unknown:
+            if (m_Length >= 1)
+                m_Value = QByteArray();
+            takeOctets(text, m_Length);
+            break;
+        }
+        return text;
+    }, ok);
+}
+
+QString CTLV::toString(PDU_TYPE ValueType) const
+{
+    return SmppTrap::run(QStringLiteral("CTLV_toString"), QString(), [&] {
+        if (m_Length <= 0)
+            return QString();
+        QString out = CHelper::PadHexToLen(CHelper::hexDigits(int32_t(m_Tag)), 4)
+            + CHelper::PadHexToLen(CHelper::hexDigits(m_Length), 4);
+        switch (ValueType) {
+        case PDU_TYPE::PDU_Integer:
+            out += CHelper::PadHexToLen(CHelper::hexDigits(integerOf(m_Value)), 2 * m_Length);
+            break;
+        case PDU_TYPE::PDU_COctet:
+            out += octetsOf(m_Value, true);
+            break;
+        case PDU_TYPE::PDU_Octet:
+            out += octetsOf(m_Value, false);
+            break;
+        }
+        return out;
+    });
+}
+
+int32_t CTLV::EncodedLength(PDU_TYPE ValueType) const
+{
+    return SmppTrap::run(QStringLiteral("CTLV_EncodedLength"), int32_t(0),
+                         [&] { return int32_t(toString(ValueType).size()); });
+}
+
+int32_t CTLV::EncodedOctetLength(PDU_TYPE ValueType) const
+{
+    return SmppTrap::run(QStringLiteral("CTLV_EncodedOctetLength"), int32_t(0),
+                         [&] { return int32_t((toString(ValueType).size() + 1) / 2); });
+}
