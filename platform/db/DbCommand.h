@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/db/DbFetchOptions.h"
+#include "platform/db/DbResultSet.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class DbConnection;
+class QSqlQuery;
+
+// A prepared command on a connection: prepared once, executed many times with
+// positional parameters ('?') bound in order. A null QVariant of a type, such
+// as DbCommand::null<int>(), binds NULL; a plain QVariant() binds NULL too.
+// Make and use it on the connection's owner thread. A command whose
+// connection closed fails until it is prepared again.
+class DbCommand
+{
+public:
+    explicit DbCommand(DbConnection &connection);
+    DbCommand(DbConnection &connection, const QString &sql); // prepares at once
+    ~DbCommand();
+    DbCommand(const DbCommand &) = delete;
+    DbCommand &operator=(const DbCommand &) = delete;
+
+    template <typename T> static QVariant null() { return QVariant(QMetaType::fromType<T>()); }
+
+    // The connection it was made on; null once that connection is destroyed.
+    DbConnection *connection() const { return m_connection; }
+
+    bool prepare(const QString &sql);
+    bool isPrepared() const { return m_prepared; }
+    QString sql() const { return m_sql; }
+    int parameterCount() const { return m_parameterCount; }
+
+    // Marks a parameter as output (for a PL/SQL RETURNING INTO); the value
+    // passed at its place only gives its type. Read it back after execution.
+    void setOutput(int index, bool output = true);
+    QVariant outputValue(int index) const;
+
+    // A statement; rowsAffected() tells how many rows it changed.
+    bool execute(const QVariantList &parameters = {});
+    // A query: all its rows, copied into a result set.
+    std::optional<DbResultSet> executeQuery(const QVariantList &parameters = {}, const DbFetchOptions &options = {});
+    // The first column of the first row; an invalid QVariant when no row came.
+    std::optional<QVariant> executeScalar(const QVariantList &parameters = {});
+
+    qint64 rowsAffected() const { return m_rowsAffected; }
+    QVariant lastInsertId() const { return m_lastInsertId; } // MYSQL: the id the insert assigned
+    QString lastError() const { return m_error; }
+
+    // Count of '?' placeholders outside quotes and comments.
+    static int countPlaceholders(const QString &sql);
+
+private:
+    friend class DbConnection;
+
+    bool run(const QVariantList &parameters);
+    bool fail(const QString &error);
+    bool skipToResultRows();
+    void connectionClosing();
+    void connectionGone();
+
+    DbConnection *m_connection = nullptr;
+    std::unique_ptr<QSqlQuery> m_query;
+    QString m_sql;
+    bool m_prepared = false;
+    bool m_busy = false;
+    int m_parameterCount = 0;
+    QList<int> m_outputs;
+    qint64 m_rowsAffected = -1;
+    QVariant m_lastInsertId;
+    QString m_error;
+};

@@ -1,0 +1,335 @@
+#include "platform/db/DbCommand.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbInsertCommand.h"
+#include "platform/db/tests/DbTestDatabase.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class DbCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_DB();
+        db = std::make_unique<DbTestDatabase>();
+        ASSERT_TRUE(db->isValid()) << db->errorText().toStdString();
+        ASSERT_TRUE(conn.open(db->connectionString())) << conn.lastError().toStdString();
+        ASSERT_TRUE(conn.execute(QStringLiteral(
+            "CREATE TABLE SMS_TEST (ID INT AUTO_INCREMENT PRIMARY KEY, N INT NULL, S VARCHAR(1000) NULL, "
+            "L LONGTEXT NULL, Startmode VARCHAR(1) NULL) ENGINE=InnoDB")))
+            << conn.lastError().toStdString();
+    }
+
+    void TearDown() override
+    {
+        conn.close();
+        db.reset();
+    }
+
+    int count(const QString &where = QString(), const QVariantList &params = {})
+    {
+        const auto rows = conn.query(QStringLiteral("SELECT COUNT(*) AS C FROM SMS_TEST ") + where, params);
+        return rows ? rows->toInt(QStringLiteral("C"), -1) : -1;
+    }
+
+    std::unique_ptr<DbTestDatabase> db;
+    DbConnection conn;
+};
+
+TEST_F(DbCommandTest, PreparedOnceExecutedManyTimes)
+{
+    DbCommand insert(conn, QStringLiteral("INSERT INTO SMS_TEST (N, S) VALUES (?, ?)"));
+    ASSERT_TRUE(insert.isPrepared()) << insert.lastError().toStdString();
+    EXPECT_EQ(insert.parameterCount(), 2);
+    for (int i = 1; i <= 40; ++i) {
+        ASSERT_TRUE(insert.execute({i, QStringLiteral("row %1").arg(i)})) << insert.lastError().toStdString();
+        EXPECT_EQ(insert.rowsAffected(), 1);
+    }
+    DbCommand update(conn, QStringLiteral("UPDATE SMS_TEST SET S = ? WHERE N <= ?"));
+    ASSERT_TRUE(update.execute({QStringLiteral("low"), 10}));
+    EXPECT_EQ(update.rowsAffected(), 10);
+    // OPTION=3 of the stored string: rows matched, also when nothing changed
+    ASSERT_TRUE(update.execute({QStringLiteral("low"), 10}));
+    EXPECT_EQ(update.rowsAffected(), 10);
+
+    DbCommand select(conn, QStringLiteral("SELECT N, S FROM SMS_TEST WHERE N > ? ORDER BY N"));
+    for (int from : {0, 10, 39, 40}) {
+        const auto rows = select.executeQuery({from});
+        ASSERT_TRUE(rows) << select.lastError().toStdString();
+        EXPECT_EQ(rows->recordCount(), 40 - from);
+        if (!rows->isEof()) {
+            EXPECT_EQ(rows->toInt(QStringLiteral("N")), from + 1);
+        }
+    }
+}
+
+TEST_F(DbCommandTest, WrongParameterCountAndBadStatementsFailAndLeaveTheConnectionUsable)
+{
+    DbCommand insert(conn, QStringLiteral("INSERT INTO SMS_TEST (N, S) VALUES (?, ?)"));
+    ASSERT_TRUE(insert.execute({1, QStringLiteral("a")}));
+    // values of the previous execution are not carried over
+    EXPECT_FALSE(insert.execute({2}));
+    EXPECT_EQ(insert.lastError(), QStringLiteral("The command takes 2 parameters, 1 were given"));
+    EXPECT_FALSE(insert.execute({2, QStringLiteral("b"), 3}));
+
+    DbCommand bad(conn);
+    EXPECT_FALSE(bad.prepare(QStringLiteral("SELEC N FROM SMS_TEST")));
+    EXPECT_FALSE(bad.lastError().isEmpty());
+    EXPECT_FALSE(bad.execute());
+    EXPECT_FALSE(bad.prepare(QString())); // a dialect without text
+    EXPECT_FALSE(conn.execute(QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (?)"), {1}));
+    EXPECT_TRUE(conn.lastError().contains(QLatin1String("NO_SUCH_TABLE"))) << conn.lastError().toStdString();
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(DbCommandTest, NullEmptyTextAndZeroStayApart)
+{
+    DbCommand insert(conn, QStringLiteral("INSERT INTO SMS_TEST (ID, N, S) VALUES (?, ?, ?)"));
+    const struct {
+        int id;
+        QVariant n;
+        QVariant s;
+        bool nullN;
+        bool nullS;
+    } cases[] = {
+        {1, DbCommand::null<int>(), DbCommand::null<QString>(), true, true},
+        {2, 0, QString(""), false, false},
+        {3, QVariant(), QVariant(), true, true},
+        {4, 5, QStringLiteral("x"), false, false},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(insert.execute({c.id, c.n, c.s})) << insert.lastError().toStdString();
+
+    auto rows = conn.query(QStringLiteral("SELECT ID, N, S FROM SMS_TEST ORDER BY ID"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->recordCount(), 4);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_FALSE(rows->isEof());
+        EXPECT_EQ(rows->isNull(QStringLiteral("N")), c.nullN);
+        EXPECT_EQ(rows->isNull(QStringLiteral("S")), c.nullS);
+        EXPECT_TRUE(rows->value(QStringLiteral("S")).isValid()); // Null is typed, not missing
+        EXPECT_EQ(rows->text(QStringLiteral("S"), QStringLiteral("<null>")),
+                  c.nullS ? QStringLiteral("<null>") : c.s.toString());
+        EXPECT_EQ(rows->toInt(QStringLiteral("N"), -1), c.nullN ? -1 : c.n.toInt());
+        rows->moveNext();
+    }
+    EXPECT_TRUE(rows->isEof());
+    EXPECT_EQ(count(QStringLiteral("WHERE S IS NULL")), 2);
+    EXPECT_EQ(count(QStringLiteral("WHERE S = ?"), {QString("")}), 1);
+    EXPECT_EQ(count(QStringLiteral("WHERE N = ?"), {0}), 1);
+}
+
+TEST_F(DbCommandTest, Utf8mb4AndLongTextsRoundTrip)
+{
+    QString longText;
+    while (longText.size() < 300000)
+        longText += QStringLiteral("Zeile %1 – ü€ 😀 ").arg(longText.size());
+    const QString texts[] = {
+        QStringLiteral("😀👍🏽 emoji"),
+        QStringLiteral("Привет, мир"),
+        QStringLiteral("مرحبا بالعالم"),
+        QStringLiteral("你好，世界 𠜎"),
+        QStringLiteral("नमस्ते"),
+        QStringLiteral("€ ‚ ƒ „ … † ‡ ˆ ‰ Š ‹ Œ Ž ‘ ’ “ ” • – — ˜ ™ š › œ ž Ÿ"),
+        QStringLiteral("quote ' \" \\ ; -- /*"),
+    };
+    DbCommand insert(conn, QStringLiteral("INSERT INTO SMS_TEST (N, S, L) VALUES (?, ?, ?)"));
+    int n = 0;
+    for (const QString &t : texts)
+        ASSERT_TRUE(insert.execute({++n, t, t}));
+    ASSERT_TRUE(insert.execute({++n, QStringLiteral("long"), longText}));
+
+    DbCommand select(conn, QStringLiteral("SELECT S, L, CHAR_LENGTH(S) AS CL FROM SMS_TEST WHERE N = ?"));
+    n = 0;
+    for (const QString &t : texts) {
+        const auto rows = select.executeQuery({++n});
+        ASSERT_TRUE(rows && rows->recordCount() == 1);
+        EXPECT_EQ(rows->text(QStringLiteral("S")), t);
+        EXPECT_EQ(rows->text(QStringLiteral("L")), t);
+        // the server counts code points: 4-byte characters arrived whole
+        EXPECT_EQ(rows->toInt(QStringLiteral("CL")), int(t.toUcs4().size()));
+    }
+    const auto rows = select.executeQuery({++n});
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->text(QStringLiteral("L")).size(), longText.size());
+    EXPECT_EQ(rows->text(QStringLiteral("L")), longText);
+    // and found again by a bound 4-byte text
+    EXPECT_EQ(count(QStringLiteral("WHERE S = ?"), {texts[0]}), 1);
+}
+
+TEST_F(DbCommandTest, ResultSetFieldsByNameWithoutCase)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("INSERT INTO SMS_TEST (N, S, Startmode) VALUES (1, 'a', 'A'), (2, 'b', 'M')")));
+    auto rows = conn.query(QStringLiteral("SELECT ID, N AS Number, Startmode, S AS Number FROM SMS_TEST ORDER BY N"));
+    ASSERT_TRUE(rows) << conn.lastError().toStdString();
+    EXPECT_EQ(rows->fieldNames(), (QStringList{"ID", "Number", "Startmode", "Number"}));
+    EXPECT_EQ(rows->fieldCount(), 4);
+    for (const char *spelling : {"Startmode", "STARTMODE", "StartMode", "startmode"})
+        EXPECT_EQ(rows->fieldIndex(QString::fromLatin1(spelling)), 2) << spelling;
+    EXPECT_EQ(rows->fieldIndex(QStringLiteral("NUMBER")), 1); // the first of equal names
+    EXPECT_EQ(rows->fieldIndex(QStringLiteral("NOPE")), -1);
+    EXPECT_FALSE(rows->value(QStringLiteral("NOPE")).isValid());
+
+    EXPECT_EQ(rows->recordCount(), 2);
+    EXPECT_EQ(rows->text(QStringLiteral("STARTMODE")), QStringLiteral("A"));
+    EXPECT_EQ(rows->value(1).toInt(), 1);
+    rows->moveNext();
+    EXPECT_EQ(rows->text(QStringLiteral("startMode")), QStringLiteral("M"));
+    const DbResultSet copy = *rows; // moves on its own
+    rows->moveNext();
+    EXPECT_TRUE(rows->isEof());
+    EXPECT_FALSE(rows->value(0).isValid());
+    rows->moveNext(); // stays at EOF
+    EXPECT_TRUE(rows->isEof());
+    EXPECT_FALSE(copy.isEof());
+    rows->moveFirst();
+    EXPECT_EQ(rows->toInt(QStringLiteral("number")), 1);
+
+    // detached: still readable after the connection closed
+    conn.close();
+    EXPECT_EQ(rows->text(QStringLiteral("Startmode")), QStringLiteral("A"));
+    EXPECT_EQ(copy.text(QStringLiteral("Startmode")), QStringLiteral("M"));
+    ASSERT_TRUE(conn.open(db->connectionString()));
+
+    const auto none = conn.query(QStringLiteral("SELECT * FROM SMS_TEST WHERE ID < 0"));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->isEof());
+    EXPECT_EQ(none->recordCount(), 0);
+    EXPECT_TRUE(none->hasField(QStringLiteral("startmode")));
+}
+
+TEST_F(DbCommandTest, InsertReturnsTheNewIdOfItsOwnConnection)
+{
+    DbConnection other;
+    ASSERT_TRUE(other.open(db->connectionString()));
+    DbCommand otherInsert(other, QStringLiteral("INSERT INTO SMS_TEST (N) VALUES (?)"));
+
+    DbInsertCommand insert(conn);
+    ASSERT_TRUE(insert.prepare(QStringLiteral("SMS_TEST"), {"N", "S"})) << insert.lastError().toStdString();
+    qint64 previous = 0;
+    for (int i = 0; i < 5; ++i) {
+        const auto id = insert.execute({100 + i, QStringLiteral("mine")});
+        ASSERT_TRUE(id) << insert.lastError().toStdString();
+        EXPECT_GT(*id, previous);
+        previous = *id;
+        ASSERT_TRUE(otherInsert.execute({900 + i})); // another connection's insert in between
+        const auto rows = conn.query(QStringLiteral("SELECT N FROM SMS_TEST WHERE ID = ?"), {*id});
+        ASSERT_TRUE(rows && !rows->isEof());
+        EXPECT_EQ(rows->toInt(QStringLiteral("N")), 100 + i);
+    }
+    EXPECT_FALSE(insert.execute({1}));
+    EXPECT_FALSE(insert.prepare(QStringLiteral("SMS_TEST"), {"N); DELETE FROM SMS_TEST; --"}));
+    EXPECT_EQ(count(), 10);
+}
+
+TEST_F(DbCommandTest, StoredProcedureCallBindsItsArguments)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral(
+        "CREATE PROCEDURE NOTE_CALL(IN P_CODE INT, IN P_TEXT VARCHAR(100)) "
+        "BEGIN INSERT INTO SMS_TEST (N, S) VALUES (P_CODE, P_TEXT); END")))
+        << conn.lastError().toStdString();
+    ASSERT_TRUE(conn.execute(QStringLiteral("CREATE PROCEDURE NO_ARGS() BEGIN INSERT INTO SMS_TEST (N) VALUES (-1); END")));
+
+    const QString qualified = db->name() + QStringLiteral(".NOTE_CALL"); // as DB_PKG_NOTIFICATION.X
+    ASSERT_TRUE(conn.callProcedure(qualified, {7, QStringLiteral("O'Brien'); DROP TABLE SMS_TEST; --")}))
+        << conn.lastError().toStdString();
+    ASSERT_TRUE(conn.callProcedure(QStringLiteral("NOTE_CALL"), {8, DbCommand::null<QString>()}));
+    ASSERT_TRUE(conn.callProcedure(QStringLiteral("NO_ARGS")));
+    EXPECT_EQ(count(QStringLiteral("WHERE N = 7 AND S = ?"), {QStringLiteral("O'Brien'); DROP TABLE SMS_TEST; --")}), 1);
+    EXPECT_EQ(count(QStringLiteral("WHERE N = 8 AND S IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("WHERE N = -1")), 1);
+
+    EXPECT_FALSE(conn.callProcedure(QStringLiteral("NOTE_CALL"), {1})); // wrong arity, from the server
+    EXPECT_FALSE(conn.callProcedure(QStringLiteral("NOTE_CALL(1,'x'); DROP TABLE SMS_TEST; --")));
+    EXPECT_EQ(conn.lastError(), QStringLiteral("\"NOTE_CALL(1,'x'); DROP TABLE SMS_TEST; --\" is not a valid procedure name"));
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(DbCommandTest, ChunkedFetchReportsProgressAndYields)
+{
+    const int total = 1234;
+    ASSERT_TRUE(conn.beginTransaction());
+    DbCommand insert(conn, QStringLiteral("INSERT INTO SMS_TEST (N) VALUES (?)"));
+    for (int i = 0; i < total; ++i)
+        ASSERT_TRUE(insert.execute({i}));
+    ASSERT_TRUE(conn.commit());
+
+    DbCommand select(conn, QStringLiteral("SELECT N FROM SMS_TEST WHERE N >= ? ORDER BY N"));
+    QList<QPair<qint64, qint64>> reports;
+    bool yielded = false;
+    bool reentryRefused = false;
+    DbFetchOptions options;
+    options.chunkSize = 100;
+    options.yieldBetweenChunks = true;
+    options.progress = [&](qint64 fetched, qint64 all) { reports.append({fetched, all}); };
+    // queued work runs inside the fetch's yields; the command itself is busy there
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            yielded = true;
+            reentryRefused = !select.execute({0}) && select.lastError().contains(QLatin1String("fetching"));
+        },
+        Qt::QueuedConnection);
+
+    const auto rows = select.executeQuery({0}, options);
+    ASSERT_TRUE(rows) << select.lastError().toStdString();
+    EXPECT_EQ(rows->recordCount(), total);
+    EXPECT_TRUE(yielded);
+    EXPECT_TRUE(reentryRefused);
+    ASSERT_EQ(reports.size(), total / 100 + 1);
+    for (int i = 0; i < reports.size() - 1; ++i)
+        EXPECT_EQ(reports[i], (QPair<qint64, qint64>(100 * (i + 1), total)));
+    EXPECT_EQ(reports.last(), (QPair<qint64, qint64>(total, total)));
+
+    // an exact multiple of the chunk reports the total once
+    reports.clear();
+    options.yieldBetweenChunks = false;
+    const auto part = select.executeQuery({total - 200}, options);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(reports, (QList<QPair<qint64, qint64>>{{100, 200}, {200, 200}}));
+
+    // no rows: a single report of nothing
+    reports.clear();
+    ASSERT_TRUE(select.executeQuery({total}, options));
+    EXPECT_EQ(reports, (QList<QPair<qint64, qint64>>{{0, 0}}));
+}
+
+TEST_F(DbCommandTest, ClosingTheConnectionDuringAFetchYieldFailsTheFetch)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral(
+        "INSERT INTO SMS_TEST (N) SELECT seq FROM seq_1_to_500")))
+        << conn.lastError().toStdString();
+    DbCommand select(conn, QStringLiteral("SELECT N FROM SMS_TEST WHERE N > ?"));
+    DbFetchOptions options;
+    options.chunkSize = 50;
+    options.yieldBetweenChunks = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { conn.close(); }, Qt::QueuedConnection);
+    EXPECT_FALSE(select.executeQuery({0}, options));
+    EXPECT_TRUE(select.lastError().contains(QLatin1String("closed"))) << select.lastError().toStdString();
+    EXPECT_FALSE(conn.isOpen());
+}
+
+TEST_F(DbCommandTest, ScalarAndQueryOnAStatement)
+{
+    DbCommand scalar(conn, QStringLiteral("SELECT COUNT(*) FROM SMS_TEST WHERE N > ?"));
+    const auto v = scalar.executeScalar({0});
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->toInt(), 0);
+    DbCommand none(conn, QStringLiteral("SELECT N FROM SMS_TEST"));
+    const auto empty = none.executeScalar();
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->isValid()); // no row
+    EXPECT_FALSE(conn.query(QStringLiteral("UPDATE SMS_TEST SET N = 1")));
+    EXPECT_TRUE(conn.lastError().contains(QLatin1String("returned no rows")));
+}
+
+} // namespace
