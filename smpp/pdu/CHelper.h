@@ -68,6 +68,9 @@ public:
     // The ESME text of a code; empty for a number without one.
     static QString GetErrMessage(int32_t ErrNo);
 
+    // TODO(session log): WriteLog(logfile, Message), the rotating session log
+    // line writer, joins this class together with the session log itself.
+
     // The date of a date-time at midnight.
     static QDateTime ToLocaleDate(const QDateTime &dteInput);
 
