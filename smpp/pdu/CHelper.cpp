@@ -2,7 +2,7 @@
 
 #include "common/ErrorRecord.h"
 #include "common/Windows1252.h"
-#include "smpp/ESME.h"
+#include "common/ESME.h"
 
 namespace {
 

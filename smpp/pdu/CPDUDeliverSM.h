@@ -1,6 +1,6 @@
 #pragma once
 
-#include "smpp/MessageEnums.h"
+#include "common/MessageEnums.h"
 #include "smpp/SmppEnums.h"
 #include "smpp/pdu/CPDUDeliverSM_TLV.h"
 #include "smpp/pdu/DeliverReadContext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "smpp/ESME.h"
+#include "common/ESME.h"
 #include "smpp/pdu/PduEnums.h"
 
 #include <QString>

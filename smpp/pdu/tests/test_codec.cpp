@@ -1,5 +1,5 @@
 #include "common/ErrorRecord.h"
-#include "smpp/ESME.h"
+#include "common/ESME.h"
 #include "smpp/pdu/CHelper.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/MessageStates.h"
-#include "smpp/MessageEnums.h"
+#include "common/MessageEnums.h"
 
 #include <QDate>
 #include <QString>

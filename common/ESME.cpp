@@ -1,4 +1,4 @@
-#include "smpp/ESME.h"
+#include "common/ESME.h"
 
 #include <QHash>
 
