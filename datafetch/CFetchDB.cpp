@@ -1,0 +1,423 @@
+#include "datafetch/CFetchDB.h"
+
+#include "common/CTimeout.h"
+#include "common/DBType.h"
+#include "common/JobSettings.h"
+#include "common/LogDate.h"
+#include "datafetch/DbErrors.h"
+#include "datafetch/FetchStatements.h"
+#include "datafetch/JobContext.h"
+#include "datafetch/JobReaders.h"
+#include "datafetch/QueueWriter.h"
+#include "datafetch/RowValidator.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbCommand.h"
+#include "platform/db/DbConnection.h"
+#include "util/TextReaders.h"
+
+#include <QCoreApplication>
+
+using JobReaders::timeOfDay;
+
+namespace {
+
+constexpr qint32 TypeMismatch = 13;
+constexpr qint32 ObjectNotSet = 91;
+
+// A result field for a listed column: "schema.col" comes back as "col".
+QString fieldName(const QString &column)
+{
+    const qsizetype dot = column.lastIndexOf(u'.');
+    return dot < 0 ? column : column.mid(dot + 1);
+}
+
+[[noreturn]] void throwDb(const QString &error)
+{
+    throw ErrorException(DbErrors::record(error));
+}
+
+} // namespace
+
+CFetchDB::CFetchDB(JobContext &context, QObject *parent)
+    : QObject(parent), m_context(context), m_timer(new CTimeout(this))
+{
+    connect(m_timer, &CTimeout::Timeout, this, &CFetchDB::objTimer_Timeout);
+}
+
+CFetchDB::~CFetchDB()
+{
+    // Commands before their connections.
+    m_markByValues.clear();
+    m_mark.reset();
+    m_count.reset();
+    m_fetch.reset();
+    m_insert.reset();
+    m_jobState.reset();
+}
+
+bool CFetchDB::timerArmed() const
+{
+    return m_timer->isArmed();
+}
+
+qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QString &JobName, qint32 OutAccount,
+                            const QString &mStrDBtype, const QString &mStrDBcon, const QString &settingsText,
+                            const QString &BatchSize)
+{
+    Q_UNUSED(JobName)
+    try {
+        m_systemUserid = SystemUserid;
+        m_jobId = JobID;
+        m_outAccount = QString::number(OutAccount);
+        m_serverDbType = mStrDBtype;
+        m_batchSize = BatchSize;
+
+        if (!ReadJobINI(settingsText)) {
+            m_context.log(QStringLiteral("Error ocurred while reading job definition.Quitting"));
+            return 0;
+        }
+        if (m_sourceDbType.toUpper() == QLatin1String(DBType::FoxPro)
+            || ConnectionString(m_sourceConnectionString).kind() == ConnectionString::Kind::FoxPro) {
+            m_context.log(QStringLiteral("Visual FoxPro sources are not supported on this platform."));
+            return 0;
+        }
+        // Names from the settings are written into the statements.
+        QStringList names = {m_sourceTable, m_statusColumn};
+        if (!m_idColumn.isEmpty())
+            names << m_idColumn;
+        for (const QString &c : std::as_const(m_columnMap))
+            if (!c.isEmpty())
+                names << c;
+        for (const QString &name : std::as_const(names)) {
+            if (!FetchStatements::isIdentifier(name)) {
+                m_context.log(QStringLiteral("Invalid identifier in job definition: ") + name);
+                return 0;
+            }
+        }
+
+        m_context.log(QStringLiteral("Opening connection for QOVA database..."));
+        m_server = std::make_unique<DbConnection>();
+        if (!m_server->open(mStrDBcon))
+            throwDb(m_server->lastError());
+        m_context.log(QStringLiteral("Connection for QOVA database opened"));
+
+        m_context.log(QStringLiteral("Creating command for updating Job state"));
+        m_jobState = std::make_unique<DbCommand>(*m_server);
+        if (!m_jobState->prepare(FetchStatements::jobState()))
+            throwDb(m_jobState->lastError());
+        m_context.log(QStringLiteral("Command created."));
+
+        m_context.log(QStringLiteral("Checking connection to source database..."));
+        if (!CheckDBConnection(m_sourceConnectionString)) {
+            m_context.log(QStringLiteral("Could not connect to source database"));
+            return 0;
+        }
+        m_source = std::make_unique<DbConnection>();
+        if (!m_source->open(m_sourceConnectionString))
+            throwDb(m_source->lastError());
+        m_context.log(QStringLiteral("Source database connection OK"));
+
+        // Source commands are prepared once the selection has been checked:
+        // the server prepares them, and an unknown table or column is for
+        // CheckMessageSelection to report.
+        if (!m_idColumn.isEmpty()) {
+            m_context.log(QStringLiteral("Creating command for updating flag field in interface table..."));
+            m_mark = std::make_unique<DbCommand>(*m_source);
+            m_context.log(QStringLiteral("Command for updating flag field in interface table created"));
+        } else {
+            m_context.log(QStringLiteral("No id column: rows are marked by their values."));
+        }
+
+        m_context.log(QStringLiteral("Creating command for storing message in destination table..."));
+        m_insert = std::make_unique<QueueWriter>(*m_server, m_serverDbType, OutAccount, SystemUserid.toInt(), JobID);
+        m_insert->prepare();
+        m_context.log(QStringLiteral("Command for storing data in destination table created"));
+
+        m_context.log(QStringLiteral("Creating command for fetching data from source table..."));
+        const QString list = FetchStatements::columnList(m_columnMap, m_idColumn, m_statusColumn);
+        m_fetchSql = FetchStatements::fetch(m_sourceDbType, m_sourceTable, list, m_statusColumn, m_batchSize);
+        m_fetch = std::make_unique<DbCommand>(*m_source);
+        m_fetchedColumns.clear();
+        for (const QString &c : list.split(u',', Qt::SkipEmptyParts)) {
+            bool seen = c.compare(m_statusColumn, Qt::CaseInsensitive) == 0;
+            for (const QString &k : std::as_const(m_fetchedColumns))
+                seen = seen || k.compare(c, Qt::CaseInsensitive) == 0;
+            if (!seen)
+                m_fetchedColumns << c;
+        }
+        m_context.log(QStringLiteral("Command for fetching data from source table created"));
+
+        m_context.log(QStringLiteral("Creating command for unsent message count per session..."));
+        m_countSql = FetchStatements::count(m_sourceDbType, m_sourceTable, m_statusColumn);
+        m_count = std::make_unique<DbCommand>(*m_source);
+        m_context.log(QStringLiteral("Command for unsent message count per session created"));
+
+        if (!CheckMessageSelection())
+            return 0;
+        if (!m_count->prepare(m_countSql))
+            throwDb(m_count->lastError());
+        if (m_mark && !m_mark->prepare(FetchStatements::mark(m_sourceDbType, m_sourceTable, m_statusColumn, m_idColumn)))
+            throwDb(m_mark->lastError());
+
+        m_stopRequested = false;
+        if (!TextReaders::readsAsNumber(m_pollEvery))
+            throw ErrorException(TypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("StartDBJob"));
+        const double every = TextReaders::roundHalfEven(TextReaders::trimBlanks(m_pollEvery).toDouble());
+        if (every < 1) {
+            // A period below one second would never tick.
+            m_context.log(QStringLiteral("Poll frequency must be at least 1 second."));
+            throw ErrorException(TypeMismatch, QStringLiteral("Poll frequency must be at least 1 second."),
+                                 QStringLiteral("StartDBJob"));
+        }
+        m_timer->setTimeOutValue(every > CTimeout::MaxTimeOutValue ? CTimeout::MaxTimeOutValue + 1 : qint32(every));
+        if (!m_timer->StartTimer())
+            throw ErrorException(m_timer->lastError());
+        writeState(1);
+        return 1;
+    } catch (const ErrorException &e) {
+        m_timer->StopTimer();
+        m_context.logError(e.record(), QStringLiteral("Error ocurred while starting job.Sub: StartDBJob()"));
+    } catch (...) {
+        m_timer->StopTimer();
+        m_context.logError(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("StartDBJob")},
+                           QStringLiteral("Error ocurred while starting job.Sub: StartDBJob()"));
+    }
+    return 0;
+}
+
+bool CFetchDB::ReadJobINI(const QString &settingsText)
+{
+    m_context.log(QStringLiteral("Reading source database settings from INI"));
+    const JobSettings s(settingsText);
+    m_sourceDbType = s.value(QStringLiteral("DB"), QStringLiteral("dbtype"));
+    m_sourceConnectionString = s.value(QStringLiteral("DB"), QStringLiteral("connectionstring"));
+    m_sourceTable = s.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("tablename"));
+    m_statusColumn = s.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("statuscolumn"));
+    m_idColumn = s.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("id"));
+    m_columnMap.clear();
+    RowValidator::Settings settings;
+    for (const QString &key : FetchStatements::mappingKeys()) {
+        const QString column = s.value(QStringLiteral("MAPPING"), key);
+        m_columnMap << column;
+        settings.columnMap.insert(key, column);
+    }
+    m_pollEvery = s.value(QStringLiteral("POLLFREQUENCY"), QStringLiteral("every"));
+    settings.idColumn = m_idColumn;
+    settings.defaultSourceAddr = m_context.DefaultSourceAddr;
+    settings.defaultDestAddrTon = m_context.DefaultDestAddrTon;
+    settings.defaultDestAddrNpi = m_context.DefaultDestAddrNpi;
+    m_validator = std::make_unique<RowValidator>(std::move(settings));
+    m_context.log(QStringLiteral("Source database settings reading complete"));
+    return true;
+}
+
+bool CFetchDB::CheckDBConnection(const QString &connectionString)
+{
+    if (m_context.utility().CheckDBConnection(connectionString))
+        return true;
+    m_context.log(QStringLiteral("Error occurred while checking DB connection.Sub: CheckDBConnection()"));
+    return false;
+}
+
+bool CFetchDB::CheckMessageSelection()
+{
+    m_context.log(QStringLiteral("Checking message selection from source table..."));
+    if (!m_fetch->prepare(m_fetchSql) || !m_fetch->executeQuery()) {
+        m_context.logError(DbErrors::record(m_fetch->lastError()),
+                           QStringLiteral("Error occurred while checking message selection from source table.")
+                               + QStringLiteral("\r\n") + logDateTime() + QStringLiteral(" Statement failed : ")
+                               + m_fetchSql);
+        return false;
+    }
+    m_context.log(QStringLiteral("Message selection from source table OK"));
+
+    const QString numericText = QStringLiteral("Status column in the source DB must be a NUMERIC column with values 0 or 1.");
+    DbConnection check;
+    if (!check.open(m_sourceConnectionString)) {
+        m_context.log(numericText);
+        return false;
+    }
+    const QString typeSql = FetchStatements::statusColumnType(m_sourceDbType);
+    if (!typeSql.isEmpty()) {
+        const qsizetype dot = m_sourceTable.indexOf(u'.');
+        const QVariant schema = dot < 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(m_sourceTable.left(dot));
+        const QString table = dot < 0 ? m_sourceTable : m_sourceTable.mid(dot + 1);
+        const std::optional<DbResultSet> type = check.query(typeSql, {schema, table, m_statusColumn});
+        if (!type || (!type->isEmpty() && !FetchStatements::isNumericType(type->value(0).toString()))) {
+            m_context.log(numericText);
+            return false;
+        }
+    }
+    const std::optional<DbResultSet> others =
+        check.query(FetchStatements::statusCheck(m_sourceDbType, m_sourceTable, m_statusColumn));
+    if (!others) {
+        m_context.log(numericText);
+        return false;
+    }
+    if (!others->isEmpty()) {
+        m_context.log(QStringLiteral("Status column in the source DB contains values other than 0 and 1."));
+        return false;
+    }
+    return true;
+}
+
+void CFetchDB::objTimer_Timeout()
+{
+    try {
+        SendMessagesFromDB();
+    } catch (...) {
+        // A tick never lets an error out.
+    }
+}
+
+void CFetchDB::SendMessagesFromDB()
+{
+    try {
+        if (!m_count)
+            throw ErrorException(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+        const std::optional<QVariant> countValue = m_count->executeScalar();
+        if (!countValue)
+            throwDb(m_count->lastError());
+        const qint64 count = countValue->toLongLong();
+        if (count == 0)
+            return;
+
+        m_timer->StopTimer();
+        m_context.log(QString::number(count) + QStringLiteral(" unsent messages found"));
+        m_context.log(QStringLiteral("Initiating message posting...") + timeOfDay());
+        m_context.log(QStringLiteral("Fetch start...") + timeOfDay());
+
+        // The whole batch is read before any row is marked: a MySQL
+        // connection runs nothing else while a result is open.
+        std::optional<DbResultSet> rows = m_fetch->executeQuery();
+        if (!rows)
+            throwDb(m_fetch->lastError());
+
+        m_passRunning = true;
+        for (rows->moveFirst(); !rows->isEof(); rows->moveNext()) {
+            if (InsertData(*rows) == 1)
+                markRow(*rows);
+            if (m_stopRequested) {
+                m_context.log(QStringLiteral("Message posting aborted"));
+                break;
+            }
+            QCoreApplication::processEvents();
+            // A StopJob served just now: take no further row.
+            if (m_stopRequested) {
+                m_context.log(QStringLiteral("Message posting aborted"));
+                break;
+            }
+        }
+        m_context.log(QStringLiteral("Message posting completed ") + timeOfDay());
+        m_passRunning = false;
+        if (!m_stopRequested) {
+            m_timer->StartTimer();
+            m_context.log(QStringLiteral("Completed processing new messages : ") + timeOfDay());
+        }
+    } catch (const ErrorException &e) {
+        try {
+            writeState(2);
+        } catch (...) {
+        }
+        m_passRunning = false;
+        m_context.logError(e.record(), QStringLiteral("Error while posting messages. Sub : SendMessagesFromDB()"));
+        emit OnDBJobError();
+    }
+}
+
+int CFetchDB::InsertData(const DbResultSet &rows)
+{
+    const RowValidator::FieldReader field = [&rows](const QString &column) -> std::optional<QVariant> {
+        const int index = rows.fieldIndex(fieldName(column));
+        if (index < 0)
+            return std::nullopt;
+        return rows.value(index);
+    };
+    const QString errorText = QStringLiteral("Error while posting messages.Sub:InsertData()");
+    const RowValidator::Outcome outcome = m_validator->check(field);
+    m_lastLabel = outcome.label;
+    switch (outcome.kind) {
+    case RowValidator::Outcome::Kind::Rejected:
+        for (const QString &line : outcome.logLines)
+            m_context.log(line);
+        return 0;
+    case RowValidator::Outcome::Kind::Error:
+        m_context.log(outcome.label);
+        m_context.logError(outcome.error, errorText);
+        return 0;
+    case RowValidator::Outcome::Kind::Accepted:
+        break;
+    }
+    try {
+        m_insert->insert(outcome.row);
+    } catch (const ErrorException &e) {
+        m_context.log(outcome.label);
+        m_context.logError(e.record(), errorText);
+        return 0;
+    }
+    m_context.log(QStringLiteral("Successfully Posted. ") + outcome.label);
+    return 1;
+}
+
+void CFetchDB::markRow(const DbResultSet &rows)
+{
+    QString error;
+    if (m_mark) {
+        const QString id = rows.value(fieldName(m_idColumn)).toString();
+        if (!m_mark->execute({id}))
+            error = m_mark->lastError();
+    } else {
+        QList<bool> nulls;
+        QVariantList values;
+        QString pattern;
+        for (const QString &c : std::as_const(m_fetchedColumns)) {
+            const QVariant v = rows.value(fieldName(c));
+            nulls << v.isNull();
+            pattern += v.isNull() ? u'N' : u'V';
+            if (!v.isNull())
+                values << v;
+        }
+        std::shared_ptr<DbCommand> &command = m_markByValues[pattern];
+        if (!command) {
+            command = std::make_shared<DbCommand>(*m_source);
+            if (!command->prepare(FetchStatements::markByValues(m_sourceDbType, m_sourceTable, m_statusColumn,
+                                                                m_fetchedColumns, nulls))) {
+                error = command->lastError();
+                command.reset();
+            }
+        }
+        if (command) {
+            if (!command->execute(values))
+                error = command->lastError();
+            else if (command->rowsAffected() == 0)
+                error = QStringLiteral("No waiting source row matched the fetched values.");
+        }
+    }
+    if (error.isEmpty())
+        return;
+    // Queued already: the operator must mark this row, or it is sent again.
+    m_context.log(m_lastLabel + QStringLiteral("\r\n\t\tMessage queued but the source row could not be marked."));
+    throwDb(error);
+}
+
+void CFetchDB::StopDBJob()
+{
+    try {
+        m_timer->StopTimer();
+        m_stopRequested = true;
+        writeState(0);
+    } catch (const ErrorException &e) {
+        m_context.logError(e.record(), QStringLiteral("Error ocurred while stopping job. Sub: StopDBJob()"));
+    } catch (...) {
+        m_context.logError(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("StopDBJob")},
+                           QStringLiteral("Error ocurred while stopping job. Sub: StopDBJob()"));
+    }
+}
+
+void CFetchDB::writeState(int state)
+{
+    if (!m_jobState)
+        throw ErrorException(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+    if (!m_jobState->execute({state, m_jobId}))
+        throwDb(m_jobState->lastError());
+}

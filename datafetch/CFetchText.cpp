@@ -1,0 +1,337 @@
+#include "datafetch/CFetchText.h"
+
+#include "common/CTimeout.h"
+#include "common/JobSettings.h"
+#include "datafetch/DbErrors.h"
+#include "datafetch/FetchStatements.h"
+#include "datafetch/FileMover.h"
+#include "datafetch/JobContext.h"
+#include "datafetch/JobReaders.h"
+#include "datafetch/MessageFileParser.h"
+#include "datafetch/QueueWriter.h"
+#include "datafetch/WildcardMatcher.h"
+#include "platform/db/DbCommand.h"
+#include "platform/db/DbConnection.h"
+#include "util/TextReaders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+using JobReaders::timeOfDay;
+
+namespace {
+
+constexpr qint32 TypeMismatch = 13;
+constexpr qint32 FileAccessError = 75;
+constexpr qint32 ObjectNotSet = 91;
+
+[[noreturn]] void throwFile(const QString &description)
+{
+    throw ErrorException(FileAccessError, description, QStringLiteral("CFetchText"));
+}
+
+qint32 wholeSetting(const QString &text)
+{
+    const double v = TextReaders::roundHalfEven(TextReaders::valLeading(text));
+    if (v > 2147483647.0)
+        return 2147483647;
+    if (v < -2147483648.0)
+        return -2147483647 - 1;
+    return qint32(v);
+}
+
+} // namespace
+
+CFetchText::CFetchText(JobContext &context, QObject *parent)
+    : QObject(parent), m_context(context), m_timer(new CTimeout(this))
+{
+    connect(m_timer, &CTimeout::Timeout, this, &CFetchText::objTimer_Timeout);
+}
+
+CFetchText::~CFetchText()
+{
+    m_insert.reset();
+    m_jobState.reset();
+}
+
+bool CFetchText::timerArmed() const
+{
+    return m_timer->isArmed();
+}
+
+QString CFetchText::StripNulls(QString &OriginalStr)
+{
+    const qsizetype nul = OriginalStr.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        OriginalStr.truncate(nul);
+    return OriginalStr;
+}
+
+int CFetchText::GetFileCount(const QString &folder, const QString &pattern)
+{
+    return int(WildcardMatcher(pattern).matchingFiles(folder, QString::fromLatin1(ProbePrefix)).size());
+}
+
+qint16 CFetchText::StartTextJob(const QString &SystemUserid, qint32 JobID, const QString &JobName, qint32 OutAccount,
+                                const QString &mStrDBtype, const QString &mStrDBcon, const QString &settingsText)
+{
+    try {
+        m_jobId = JobID;
+        m_jobName = JobName;
+        m_serverDbType = mStrDBtype;
+
+        m_context.log(QStringLiteral("Opening connection for QOVA database..."));
+        m_server = std::make_unique<DbConnection>();
+        if (!m_server->open(mStrDBcon))
+            throw ErrorException(DbErrors::record(m_server->lastError()));
+        m_context.log(QStringLiteral("Connection for QOVA database opened"));
+
+        m_context.log(QStringLiteral("Creating command for updating Job state"));
+        m_jobState = std::make_unique<DbCommand>(*m_server);
+        if (!m_jobState->prepare(FetchStatements::jobState()))
+            throw ErrorException(DbErrors::record(m_jobState->lastError()));
+        m_context.log(QStringLiteral("Command created."));
+
+        m_context.log(QStringLiteral("Reading source file locations and settings from INI"));
+        const JobSettings s(settingsText);
+        m_unsent = s.value(QStringLiteral("FOLDERS"), QStringLiteral("unsent"));
+        m_sent = s.value(QStringLiteral("FOLDERS"), QStringLiteral("sent"));
+        m_error = s.value(QStringLiteral("FOLDERS"), QStringLiteral("error"));
+        m_ext = s.value(QStringLiteral("FOLDERS"), QStringLiteral("ext"));
+        m_maxSent = wholeSetting(s.value(QStringLiteral("OTHERS"), QStringLiteral("maxsent")));
+        m_maxError = wholeSetting(s.value(QStringLiteral("OTHERS"), QStringLiteral("maxerror")));
+        m_every = s.value(QStringLiteral("POLLFREQUENCY"), QStringLiteral("every"));
+        m_context.log(QStringLiteral("Source file locations and settings reading complete"));
+
+        m_context.log(QStringLiteral("Creating command for storing message in destination table..."));
+        m_insert = std::make_unique<QueueWriter>(*m_server, m_serverDbType, OutAccount, SystemUserid.toInt(), JobID);
+        m_insert->prepare();
+        m_context.log(QStringLiteral("Command for storing data in destination table created"));
+
+        if (!CheckJobDefinition())
+            return 0;
+
+        if (!TextReaders::readsAsNumber(m_every))
+            throw ErrorException(TypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("StartTextJob"));
+        const double every = TextReaders::roundHalfEven(TextReaders::trimBlanks(m_every).toDouble());
+        if (every < 1) {
+            // A period below one second would never tick.
+            m_context.log(QStringLiteral("Poll frequency must be at least 1 second."));
+            throw ErrorException(TypeMismatch, QStringLiteral("Poll frequency must be at least 1 second."),
+                                 QStringLiteral("StartTextJob"));
+        }
+        m_timer->setTimeOutValue(every > CTimeout::MaxTimeOutValue ? CTimeout::MaxTimeOutValue + 1 : qint32(every));
+        if (!m_timer->StartTimer())
+            throw ErrorException(m_timer->lastError());
+        writeState(1);
+        return 1;
+    } catch (const ErrorException &e) {
+        m_timer->StopTimer();
+        m_context.logError(e.record(), QStringLiteral("Error occurred while loading Text Fetch settings.Sub:StartTextJob()"));
+    } catch (...) {
+        m_timer->StopTimer();
+        m_context.logError(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("StartTextJob")},
+                           QStringLiteral("Error occurred while loading Text Fetch settings.Sub:StartTextJob()"));
+    }
+    return 2;
+}
+
+bool CFetchText::CheckJobDefinition()
+{
+    try {
+        struct Folder {
+            QString path;
+            const char *checking;
+            const char *found;
+        };
+        const Folder folders[] = {
+            {m_unsent, "Checking existence of UNSENT folder...", "UNSENT Folder found"},
+            {m_sent, "Checking existence of SENT folder...", "SENT folder found"},
+            {m_error, "Checking existence of ERROR folder...", "ERROR folder found"},
+        };
+        for (const Folder &f : folders) {
+            m_context.log(QString::fromLatin1(f.checking));
+            if (f.path.isEmpty() || !QFileInfo(f.path).isDir()) {
+                m_context.log(QStringLiteral("The path ") + f.path + QStringLiteral(" does not exist. Cannot start Job."));
+                return false;
+            }
+            m_context.log(QString::fromLatin1(f.found));
+        }
+        // Files would be "moved" onto themselves and queued again every pass.
+        const QString unsent = QFileInfo(m_unsent).canonicalFilePath();
+        if (unsent == QFileInfo(m_sent).canonicalFilePath() || unsent == QFileInfo(m_error).canonicalFilePath()) {
+            m_context.log(QStringLiteral("The UNSENT folder must differ from the SENT and ERROR folders. Cannot start Job."));
+            return false;
+        }
+        for (const Folder &f : folders) {
+            if (!CheckWritePermission(f.path)) {
+                m_context.log(QStringLiteral("Could not write to the path ") + f.path + QStringLiteral(". Cannot start Job."));
+                return false;
+            }
+        }
+        return true;
+    } catch (...) {
+        m_context.logError(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("CheckJobDefinition")},
+                           QStringLiteral("Error occurred while validating job defination. Sub:CheckJobDefinition()"));
+        return false;
+    }
+}
+
+bool CFetchText::CheckWritePermission(const QString &folder)
+{
+    // A probe of its own name, so that no dropped file is ever touched.
+    QTemporaryFile probe(QDir(folder).filePath(QString::fromLatin1(ProbePrefix) + QStringLiteral("XXXXXX")));
+    if (!probe.open() || probe.write("test line\r\n") < 0 || !probe.flush()) {
+        m_context.logError(ErrorRecord{FileAccessError, probe.errorString(), 0, QStringLiteral("CheckWritePermission")},
+                           QStringLiteral("Error while checking write permission. Sub: CheckWritePermission()"));
+        return false;
+    }
+    probe.close();
+    return true; // the probe is removed with the object
+}
+
+void CFetchText::objTimer_Timeout()
+{
+    try {
+        SendMessagesFromTextFile();
+    } catch (...) {
+        // A tick never lets an error out.
+    }
+}
+
+void CFetchText::SendMessagesFromTextFile()
+{
+    try {
+        const WildcardMatcher matcher(m_ext);
+        const QStringList files = matcher.matchingFiles(m_unsent, QString::fromLatin1(ProbePrefix));
+        if (files.isEmpty())
+            return;
+
+        bool handled = false;
+        for (const QString &name : files) {
+            if (!handled) {
+                m_timer->StopTimer();
+                m_context.log(QStringLiteral("Unsent messages found, initiating message posting...") + timeOfDay());
+            }
+            handled = true;
+            const QString path = QDir(m_unsent).filePath(name);
+            QString moveError;
+            if (ProcessMessageFile(path) == 1) {
+                if (FileMover::moveInto(path, m_sent, &moveError)) {
+                    m_context.log(QStringLiteral("Message posted successfully"));
+                } else {
+                    // Queued already: a file left in UNSENT would be queued again.
+                    m_context.log(QStringLiteral("Message queued but file could not be moved: ") + name);
+                    if (!QFile::remove(path))
+                        throwFile(QStringLiteral("Cannot move or delete ") + path + QStringLiteral(": ") + moveError);
+                }
+            } else {
+                if (!FileMover::moveInto(path, m_error, &moveError))
+                    throwFile(QStringLiteral("Cannot move ") + path + QStringLiteral(": ") + moveError);
+                m_context.log(QStringLiteral("Message posting failed"));
+            }
+            if (m_stopRequested) {
+                m_context.log(QStringLiteral("Message posting aborted"));
+                break;
+            }
+            QCoreApplication::processEvents();
+            // A StopJob served just now: take no further file.
+            if (m_stopRequested) {
+                m_context.log(QStringLiteral("Message posting aborted"));
+                break;
+            }
+        }
+        m_context.log(QStringLiteral("Message posting completed ") + timeOfDay());
+        if (!handled)
+            return;
+        if (m_maxSent > 0)
+            trimFolder(m_sent, m_maxSent);
+        if (m_maxError > 0)
+            trimFolder(m_error, m_maxError);
+        if (m_stopRequested)
+            return;
+        m_timer->StartTimer();
+        m_context.log(QStringLiteral("Completed processing new messages : ") + timeOfDay());
+    } catch (const ErrorException &e) {
+        try {
+            writeState(2);
+        } catch (...) {
+        }
+        m_context.logError(e.record(), QStringLiteral("Error while posting messages. Sub : SendMessagesFromTextFile()"));
+        emit OnDBJobError();
+    }
+}
+
+int CFetchText::ProcessMessageFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const QString errorText = QStringLiteral("Error while processing message ") + name
+        + QStringLiteral(". Sub: ProcessMessageFile().");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_context.logError(ErrorRecord{FileAccessError, file.errorString(), 0, QStringLiteral("ProcessMessageFile")},
+                           errorText);
+        return 0;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+    const MessageFileParser::Outcome outcome = MessageFileParser::parse(
+        bytes, name, created,
+        {m_context.DefaultSourceAddr, m_context.DefaultDestAddrTon, m_context.DefaultDestAddrNpi});
+    switch (outcome.kind) {
+    case MessageFileParser::Outcome::Kind::Rejected:
+        m_context.log(outcome.logLine);
+        return 0;
+    case MessageFileParser::Outcome::Kind::Error:
+        m_context.logError(outcome.error, errorText);
+        return 0;
+    case MessageFileParser::Outcome::Kind::Accepted:
+        break;
+    }
+    try {
+        m_insert->insert(outcome.row);
+    } catch (const ErrorException &e) {
+        m_context.logError(e.record(), errorText);
+        return 0;
+    }
+    return 1;
+}
+
+void CFetchText::trimFolder(const QString &folder, qint32 limit)
+{
+    const QStringList files = WildcardMatcher(m_ext).matchingFiles(folder, QString::fromLatin1(ProbePrefix));
+    const qsizetype excess = files.size() - limit;
+    for (qsizetype i = 0; i < excess; ++i) {
+        const QString path = QDir(folder).filePath(files.at(i));
+        if (!QFile::remove(path))
+            throwFile(QStringLiteral("Cannot delete ") + path);
+    }
+}
+
+void CFetchText::StopTextJob()
+{
+    try {
+        // Stopped first, so that a failed STATE write leaves no timer running.
+        m_timer->StopTimer();
+        m_stopRequested = true;
+        writeState(0);
+    } catch (const ErrorException &e) {
+        m_context.logError(e.record(), QStringLiteral("Error occured while stopping Job. Sub: StopTextJob()."));
+    } catch (...) {
+        m_context.logError(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("StopTextJob")},
+                           QStringLiteral("Error occured while stopping Job. Sub: StopTextJob()."));
+    }
+}
+
+void CFetchText::writeState(int state)
+{
+    if (!m_jobState)
+        throw ErrorException(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+    if (!m_jobState->execute({state, m_jobId}))
+        throw ErrorException(DbErrors::record(m_jobState->lastError()));
+}

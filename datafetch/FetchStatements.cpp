@@ -1,0 +1,140 @@
+#include "datafetch/FetchStatements.h"
+
+#include "common/DBType.h"
+
+#include <QRegularExpression>
+
+using DBType::Dialect;
+
+namespace {
+
+// SQL Server writes the table in brackets, the others bare.
+QString tableName(Dialect dialect, const QString &table)
+{
+    return dialect == Dialect::SqlServer ? u'[' + table + u']' : table;
+}
+
+} // namespace
+
+const QStringList &FetchStatements::mappingKeys()
+{
+    static const QStringList keys = {
+        QStringLiteral("ACCOUNT_ID"), QStringLiteral("USER_ID"), QStringLiteral("AGENT_ID"),
+        QStringLiteral("JOB_ID"), QStringLiteral("MESSAGE_TEXT"), QStringLiteral("MESSAGE_TO"),
+        QStringLiteral("MESSAGE_FROM"), QStringLiteral("SENDER_ADDRESS"), QStringLiteral("CREATE_DATE"),
+        QStringLiteral("CREATE_TIME"), QStringLiteral("SCHEDULED_DATE"), QStringLiteral("SCHEDULED_TIME"),
+        QStringLiteral("SEND_DATE"), QStringLiteral("SEND_TIME"), QStringLiteral("MESSAGE_STATUS"),
+        QStringLiteral("ERROR_CODE"), QStringLiteral("SMSC_ID"), QStringLiteral("UNICODE"),
+        QStringLiteral("ADDR_TON"), QStringLiteral("ADDR_NPI"), QStringLiteral("PRIORITY"),
+        QStringLiteral("ACKREQD"), QStringLiteral("FLASH"), QStringLiteral("TRY_COUNT"),
+        QStringLiteral("CUSTOM_ID"), QStringLiteral("CREDITS_USED"),
+    };
+    return keys;
+}
+
+bool FetchStatements::isIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "\\A[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)?\\z"));
+    return re.match(name).hasMatch();
+}
+
+QString FetchStatements::columnList(const QStringList &mappedColumns, const QString &idColumn,
+                                    const QString &statusColumn)
+{
+    QStringList all = mappedColumns;
+    all << idColumn << statusColumn;
+    QStringList kept;
+    for (const QString &c : all) {
+        const QString t = c.trimmed();
+        if (!t.isEmpty())
+            kept << t;
+    }
+    return kept.join(u',');
+}
+
+QString FetchStatements::fetch(const QString &dialect, const QString &table, const QString &columnList,
+                               const QString &statusColumn, const QString &batchSize)
+{
+    switch (DBType::dialectOf(dialect)) {
+    case Dialect::SqlServer:
+        return QStringLiteral("SELECT TOP ") + batchSize + u' ' + columnList + QStringLiteral(" FROM [")
+            + table + QStringLiteral("] WHERE ") + statusColumn + QStringLiteral(" = 0");
+    case Dialect::Oracle:
+        return QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + table
+            + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" = 0 ")
+            + QStringLiteral(" AND ROWNUM < ") + QString::number(batchSize.toLongLong() + 1);
+    case Dialect::MySql:
+        return QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + table
+            + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" = 0 ")
+            + QStringLiteral(" LIMIT ") + batchSize;
+    case Dialect::Other:
+        break;
+    }
+    return columnList;
+}
+
+QString FetchStatements::count(const QString &dialect, const QString &table, const QString &statusColumn)
+{
+    return QStringLiteral("SELECT COUNT(1) FROM ") + tableName(DBType::dialectOf(dialect), table)
+        + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" = 0");
+}
+
+QString FetchStatements::mark(const QString &dialect, const QString &table, const QString &statusColumn,
+                              const QString &idColumn)
+{
+    return QStringLiteral("UPDATE ") + tableName(DBType::dialectOf(dialect), table) + QStringLiteral(" SET ")
+        + statusColumn + QStringLiteral(" = 1 WHERE ") + idColumn + QStringLiteral(" = ?");
+}
+
+QString FetchStatements::statusCheck(const QString &dialect, const QString &table, const QString &statusColumn)
+{
+    return QStringLiteral("SELECT 1 FROM ") + tableName(DBType::dialectOf(dialect), table)
+        + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" NOT IN (0,1)");
+}
+
+QString FetchStatements::markByValues(const QString &dialect, const QString &table, const QString &statusColumn,
+                                      const QStringList &columns, const QList<bool> &nullColumns)
+{
+    const Dialect d = DBType::dialectOf(dialect);
+    QString where = statusColumn + QStringLiteral(" = 0");
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const bool isNull = i < nullColumns.size() && nullColumns.at(i);
+        where += QStringLiteral(" AND ") + columns.at(i) + (isNull ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+    }
+    const QString set = QStringLiteral(" SET ") + statusColumn + QStringLiteral(" = 1 WHERE ") + where;
+    switch (d) {
+    case Dialect::SqlServer:
+        return QStringLiteral("UPDATE TOP (1) [") + table + u']' + set;
+    case Dialect::Oracle:
+        return QStringLiteral("UPDATE ") + table + set + QStringLiteral(" AND ROWNUM = 1");
+    case Dialect::MySql:
+        return QStringLiteral("UPDATE ") + table + set + QStringLiteral(" LIMIT 1");
+    case Dialect::Other:
+        break;
+    }
+    return QString();
+}
+
+QString FetchStatements::jobState()
+{
+    return QStringLiteral("UPDATE SMS_JOBS SET STATE = ? WHERE ID = ?");
+}
+
+QString FetchStatements::statusColumnType(const QString &dialect)
+{
+    if (DBType::dialectOf(dialect) != Dialect::MySql)
+        return QString();
+    return QStringLiteral("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                          "COALESCE(?, DATABASE()) AND TABLE_NAME = ? AND COLUMN_NAME = ?");
+}
+
+bool FetchStatements::isNumericType(const QString &mySqlDataType)
+{
+    static const QStringList numeric = {
+        QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint"), QStringLiteral("int"),
+        QStringLiteral("bigint"), QStringLiteral("decimal"), QStringLiteral("float"), QStringLiteral("double"),
+        QStringLiteral("bit"),
+    };
+    return numeric.contains(mySqlDataType.trimmed().toLower());
+}

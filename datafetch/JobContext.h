@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/ErrorRecord.h"
+#include "util/clsUtility.h"
+
+#include <QString>
+
+// What one job's objects share: its utility object, its log and the sending
+// defaults of its connection. One per CJob, on the job's thread.
+class JobContext
+{
+public:
+    JobContext();
+
+    // The general log "QOVA.log" of the program folder until the job's own
+    // log is known.
+    QString JobLogFile;
+    QString DefaultSourceAddr;
+    QString DefaultDestAddrTon = QStringLiteral("0");
+    QString DefaultDestAddrNpi = QStringLiteral("0");
+
+    // One time-stamped line of the job's log, rotated.
+    void log(const QString &message) const;
+    // The error block with its text, without a message box, rotated.
+    void logError(const ErrorRecord &error, const QString &text) const;
+
+    const clsUtility &utility() const { return m_utility; }
+
+private:
+    clsUtility m_utility;
+};

@@ -1,0 +1,112 @@
+#include "datafetch/tests/JobTestFixture.h"
+
+#include "common/CTimeout.h"
+#include "datafetch/CJob.h"
+#include "datafetch/DataFetchServer.h"
+#include "platform/com/Apartment.h"
+#include "platform/com/ServerHost.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QThread>
+
+void JobTestFixture::SetUp()
+{
+    if (!TestDatabase::available())
+        GTEST_SKIP() << TestDatabase::unavailableReason().toStdString();
+    ASSERT_TRUE(m_home.isValid());
+    m_oldHome = qgetenv("QOVA_HOME");
+    qputenv("QOVA_HOME", m_home.path().toUtf8());
+    CTimeout::setTimeUnitMs(TimeUnitMs);
+    m_db = std::make_unique<TestDatabase>();
+    ASSERT_TRUE(m_db->isValid()) << m_db->errorText().toStdString();
+}
+
+void JobTestFixture::TearDown()
+{
+    m_db.reset();
+    CTimeout::setTimeUnitMs(1000);
+    if (m_oldHome.isEmpty())
+        qunsetenv("QOVA_HOME");
+    else
+        qputenv("QOVA_HOME", m_oldHome);
+}
+
+int JobTestFixture::addAccount(const QString &type, const QVariant &pollInterval, const QVariant &maxMessages,
+                               const QString &sourceAddr, int destTon, int destNpi)
+{
+    QSqlQuery q = m_db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (NAME, TYPE, DATAPOLL_INTERVAL, MAX_MESSAGES, "
+                                            "SOURCE_ADDR, DEST_ADDR_TON, DEST_ADDR_NPI) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                             {QStringLiteral("Conn"), type, pollInterval, maxMessages, sourceAddr, destTon, destNpi});
+    return q.lastInsertId().toInt();
+}
+
+int JobTestFixture::addJob(const QString &name, int type, int outAccount, const QString &settings)
+{
+    QSqlQuery q = m_db->exec(QStringLiteral("INSERT INTO SMS_JOBS (NAME, TYPE, AUTOSTART, OUT_ACCOUNT_ID, SETTINGS) "
+                                            "VALUES (?, ?, 1, ?, ?)"),
+                             {name, type, outAccount, settings});
+    return q.lastInsertId().toInt();
+}
+
+int JobTestFixture::jobState(int jobId) const
+{
+    return m_db->scalar(QStringLiteral("SELECT STATE FROM SMS_JOBS WHERE ID = ?"), {jobId}).toInt();
+}
+
+int JobTestFixture::poolCount() const
+{
+    return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL")).toInt();
+}
+
+std::shared_ptr<Apartment> JobTestFixture::newJob()
+{
+    std::shared_ptr<Apartment> job = DataFetchServer::createJob();
+    EXPECT_TRUE(job && job->isRunning());
+    return job;
+}
+
+qint16 JobTestFixture::start(const std::shared_ptr<Apartment> &job, int jobId, int systemUser)
+{
+    const QString con = m_db->connectionString();
+    return job->call<CJob>([&](CJob &j) { return j.StartJob(jobId, QStringLiteral("MYSQL"), con, systemUser); });
+}
+
+bool JobTestFixture::stop(const std::shared_ptr<Apartment> &job)
+{
+    return job->call<CJob>([](CJob &j) { return j.StopJob(); });
+}
+
+void JobTestFixture::release(std::shared_ptr<Apartment> &job)
+{
+    if (job)
+        DataFetchServer::host()->releaseApartment(job);
+    job.reset();
+}
+
+QString JobTestFixture::logText(const QString &jobName) const
+{
+    QFile f(m_home.filePath(jobName + QStringLiteral("[01].log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+int JobTestFixture::occurrences(const QString &text, const QString &what)
+{
+    return int(text.count(what));
+}
+
+bool JobTestFixture::waitFor(const std::function<bool()> &done, int limitMs)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "testing/db/TestDatabase.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class Apartment;
+class CJob;
+
+// A server test database, a program folder of its own and a shrunken timer
+// unit for live job tests; CJobs run on apartments as the management
+// program runs them.
+class JobTestFixture : public ::testing::Test
+{
+protected:
+    static constexpr int TimeUnitMs = 10;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // An SMS_ACCOUNT row; returns its ID.
+    int addAccount(const QString &type, const QVariant &pollInterval, const QVariant &maxMessages,
+                   const QString &sourceAddr = QStringLiteral("SRC"), int destTon = 1, int destNpi = 1);
+    // An SMS_JOBS row; returns its ID.
+    int addJob(const QString &name, int type, int outAccount, const QString &settings);
+    int jobState(int jobId) const;
+    int poolCount() const;
+
+    // A CJob on an apartment of the data fetching server.
+    std::shared_ptr<Apartment> newJob();
+    qint16 start(const std::shared_ptr<Apartment> &job, int jobId, int systemUser = 1);
+    bool stop(const std::shared_ptr<Apartment> &job);
+    void release(std::shared_ptr<Apartment> &job);
+
+    // The job's live log file NAME[01].log in the program folder, "" when absent.
+    QString logText(const QString &jobName) const;
+    static int occurrences(const QString &text, const QString &what);
+
+    // Polls (keeping this thread's events going) until done or the limit.
+    static bool waitFor(const std::function<bool()> &done, int limitMs = 10000);
+
+    std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_home;
+    QByteArray m_oldHome;
+};

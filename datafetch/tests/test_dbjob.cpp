@@ -1,0 +1,327 @@
+#include "common/JobSettings.h"
+#include "datafetch/CFetchDB.h"
+#include "datafetch/CJob.h"
+#include "datafetch/tests/JobTestFixture.h"
+#include "platform/com/Apartment.h"
+
+#include <QRegularExpression>
+#include <QThread>
+
+namespace {
+
+using Mapping = QList<JobSettings::MappingRow>;
+
+QString settingsFor(const QString &connection, const QString &table, const QString &status, const QString &id,
+                    const Mapping &mapping, const QString &every = QStringLiteral("1"),
+                    const QString &dbType = QStringLiteral("MYSQL"))
+{
+    JobSettings::DatabaseJob job;
+    job.dbType = dbType;
+    job.connectionString = connection;
+    job.tableName = table;
+    job.statusColumn = status;
+    job.idColumn = id;
+    job.mapping = mapping;
+    job.every = every;
+    return JobSettings::databaseJobText(job);
+}
+
+const Mapping TextAndPhone = {{"MESSAGE_TEXT", "MSG"}, {"MESSAGE_TO", "PHONE"}};
+
+void createOutbox(TestDatabase &db, int rows, int status = 0)
+{
+    db.exec(QStringLiteral("CREATE TABLE OUTBOX (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, STATUS INT NOT NULL "
+                           "DEFAULT 0, MSG VARCHAR(500), PHONE VARCHAR(30))"));
+    for (int i = 0; i < rows; ++i)
+        db.exec(QStringLiteral("INSERT INTO OUTBOX (STATUS, MSG, PHONE) VALUES (?, ?, ?)"),
+                {status, QStringLiteral("Message %1").arg(i), QStringLiteral("9100%1").arg(i)});
+}
+
+bool inOrder(const QString &text, const QStringList &parts)
+{
+    qsizetype at = 0;
+    for (const QString &p : parts) {
+        at = text.indexOf(p, at);
+        if (at < 0)
+            return false;
+        at += p.size();
+    }
+    return true;
+}
+
+} // namespace
+
+class DbJobTest : public JobTestFixture
+{
+};
+
+TEST_F(DbJobTest, ThreePassesQueue120RowsInBatchesOf50)
+{
+    QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
+    createOutbox(src, 120);
+    const int account = addAccount(QStringLiteral("S"), 5, 10);
+    // A mapping line no reader looks up pads the text past 20,000 characters.
+    Mapping mapping = TextAndPhone;
+    mapping.prepend({QStringLiteral("ID"), QString(20000, u'p')});
+    const QString settings = settingsFor(src.connectionString(), "OUTBOX", "STATUS", "ID", mapping);
+    const int jobId = addJob(QStringLiteral("Outbox job"), 1, account, settings);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT SETTINGS FROM SMS_JOBS WHERE ID = ?"), {jobId}).toString(), settings);
+
+    std::shared_ptr<Apartment> job = newJob();
+    ASSERT_EQ(start(job, jobId, 7), 1);
+    EXPECT_EQ(jobState(jobId), 1);
+    EXPECT_EQ(job->call<CJob>([](CJob &j) { return j.BatchSize(); }), 50);
+
+    ASSERT_TRUE(waitFor([&] {
+        return poolCount() == 120 && occurrences(logText("Outbox job"), "Completed processing new messages") >= 3;
+    }));
+    const QString log = logText(QStringLiteral("Outbox job"));
+    EXPECT_TRUE(inOrder(log, {"120 unsent messages found", "70 unsent messages found", "20 unsent messages found"}));
+    EXPECT_EQ(occurrences(log, "Successfully Posted. Message Identifier -  ID : "), 120);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE AGENT_ID = 9997 AND "
+                                          "ACCOUNT_ID = ? AND USER_ID = 7 AND JOB_ID = ? AND SENDER_ADDRESS = 'SRC' "
+                                          "AND ADDR_TON = 1 AND CUSTOM_ID = '0' AND CREATE_DATE = CURDATE() "
+                                          "AND SCHEDULED_DATE IS NULL AND MESSAGE_STATUS = 0"),
+                            {account, jobId}).toInt(), 120);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT = 'Message 7' "
+                                          "AND MESSAGE_TO = '91007'")).toInt(), 1);
+    EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM OUTBOX WHERE STATUS = 1")).toInt(), 120);
+
+    EXPECT_TRUE(inOrder(log, {"\r\n", "Loading Job...", "Reading job settings...", "Job settings reading complete",
+                              "Reading source database settings from INI", "Source database settings reading complete",
+                              "Opening connection for QOVA database...", "Connection for QOVA database opened",
+                              "Creating command for updating Job state", "Command created.",
+                              "Checking connection to source database...", "Source database connection OK",
+                              "Creating command for updating flag field in interface table...",
+                              "Command for updating flag field in interface table created",
+                              "Creating command for storing message in destination table...",
+                              "Command for storing data in destination table created",
+                              "Creating command for fetching data from source table...",
+                              "Command for fetching data from source table created",
+                              "Creating command for unsent message count per session...",
+                              "Command for unsent message count per session created",
+                              "Checking message selection from source table...",
+                              "Message selection from source table OK", "Job Outbox job started sucessfully."}));
+    EXPECT_FALSE(log.contains(src.password()));
+
+    EXPECT_TRUE(stop(job));
+    EXPECT_EQ(jobState(jobId), 0);
+    release(job);
+}
+
+TEST_F(DbJobTest, WithoutIdColumnRowsAreMarkedByTheirValues)
+{
+    QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
+    src.exec(QStringLiteral("CREATE TABLE PLAIN (STATUS INT NOT NULL DEFAULT 0, MSG VARCHAR(50), PHONE VARCHAR(20), "
+                            "NOTE VARCHAR(20) NULL)"));
+    src.exec(QStringLiteral("INSERT INTO PLAIN (MSG, PHONE, NOTE) VALUES ('Hi', '123', NULL), ('Hi', '123', NULL), "
+                            "('Yo', '456', 'n'), ('Done', '789', 'x')"));
+    src.exec(QStringLiteral("UPDATE PLAIN SET STATUS = 1 WHERE MSG = 'Done'"));
+    const int account = addAccount(QStringLiteral("P"), 10, QVariant());
+    Mapping mapping = TextAndPhone;
+    mapping << JobSettings::MappingRow{QStringLiteral("CUSTOM_ID"), QStringLiteral("NOTE")};
+    const int jobId = addJob(QStringLiteral("Plain"), 1, account,
+                             settingsFor(src.connectionString(), "PLAIN", "STATUS", "", mapping));
+    std::shared_ptr<Apartment> job = newJob();
+    ASSERT_EQ(start(job, jobId), 1);
+    ASSERT_TRUE(waitFor([&] { return poolCount() == 3 && logText("Plain").contains("Completed processing"); }));
+    QThread::msleep(20 * TimeUnitMs);
+    EXPECT_EQ(poolCount(), 3);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT = 'Hi'")).toInt(), 2);
+    EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM PLAIN WHERE STATUS = 1")).toInt(), 4);
+    const QString log = logText(QStringLiteral("Plain"));
+    EXPECT_TRUE(log.contains("No id column: rows are marked by their values."));
+    EXPECT_TRUE(log.contains("Successfully Posted. Message Identifier -  ID : N.A. Message Text : Hi Recipient : 123"));
+    EXPECT_EQ(occurrences(log, "unsent messages found"), 1);
+    EXPECT_TRUE(stop(job));
+    release(job);
+}
+
+TEST_F(DbJobTest, IdleTableWritesNothing)
+{
+    QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
+    createOutbox(src, 3, 1);
+    const int jobId = addJob(QStringLiteral("Idle"), 1, addAccount(QStringLiteral("S"), 5, 10),
+                             settingsFor(src.connectionString(), "OUTBOX", "STATUS", "ID", TextAndPhone));
+    std::shared_ptr<Apartment> job = newJob();
+    ASSERT_EQ(start(job, jobId), 1);
+    const QString before = logText(QStringLiteral("Idle"));
+    QThread::msleep(20 * TimeUnitMs);
+    EXPECT_EQ(logText(QStringLiteral("Idle")), before);
+    EXPECT_EQ(poolCount(), 0);
+    EXPECT_TRUE(stop(job));
+    EXPECT_EQ(jobState(jobId), 0);
+    release(job);
+}
+
+TEST_F(DbJobTest, StartRefusals)
+{
+    QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
+    createOutbox(src, 2);
+    src.exec(QStringLiteral("CREATE TABLE TWO (ID INT PRIMARY KEY, STATUS INT, MSG VARCHAR(9), PHONE VARCHAR(9))"));
+    src.exec(QStringLiteral("INSERT INTO TWO VALUES (1, 0, 'a', '1'), (2, 2, 'b', '2')"));
+    src.exec(QStringLiteral("CREATE TABLE TXT (ID INT PRIMARY KEY, FLAG VARCHAR(5), MSG VARCHAR(9), PHONE VARCHAR(9))"));
+    src.exec(QStringLiteral("INSERT INTO TXT VALUES (1, '0', 'a', '1')"));
+    const QString con = src.connectionString();
+    QString unreachable = con;
+    unreachable.replace(QRegularExpression(QStringLiteral("PORT=[0-9]+")), QStringLiteral("PORT=1"));
+    const QString startBlock = QStringLiteral("Error ocurred while starting job.Sub: StartDBJob()");
+
+    struct Case {
+        const char *name;
+        QString settings;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"status2", settingsFor(con, "TWO", "STATUS", "ID", TextAndPhone),
+         {"Status column in the source DB contains values other than 0 and 1."}},
+        {"textstatus", settingsFor(con, "TXT", "FLAG", "ID", TextAndPhone),
+         {"Status column in the source DB must be a NUMERIC column with values 0 or 1."}},
+        {"unreachable", settingsFor(unreachable, "OUTBOX", "STATUS", "ID", TextAndPhone),
+         {"Error occurred while checking DB connection.Sub: CheckDBConnection()", "Could not connect to source database"}},
+        {"foxpro", settingsFor(con, "OUTBOX", "STATUS", "ID", TextAndPhone, "1", "FOXPRO"),
+         {"Visual FoxPro sources are not supported on this platform."}},
+        {"vfpoledb", settingsFor("Provider=VFPOLEDB.1;Data Source=/x", "OUTBOX", "STATUS", "ID", TextAndPhone),
+         {"Visual FoxPro sources are not supported on this platform."}},
+        {"badtable", settingsFor(con, "OUTBOX; DROP TABLE TWO", "STATUS", "ID", TextAndPhone),
+         {"Invalid identifier in job definition: OUTBOX; DROP TABLE TWO"}},
+        {"badcolumn", settingsFor(con, "OUTBOX", "STATUS", "ID", {{"MESSAGE_TEXT", "MSG--"}, {"MESSAGE_TO", "PHONE"}}),
+         {"Invalid identifier in job definition: MSG--"}},
+        {"every0", settingsFor(con, "OUTBOX", "STATUS", "ID", TextAndPhone, "0"),
+         {"Poll frequency must be at least 1 second.", startBlock}},
+        {"every04", settingsFor(con, "OUTBOX", "STATUS", "ID", TextAndPhone, "0.4"),
+         {"Poll frequency must be at least 1 second.", startBlock}},
+        {"everytext", settingsFor(con, "OUTBOX", "STATUS", "ID", TextAndPhone, "soon"), {startBlock}},
+        {"nosuchtable", settingsFor(con, "NOSUCH", "STATUS", "ID", TextAndPhone),
+         {"Error occurred while checking message selection from source table.",
+          " Statement failed : SELECT MSG,PHONE,ID,STATUS FROM NOSUCH WHERE STATUS = 0  LIMIT 50"}},
+        {"otherdialect", settingsFor(con, "OUTBOX", "STATUS", "ID", TextAndPhone, "1", "DB2"),
+         {" Statement failed : MSG,PHONE,ID,STATUS"}},
+    };
+    const int account = addAccount(QStringLiteral("S"), 5, 10);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const int jobId = addJob(name, 1, account, c.settings);
+        std::shared_ptr<Apartment> job = newJob();
+        EXPECT_EQ(start(job, jobId), 2);
+        EXPECT_EQ(jobState(jobId), 0);
+        const QString log = logText(name);
+        QStringList expected = c.lines;
+        expected << QStringLiteral("Job ") + name + QStringLiteral(" could not be started.");
+        EXPECT_TRUE(inOrder(log, expected)) << log.toStdString();
+        EXPECT_FALSE(log.contains(src.password()));
+        release(job);
+    }
+    EXPECT_EQ(poolCount(), 0);
+    EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM TWO")).toInt(), 2);
+}
+
+TEST_F(DbJobTest, BadRowsAreLoggedEveryPassAndNeverQueued)
+{
+    QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
+    src.exec(QStringLiteral("CREATE TABLE ROWS1 (REF VARCHAR(9) NULL, STATUS INT NOT NULL DEFAULT 0, MSG VARCHAR(50), "
+                            "PHONE VARCHAR(30))"));
+    src.exec(QStringLiteral("INSERT INTO ROWS1 (REF, MSG, PHONE) VALUES ('a', 'good', '1'), "
+                            "('b', 'long', '1234567890123456'), (NULL, 'noid', '2')"));
+    src.exec(QStringLiteral("CREATE TABLE ROWS2 (REF INT, STATUS INT NOT NULL DEFAULT 0, PHONE VARCHAR(30))"));
+    src.exec(QStringLiteral("INSERT INTO ROWS2 VALUES (1, 0, '5')"));
+    const int account = addAccount(QStringLiteral("S"), 5, 10);
+    const int job1Id = addJob(QStringLiteral("Bad1"), 1, account,
+                              settingsFor(src.connectionString(), "ROWS1", "STATUS", "REF", TextAndPhone));
+    const int job2Id = addJob(QStringLiteral("Bad2"), 1, account,
+                              settingsFor(src.connectionString(), "ROWS2", "STATUS", "REF", {{"MESSAGE_TO", "PHONE"}}));
+    std::shared_ptr<Apartment> job1 = newJob();
+    std::shared_ptr<Apartment> job2 = newJob();
+    ASSERT_EQ(start(job1, job1Id), 1);
+    ASSERT_EQ(start(job2, job2Id), 1);
+    ASSERT_TRUE(waitFor([&] {
+        const QString l1 = logText("Bad1");
+        return occurrences(l1, "Recipient number too long.") >= 2 && occurrences(l1, "Identifier value cannot be blank.") >= 2
+            && occurrences(logText("Bad2"), "MESSAGE TEXT cannot be blank.") >= 2;
+    }));
+    EXPECT_TRUE(stop(job1));
+    EXPECT_TRUE(stop(job2));
+    EXPECT_EQ(poolCount(), 1);
+    EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM ROWS1 WHERE STATUS = 0")).toInt(), 2);
+    EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM ROWS2 WHERE STATUS = 0")).toInt(), 1);
+    const QString log = logText(QStringLiteral("Bad1"));
+    EXPECT_TRUE(log.contains("Message Identifier -  ID : b Message Text : long Recipient : 1234567890123456\r\n\t\t"
+                             "Recipient number too long. (Limit - 15 characters."));
+    EXPECT_TRUE(log.contains("Message Identifier -  ID :  Message Text : noid Recipient : 2\r\n\t\t"
+                             "Identifier value cannot be blank."));
+    EXPECT_TRUE(logText("Bad2").contains("Message Identifier -  ID : 1\r\n\t\tMESSAGE TEXT cannot be blank."));
+    release(job1);
+    release(job2);
+}
+
+TEST_F(DbJobTest, SourceDroppedBetweenPassesFailsThePass)
+{
+    auto src = std::make_unique<TestDatabase>(TestDatabase::Contents::Empty);
+    ASSERT_TRUE(src->isValid()) << src->errorText().toStdString();
+    createOutbox(*src, 0);
+    const int jobId = addJob(QStringLiteral("Gone"), 1, addAccount(QStringLiteral("S"), 5, 10),
+                             settingsFor(src->connectionString(), "OUTBOX", "STATUS", "ID", TextAndPhone));
+    std::shared_ptr<Apartment> job = newJob();
+    ASSERT_EQ(start(job, jobId), 1);
+    src.reset();
+    ASSERT_TRUE(waitFor([&] { return job->call<CJob>([](CJob &j) { return j.JobError(); }); }));
+    EXPECT_EQ(jobState(jobId), 2);
+    EXPECT_TRUE(logText("Gone").contains("Error while posting messages. Sub : SendMessagesFromDB()"));
+    EXPECT_TRUE(stop(job));
+    EXPECT_EQ(jobState(jobId), 2);
+    EXPECT_FALSE(logText("Gone").contains("Error ocurred while stopping job"));
+    release(job);
+}
+
+TEST_F(DbJobTest, DefaultJobQueuesTheErpRows)
+{
+    for (int i = 0; i < 5; ++i)
+        m_db->exec(QStringLiteral("INSERT INTO KVS$VALID_SMS (STATUS, TEXT, MOBILENO, SMS_ACKREQD, SMS_FLASH, ECODE) "
+                                  "VALUES (0, ?, ?, '1', '0', 'E')"),
+                   {QStringLiteral("Alert %1").arg(i), QStringLiteral("4477%1").arg(i)});
+    const int waiting = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM KVS$VALID_SMS WHERE STATUS = 0")).toInt();
+    const int account = addAccount(QStringLiteral("S"), 10, 3);
+    const int jobId = addJob(QStringLiteral("ORVANTE Event Data Fetching"), 1, account,
+                             JobSettings::defaultJobText(QStringLiteral("MYSQL"), m_db->connectionString()));
+    std::shared_ptr<Apartment> job = newJob();
+    ASSERT_EQ(start(job, jobId), 1);
+    EXPECT_EQ(job->call<CJob>([](CJob &j) { return j.dbJob()->FetchSQL(); }),
+              QStringLiteral("SELECT TEXT,MOBILENO,SMS_ACKREQD,SMS_FLASH,CODE,STATUS FROM KVS$VALID_SMS WHERE "
+                             "STATUS = 0  LIMIT 30"));
+    ASSERT_TRUE(waitFor([&] { return poolCount() == waiting; }));
+    ASSERT_TRUE(waitFor([&] {
+        return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM KVS$VALID_SMS WHERE STATUS = 0")).toInt() == 0;
+    }));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE ACKREQD = 1 AND FLASH = 0 "
+                                          "AND MESSAGE_TEXT LIKE 'Alert %'")).toInt(), 5);
+    EXPECT_TRUE(stop(job));
+    release(job);
+}
+
+TEST_F(DbJobTest, StopInTheMiddleOfAPass)
+{
+    QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
+    constexpr int Rows = 500;
+    src.exec(QStringLiteral("CREATE TABLE OUTBOX (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, STATUS INT NOT NULL "
+                            "DEFAULT 0, MSG VARCHAR(500), PHONE VARCHAR(30))"));
+    src.exec(QStringLiteral("INSERT INTO OUTBOX (MSG, PHONE) SELECT CONCAT('m', seq), '123' FROM seq_1_to_%1").arg(Rows));
+    const int jobId = addJob(QStringLiteral("Stopper"), 1, addAccount(QStringLiteral("P"), Rows, QVariant()),
+                             settingsFor(src.connectionString(), "OUTBOX", "STATUS", "ID", TextAndPhone));
+    std::shared_ptr<Apartment> job = newJob();
+    ASSERT_EQ(start(job, jobId), 1);
+    ASSERT_TRUE(waitFor([&] { return poolCount() >= 1; }));
+    EXPECT_TRUE(stop(job));
+    const int queued = poolCount();
+    ASSERT_TRUE(waitFor([&] { return logText("Stopper").contains("Message posting completed "); }));
+    QThread::msleep(10 * TimeUnitMs);
+    EXPECT_EQ(poolCount(), queued);
+    EXPECT_LT(queued, Rows);
+    EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM OUTBOX WHERE STATUS = 1")).toInt(), queued);
+    const QString log = logText(QStringLiteral("Stopper"));
+    EXPECT_TRUE(inOrder(log, {"Message posting aborted", "Message posting completed "}));
+    EXPECT_FALSE(log.contains("Completed processing new messages"));
+    EXPECT_EQ(jobState(jobId), 0);
+    EXPECT_FALSE(job->call<CJob>([](CJob &j) { return j.dbJob()->timerArmed(); }));
+    release(job);
+}
