@@ -4,6 +4,9 @@
 #include "datafetch/tests/JobTestFixture.h"
 #include "platform/com/Apartment.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -323,5 +326,35 @@ TEST_F(DbJobTest, StopInTheMiddleOfAPass)
     EXPECT_FALSE(log.contains("Completed processing new messages"));
     EXPECT_EQ(jobState(jobId), 0);
     EXPECT_FALSE(job->call<CJob>([](CJob &j) { return j.dbJob()->timerArmed(); }));
+    release(job);
+}
+
+TEST_F(DbJobTest, LoadFailuresAndNames)
+{
+    std::shared_ptr<Apartment> job = newJob();
+    EXPECT_EQ(start(job, 4242), 0); // no such job: nothing written
+    EXPECT_FALSE(QFile::exists(m_home.filePath("QOVA[01].log")));
+    release(job);
+
+    const int orphan = addJob(QStringLiteral("Orphan"), 1, 999999, QString());
+    job = newJob();
+    EXPECT_EQ(start(job, orphan), 0);
+    EXPECT_FALSE(stop(job)); // its database job was never created
+    release(job);
+    QFile general(m_home.filePath("QOVA[01].log"));
+    ASSERT_TRUE(general.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(general.readAll());
+    EXPECT_TRUE(inOrder(log, {"Error ocurred while loading job. Sub: LoadJobData()",
+                              "Job could not be started. Error while loading Job configuration data.",
+                              "Error occurred while stopping job.Sub: StopJob()."}));
+
+    // A name that is no file name still loads; its log stays in the program folder.
+    const int odd = addJob(QStringLiteral("../odd/name"), 1, addAccount(QStringLiteral("H"), 5, 10),
+                           QStringLiteral("[POLLFREQUENCY]\r\nevery=1\r\n"));
+    job = newJob();
+    EXPECT_EQ(start(job, odd), 2);
+    EXPECT_EQ(job->call<CJob>([](CJob &j) { return j.BatchSize(); }), 0);
+    const QString logFile = job->call<CJob>([](CJob &j) { return j.JobLogFile(); });
+    EXPECT_EQ(QFileInfo(logFile).absolutePath(), QDir(m_home.path()).absolutePath());
     release(job);
 }
