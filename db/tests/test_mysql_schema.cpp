@@ -98,8 +98,8 @@ TEST(MysqlSchema, LoadsAgainWithoutErrorsOrDuplicates)
     };
     const QStringList before = snapshot();
     ASSERT_EQ(before.size(), 5);
-    // 18 server tables, 17 ERP tables and views; 2 ERP routines; 2 triggers.
-    EXPECT_EQ(before.at(0), QStringLiteral("35"));
+    // 19 server tables, 17 ERP tables and views; 2 ERP routines; 2 triggers.
+    EXPECT_EQ(before.at(0), QStringLiteral("36"));
     EXPECT_EQ(before.at(1), QStringLiteral("2"));
     EXPECT_EQ(before.at(2), QStringLiteral("2"));
     EXPECT_EQ(before.at(4), QStringLiteral("1"));
@@ -111,7 +111,7 @@ TEST(MysqlSchema, LoadsAgainWithoutErrorsOrDuplicates)
     // A second fresh database loads as well, beside the first.
     QOVA_TEST_DATABASE(second);
     EXPECT_EQ(second.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
-                                           "WHERE TABLE_SCHEMA = DATABASE()")).toInt(), 35);
+                                           "WHERE TABLE_SCHEMA = DATABASE()")).toInt(), 36);
 }
 
 TEST(MysqlSchema, InsertsTakeTheDefaultsTheSystemReliesOn)
@@ -178,7 +178,7 @@ TEST(MysqlSchema, IdsAre32BitAndIncrease)
     const QStringList tables = column(db.exec(QStringLiteral(
         "SELECT TABLE_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
         "AND TABLE_NAME LIKE 'SMS\\_%' AND COLUMN_NAME = 'ID' AND EXTRA LIKE '%auto_increment%' ORDER BY 1")));
-    EXPECT_EQ(tables.size(), 14) << tables.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(tables.size(), 15) << tables.join(QLatin1Char(' ')).toStdString();
     for (const QString &table : tables) {
         SCOPED_TRACE(table.toStdString());
         int last = 0;

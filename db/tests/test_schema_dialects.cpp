@@ -143,7 +143,7 @@ TEST(SchemaParser, ReadsTablesColumnsAndSkipsConstraints)
 TEST(SchemaDialects, DefineTheSameTablesAndColumnsInOrder)
 {
     const Schema reference = parseSchema(readSource(dialectFiles.at(0)));
-    ASSERT_EQ(reference.size(), 18) << "server tables in db/mysql/schema.sql";
+    ASSERT_EQ(reference.size(), 19) << "server tables in db/mysql/schema.sql";
     EXPECT_EQ(reference.value(QStringLiteral("SMS_MESSAGE_POOL")).size(), 27);
 
     for (const QString &file : dialectFiles.mid(1)) {
