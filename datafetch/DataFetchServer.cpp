@@ -9,8 +9,6 @@
 std::shared_ptr<ServerHost> DataFetchServer::host()
 {
     static QMutex mutex;
-    // The host table first, so that it outlives the host held here.
-    ServerHost::find(0);
     static std::shared_ptr<ServerHost> current;
     QMutexLocker lock(&mutex);
     if (!current || current->isEnded())

@@ -8,16 +8,18 @@
 
 namespace {
 
+// Never destroyed: hosts held in other statics may end during static
+// destruction, after a function-local table would already be gone.
 QMutex &hostsMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static auto *mutex = new QMutex;
+    return *mutex;
 }
 
 QHash<qint32, std::weak_ptr<ServerHost>> &hosts()
 {
-    static QHash<qint32, std::weak_ptr<ServerHost>> table;
-    return table;
+    static auto *table = new QHash<qint32, std::weak_ptr<ServerHost>>;
+    return *table;
 }
 
 std::atomic<qint32> nextHostId{1};
