@@ -21,7 +21,6 @@ using JobReaders::timeOfDay;
 
 namespace {
 
-constexpr qint32 TypeMismatch = 13;
 constexpr qint32 ObjectNotSet = 91;
 
 // A result field for a listed column: "schema.col" comes back as "col".
@@ -160,18 +159,7 @@ qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QSt
             throwDb(m_mark->lastError());
 
         m_stopRequested = false;
-        if (!TextReaders::readsAsNumber(m_pollEvery))
-            throw ErrorException(TypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("StartDBJob"));
-        const double every = TextReaders::roundHalfEven(TextReaders::trimBlanks(m_pollEvery).toDouble());
-        if (every < 1) {
-            // A period below one second would never tick.
-            m_context.log(QStringLiteral("Poll frequency must be at least 1 second."));
-            throw ErrorException(TypeMismatch, QStringLiteral("Poll frequency must be at least 1 second."),
-                                 QStringLiteral("StartDBJob"));
-        }
-        m_timer->setTimeOutValue(every > CTimeout::MaxTimeOutValue ? CTimeout::MaxTimeOutValue + 1 : qint32(every));
-        if (!m_timer->StartTimer())
-            throw ErrorException(m_timer->lastError());
+        m_context.armPollTimer(*m_timer, m_pollEvery, QStringLiteral("StartDBJob"));
         writeState(1);
         return 1;
     } catch (const ErrorException &e) {

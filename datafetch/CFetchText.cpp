@@ -24,7 +24,6 @@ using JobReaders::timeOfDay;
 
 namespace {
 
-constexpr qint32 TypeMismatch = 13;
 constexpr qint32 FileAccessError = 75;
 constexpr qint32 ObjectNotSet = 91;
 
@@ -114,18 +113,7 @@ qint16 CFetchText::StartTextJob(const QString &SystemUserid, qint32 JobID, const
         if (!CheckJobDefinition())
             return 0;
 
-        if (!TextReaders::readsAsNumber(m_every))
-            throw ErrorException(TypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("StartTextJob"));
-        const double every = TextReaders::roundHalfEven(TextReaders::trimBlanks(m_every).toDouble());
-        if (every < 1) {
-            // A period below one second would never tick.
-            m_context.log(QStringLiteral("Poll frequency must be at least 1 second."));
-            throw ErrorException(TypeMismatch, QStringLiteral("Poll frequency must be at least 1 second."),
-                                 QStringLiteral("StartTextJob"));
-        }
-        m_timer->setTimeOutValue(every > CTimeout::MaxTimeOutValue ? CTimeout::MaxTimeOutValue + 1 : qint32(every));
-        if (!m_timer->StartTimer())
-            throw ErrorException(m_timer->lastError());
+        m_context.armPollTimer(*m_timer, m_every, QStringLiteral("StartTextJob"));
         writeState(1);
         return 1;
     } catch (const ErrorException &e) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class CTimeout;
+
 // What one job's objects share: its utility object, its log and the sending
 // defaults of its connection. One per CJob, on the job's thread.
 class JobContext
@@ -23,6 +25,10 @@ public:
     void log(const QString &message) const;
     // The error block with its text, without a message box, rotated.
     void logError(const ErrorRecord &error, const QString &text) const;
+
+    // Arms the poll timer with the job's "every" text, rounded half to even.
+    // Throws ErrorException (13) when it is not a number or below 1 second.
+    void armPollTimer(CTimeout &timer, const QString &every, const QString &source) const;
 
     const clsUtility &utility() const { return m_utility; }
 
