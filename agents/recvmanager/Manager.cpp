@@ -1,0 +1,498 @@
+#include "agents/recvmanager/Manager.h"
+
+#include "agents/recvworker/MessageClaim.h"
+#include "agents/recvworker/Worker.h"
+#include "agents/recvworker/WorkerHost.h"
+#include "common/CTimeout.h"
+#include "common/ProgramFolder.h"
+#include "common/SecretMask.h"
+#include "platform/com/Apartment.h"
+#include "platform/com/ComRegistry.h"
+#include "platform/com/ServerHost.h"
+#include "platform/db/DbCommand.h"
+#include "platform/db/DbConnection.h"
+#include "platform/registry/RegistryFile.h"
+#include "util/clsUtility.h"
+
+namespace {
+
+const QString Prefix = QStringLiteral("QOVARecvThreadMGR: ");
+const QString Source = QStringLiteral("QOVARecvThreadMGR");
+constexpr qint32 DatabaseError = qint32(0x80004005);
+constexpr qint32 CannotCreate = 429;
+
+ErrorRecord fromException(const std::exception_ptr &exception)
+{
+    try {
+        std::rethrow_exception(exception);
+    } catch (const ErrorException &e) {
+        ErrorRecord record = e.record();
+        if (record.source.isEmpty())
+            record.source = Source;
+        return record;
+    } catch (const std::exception &e) {
+        return ErrorRecord{DatabaseError, QString::fromLocal8Bit(e.what()), 0, Source};
+    } catch (...) {
+        return ErrorRecord{DatabaseError, QStringLiteral("Unknown exception"), 0, Source};
+    }
+}
+
+qint32 setting(const char *name, qint32 fallback)
+{
+    const auto value = RegistryFile().value(QString::fromLatin1(ComRegistry::SettingsKey), QString::fromLatin1(name));
+    if (!value)
+        return fallback;
+    qint64 seconds = 0;
+    if (value->type == RegistryValue::DWord) {
+        seconds = value->dword;
+    } else if (value->type == RegistryValue::String) {
+        bool ok = false;
+        seconds = value->text.trimmed().toLongLong(&ok);
+        if (!ok)
+            return fallback;
+    } else {
+        return fallback;
+    }
+    return seconds > 0 && seconds <= CTimeout::MaxTimeOutValue ? qint32(seconds) : fallback;
+}
+
+} // namespace
+
+Manager::Manager(QObject *parent)
+    : QObject(parent), m_util(std::make_unique<clsUtility>()), m_timer(new CTimeout(this)), m_watchdog(new CTimeout(this))
+{
+    connect(m_timer, &CTimeout::Timeout, this, &Manager::objTimer_Timeout);
+    connect(m_watchdog, &CTimeout::Timeout, this, &Manager::processTimedOut);
+}
+
+Manager::~Manager()
+{
+    try {
+        progress(QStringLiteral("Shutting down manager thread..."));
+        m_timer->StopTimer();
+        m_watchdog->StopTimer();
+        // Nothing the plug-in was not called for stays at AGENTSTAT 1.
+        returnQueued();
+        takeBackHeld();
+        if (m_current && m_claim) {
+            const QString id = m_current->id;
+            const auto claim = m_claim;
+            ++m_workerGeneration;
+            const bool ended = WorkerHost::release(std::move(m_worker), unitsToMs(stopTimeout()));
+            if (claim->isOver()) {
+                trySetStatus(id, claim->state() == MessageClaim::Succeeded ? 2 : -1,
+                             Prefix + QStringLiteral("Error occured. Sub : Class_Terminate()."));
+            } else {
+                // It may have replied already: final, never offered again.
+                trySetStatus(id, -1, Prefix + QStringLiteral("Error occured. Sub : Class_Terminate()."));
+                errorBlock(ErrorRecord{DatabaseError,
+                                       QStringLiteral("ProcMain still running after the stop wait"), 0, Source},
+                           Prefix + QStringLiteral("ProcMain() still running at shut down, message ") + id
+                               + QStringLiteral(" set to failed. ProgID : ") + m_progId);
+            }
+            Q_UNUSED(ended);
+            m_current.reset();
+        }
+        dropWorker(unitsToMs(stopTimeout()));
+        progress(QStringLiteral("Manager thread shut down."));
+    } catch (...) {
+        errorBlock(fromException(std::current_exception()), Prefix + QStringLiteral("Error occured. Sub : Class_Terminate()."));
+    }
+    closeDatabase();
+}
+
+std::shared_ptr<ServerHost> Manager::host()
+{
+    // Kept for the life of the process; the processor releases its managers.
+    static auto *server = new std::shared_ptr<ServerHost>(ServerHost::create(QString::fromLatin1(ProgramName)));
+    return *server;
+}
+
+std::shared_ptr<Apartment> Manager::create()
+{
+    return host()->createApartment([] { return std::make_unique<Manager>(); }, QString::fromLatin1(ProgID));
+}
+
+void Manager::registerClass()
+{
+    ComRegistry::registerClass(QString::fromLatin1(ProgID), [] { return std::make_unique<Manager>(); });
+}
+
+qint32 Manager::processTimeout()
+{
+    return setting(ProcessTimeoutValue, DefaultProcessTimeout);
+}
+
+qint32 Manager::stopTimeout()
+{
+    return setting(StopTimeoutValue, DefaultStopTimeout);
+}
+
+int Manager::unitsToMs(qint32 seconds)
+{
+    const qint64 ms = qint64(seconds) * CTimeout::timeUnitMs();
+    return int(qMin<qint64>(ms, std::numeric_limits<int>::max()));
+}
+
+void Manager::progress(const QString &line) const
+{
+    if (m_verboseMode == 1)
+        m_util->WriteLog(m_logFile, line.isEmpty() ? line : Prefix + line, true, true);
+}
+
+void Manager::errorBlock(const ErrorRecord &error, const QString &text) const
+{
+    ErrorRecord masked = error;
+    masked.description = maskSecrets(error.description);
+    m_util->LogError(m_logFile, masked, text, false, true);
+}
+
+QVariant Manager::LogError(const QString &LogFile, const ErrorRecord &LastErr, const QString &str,
+                           bool ShowErrorMessage, bool RotatingLog) const
+{
+    m_util->LogError(LogFile, LastErr, str, ShowErrorMessage, RotatingLog);
+    return QVariant();
+}
+
+qint16 Manager::WriteLog(const QString &LogFile, const QString &Message, bool TimeStamp, bool RotatingLog) const
+{
+    return m_util->WriteLog(LogFile, Message, TimeStamp, RotatingLog);
+}
+
+qint16 Manager::ShowMessage(const QString &Msg, int msgboxstyle) const
+{
+    return m_util->ShowMessage(Msg, msgboxstyle);
+}
+
+void Manager::closeDatabase()
+{
+    m_statusCommand.reset();
+    if (m_connection)
+        m_connection->close();
+    m_connection.reset();
+}
+
+qint32 Manager::Init(const QString &ProgID)
+{
+    m_progId = ProgID;
+    if (m_ready) {
+        progress(QStringLiteral("Init already done for manager thread."));
+        return 1;
+    }
+    try {
+        if (m_logFile.isEmpty()) {
+            m_logFile = Worker::defaultLogFile(ProgID);
+            progress(QString());
+            progress(QStringLiteral("Logfile name not specified, using default name."));
+        } else {
+            progress(QString());
+        }
+        progress(QStringLiteral("Loading database settings..."));
+        m_connectionString = m_util->DBString();
+        if (m_connectionString.isEmpty()) {
+            progress(QStringLiteral("Database settings not found. Manager thread initialisation failed. ProgID : ")
+                     + ProgID);
+            return 0;
+        }
+        closeDatabase();
+        m_connection = std::make_unique<DbConnection>();
+        if (!m_connection->open(m_connectionString, QString(), QString()) || !m_connection->isOpen()) {
+            closeDatabase();
+            progress(QStringLiteral("Could not connect to Database. Manager thread initialisation failed. ProgID : ")
+                     + ProgID);
+            return 0;
+        }
+        progress(QStringLiteral("Database settings loaded."));
+        progress(QStringLiteral("Loading command objects..."));
+        m_statusCommand = std::make_unique<DbCommand>(*m_connection);
+        if (!m_statusCommand->prepare(QStringLiteral("UPDATE SMS_MESSAGE_POOL_IN SET AGENTSTAT = ? WHERE ID = ?")))
+            throw ErrorException(DatabaseError, m_statusCommand->lastError(), Source);
+        progress(QStringLiteral("Command objects loaded."));
+        progress(QStringLiteral("Initialising worker thread for ProgID : ") + ProgID + QStringLiteral("..."));
+
+        const ErrorRecord *failure = nullptr;
+        const qint32 result = startWorker(&failure);
+        if (failure) {
+            const ErrorRecord error = *failure;
+            throw ErrorException(error);
+        }
+        progress(QStringLiteral("Worker thread initialisation complete for ProgID : ") + ProgID);
+        if (result == 1) {
+            m_timer->setTimeOutValue(5);
+            m_timer->StartTimer();
+            progress(QStringLiteral("Message stack watcher started."));
+            progress(QStringLiteral("Manager thread initialisation successful."));
+            m_ready = true;
+            return 1;
+        }
+        progress(QStringLiteral("Worker thread could not created. Manager thread initialisation failed for ProgID : ")
+                 + ProgID);
+    } catch (...) {
+        errorBlock(fromException(std::current_exception()),
+                   Prefix + QStringLiteral("Error occured while initialising manager thread for ProgID : ") + ProgID);
+    }
+    // A later Init starts over.
+    dropWorker(0);
+    closeDatabase();
+    return 0;
+}
+
+qint32 Manager::startWorker(const ErrorRecord **failure)
+{
+    static thread_local ErrorRecord lastFailure;
+    auto fail = [&](const ErrorRecord &error) {
+        lastFailure = error;
+        if (failure)
+            *failure = &lastFailure;
+        dropWorker(0);
+        return 0;
+    };
+    dropWorker(0);
+    std::shared_ptr<Apartment> worker = WorkerHost::createWorker();
+    if (!worker->isRunning()) {
+        ErrorRecord error = worker->startError();
+        error.number = CannotCreate;
+        return fail(error);
+    }
+    const QString logFile = m_logFile;
+    const qint32 verbose = m_verboseMode;
+    const auto settings = worker->tryCall<Worker>([&](Worker &w) {
+        w.setLogFile(logFile);
+        w.setVerboseMode(verbose);
+    });
+    if (!settings.ok)
+        return fail(settings.error);
+
+    m_worker = worker;
+    const quint64 generation = ++m_workerGeneration;
+    connect(qobject_cast<Worker *>(worker->object()), &Worker::ProcessComplete, this,
+            [this, generation](const QString &id, bool success) {
+                // A dropped worker's late event is ignored.
+                if (generation == m_workerGeneration)
+                    objWorker_ProcessComplete(id, success);
+            },
+            Qt::QueuedConnection);
+
+    // The plug-in's Init runs inside; it gets the process time-out.
+    ErrorRecord error;
+    const QString progId = m_progId;
+    const auto result = WorkerHost::callWithin<qint32>(
+        *worker, unitsToMs(processTimeout()), [progId](Worker &w) { return w.Init(progId); }, &error);
+    if (!result)
+        return fail(error);
+    if (*result != 1)
+        dropWorker(0);
+    return *result;
+}
+
+void Manager::dropWorker(int boundMs)
+{
+    if (!m_worker)
+        return;
+    ++m_workerGeneration;
+    WorkerHost::release(std::move(m_worker), boundMs);
+    m_worker.reset();
+}
+
+qint32 Manager::Accept(const QString &pMessageID, const QString &pMessageFrom, const QString &pMessageText,
+                       const QString &pMessageSource)
+{
+    try {
+        if (!m_ready) {
+            progress(QStringLiteral("Init not done. Cannot accept message. ProgID : ") + m_progId);
+            return 0;
+        }
+        progress(QStringLiteral("Received message ") + pMessageID + QLatin1Char(',') + pMessageText
+                 + QLatin1Char(',') + pMessageFrom + QLatin1Char(',') + pMessageSource);
+        // After Hault, or once no worker can be made, nothing more is taken:
+        // a queued entry would never be handed on.
+        if (!m_halted && !m_closed && PushMessage(Entry{pMessageID, pMessageFrom, pMessageText, pMessageSource})) {
+            progress(QStringLiteral("Message pushed to stack. ProgID : ") + m_progId);
+            return 1;
+        }
+        progress(QStringLiteral("Message could not be pushed to stack. ProgID : ") + m_progId);
+    } catch (...) {
+        errorBlock(fromException(std::current_exception()),
+                   Prefix + QStringLiteral("Error while accepting message on manager thread. ProgID : ") + m_progId);
+    }
+    return 0;
+}
+
+bool Manager::PushMessage(const Entry &entry)
+{
+    try {
+        m_stack.append(entry);
+        return true;
+    } catch (...) {
+        errorBlock(fromException(std::current_exception()),
+                   Prefix + QStringLiteral("Error occured while pushing messages to stack. ProgID : ") + m_progId);
+    }
+    return false;
+}
+
+bool Manager::PopMessage()
+{
+    if (m_stack.isEmpty())
+        return false;
+    // The entry carries the four values as they came, whatever they hold.
+    m_current = m_stack.takeFirst();
+    return true;
+}
+
+void Manager::restartWatcher()
+{
+    if (m_halted)
+        return;
+    m_timer->setTimeOutValue(5);
+    m_timer->StartTimer();
+}
+
+void Manager::setStatus(const QString &messageId, qint32 status)
+{
+    bool ok = false;
+    const qint32 id = messageId.trimmed().toInt(&ok);
+    if (!ok)
+        throw ErrorException(13, QStringLiteral("Type mismatch"), Source);
+    if (!m_statusCommand || !m_statusCommand->execute({status, id}))
+        throw ErrorException(DatabaseError,
+                             m_statusCommand ? m_statusCommand->lastError() : QStringLiteral("No status command."),
+                             Source);
+}
+
+void Manager::trySetStatus(const QString &messageId, qint32 status, const QString &errorText)
+{
+    try {
+        setStatus(messageId, status);
+    } catch (...) {
+        errorBlock(fromException(std::current_exception()), errorText);
+    }
+}
+
+void Manager::returnQueued()
+{
+    const QList<Entry> queued = std::exchange(m_stack, {});
+    for (const Entry &entry : queued)
+        trySetStatus(entry.id, 0, Prefix + QStringLiteral("Error occured. Sub : Hault(). ProgID : ") + m_progId);
+}
+
+bool Manager::takeBackHeld()
+{
+    if (!m_current || !m_claim || !m_claim->cancel())
+        return false;
+    m_watchdog->StopTimer();
+    trySetStatus(m_current->id, 0, Prefix + QStringLiteral("Error occured. Sub : Hault(). ProgID : ") + m_progId);
+    m_current.reset();
+    m_claim.reset();
+    return true;
+}
+
+void Manager::objTimer_Timeout()
+{
+    try {
+        if (m_current || !PopMessage())
+            return;
+        m_timer->StopTimer();
+        const Entry message = *m_current;
+        progress(QStringLiteral("Submitting message ") + message.text + QLatin1Char(',') + message.from
+                 + QLatin1Char(',') + message.source + QStringLiteral(" to worker..."));
+        if (!m_worker)
+            throw ErrorException(Apartment::Disconnected, QStringLiteral("No worker."), Source);
+        auto claim = std::make_shared<MessageClaim>();
+        m_claim = claim;
+        // The worker holds no plug-in call now: the previous one has completed.
+        const auto result = m_worker->tryCall<Worker>([&](Worker &w) {
+            return w.Process(message.id, message.from, message.text, message.source, claim);
+        });
+        if (result.ok && result.value == 1) {
+            progress(QStringLiteral("Message submission successful. ProgID : ") + m_progId);
+            m_watchdog->setTimeOutValue(processTimeout());
+            m_watchdog->StartTimer();
+            return;
+        }
+        progress(QStringLiteral("Message submission failed. ProgID : ") + m_progId);
+        m_current.reset();
+        m_claim.reset();
+        if (!result.ok)
+            errorBlock(result.error, Prefix + QStringLiteral("Error occured. Sub : objTimer_Timeout(). ProgID : ") + m_progId);
+        trySetStatus(message.id, -1, Prefix + QStringLiteral("Error occured. Sub : objTimer_Timeout(). ProgID : ") + m_progId);
+        restartWatcher();
+    } catch (...) {
+        errorBlock(fromException(std::current_exception()),
+                   Prefix + QStringLiteral("Error occured. Sub : objTimer_Timeout(). ProgID : ") + m_progId);
+        if (m_current)
+            trySetStatus(m_current->id, -1, Prefix + QStringLiteral("Error occured. Sub : objTimer_Timeout(). ProgID : ") + m_progId);
+        m_current.reset();
+        m_claim.reset();
+        restartWatcher();
+    }
+}
+
+void Manager::objWorker_ProcessComplete(const QString &MessageID, bool Success)
+{
+    try {
+        progress(QStringLiteral("Worker process completion notification received for MessageID: ") + MessageID
+                 + QStringLiteral(" ProgID : ") + m_progId);
+        m_watchdog->StopTimer();
+        m_current.reset();
+        m_claim.reset();
+        if (m_halted) {
+            progress(QStringLiteral("Manager thread stopped by user intervention. ProgID : ") + m_progId);
+            // Its ProcMain ran: the outcome is final.
+            trySetStatus(MessageID, Success ? 2 : -1,
+                         Prefix + QStringLiteral("Error occured. Sub : objWorker_ProcessComplete(). ProgID : ") + m_progId);
+            return;
+        }
+        setStatus(MessageID, Success ? 2 : -1);
+        restartWatcher();
+        progress(QStringLiteral("Message stack watcher restarted. ProgID : ") + m_progId);
+    } catch (...) {
+        errorBlock(fromException(std::current_exception()),
+                   Prefix + QStringLiteral("Error occured. Sub : objWorker_ProcessComplete(). ProgID : ") + m_progId);
+        restartWatcher();
+    }
+}
+
+void Manager::processTimedOut()
+{
+    m_watchdog->StopTimer();
+    if (!m_current)
+        return;
+    const QString id = m_current->id;
+    m_current.reset();
+    m_claim.reset();
+    errorBlock(ErrorRecord{DatabaseError, QStringLiteral("No completion within %1 seconds.").arg(processTimeout()), 0, Source},
+               Prefix + QStringLiteral("No completion notification received for MessageID: ") + id
+                   + QStringLiteral(". Worker thread replaced. ProgID : ") + m_progId);
+    trySetStatus(id, -1, Prefix + QStringLiteral("Error occured. Sub : objWorker_ProcessComplete(). ProgID : ") + m_progId);
+    // The blocked worker is left to end on its own; its late event is ignored.
+    dropWorker(0);
+    if (m_halted)
+        return;
+    const ErrorRecord *failure = nullptr;
+    if (startWorker(&failure) != 1) {
+        if (failure)
+            errorBlock(*failure, Prefix + QStringLiteral("Error occured while initialising manager thread for ProgID : ")
+                                     + m_progId);
+        progress(QStringLiteral("Worker thread could not created. Manager thread initialisation failed for ProgID : ")
+                 + m_progId);
+        m_closed = true;
+        returnQueued();
+        return;
+    }
+    restartWatcher();
+}
+
+QVariant Manager::Hault()
+{
+    try {
+        m_halted = true;
+        m_timer->StopTimer();
+        progress(QStringLiteral("HAULT instruction received on manager thread. ProgID : ") + m_progId);
+        returnQueued();
+        takeBackHeld();
+    } catch (...) {
+        errorBlock(fromException(std::current_exception()),
+                   Prefix + QStringLiteral("Error occured. Sub : Hault(). ProgID : ") + m_progId);
+    }
+    return QVariant();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "common/ErrorRecord.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class Apartment;
+class CTimeout;
+class DbCommand;
+class DbConnection;
+class MessageClaim;
+class ServerHost;
+class clsUtility;
+
+// The keyword processing manager of one keyword processor: queues the
+// messages the processor accepts for it (first in, first out) and hands them
+// one at a time to its worker, which calls the plug-in; records the outcome
+// in SMS_MESSAGE_POOL_IN.AGENTSTAT. Lives on its own apartment thread of the
+// "QOVARecvThreadMGR" host (create()); every member returns at once whatever
+// the plug-in does: the manager never calls into a worker that may be inside
+// plug-in code, and bounds how long the plug-in may take (registry values
+// KeywordProcessTimeout and KeywordStopTimeout, seconds).
+class Manager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto ProgID = "QOVARecvThreadMGR.Manager";
+    static constexpr auto ProgramName = "QOVARecvThreadMGR";
+    static constexpr auto ProcessTimeoutValue = "KeywordProcessTimeout";
+    static constexpr auto StopTimeoutValue = "KeywordStopTimeout";
+    static constexpr qint32 DefaultProcessTimeout = 600;
+    static constexpr qint32 DefaultStopTimeout = 10;
+
+    explicit Manager(QObject *parent = nullptr);
+    ~Manager() override;
+
+    // The server host of the managers, and a new manager on its own thread
+    // there; call it with apartment->call<Manager>(...).
+    static std::shared_ptr<ServerHost> host();
+    static std::shared_ptr<Apartment> create();
+    static void registerClass();
+
+    QString LogFile() const { return m_logFile; }
+    void setLogFile(const QString &logFile) { m_logFile = logFile; }
+    qint32 VerboseMode() const { return m_verboseMode; }
+    void setVerboseMode(qint32 mode) { m_verboseMode = mode; }
+
+    qint32 Init(const QString &ProgID);
+    qint32 Accept(const QString &pMessageID, const QString &pMessageFrom, const QString &pMessageText,
+                  const QString &pMessageSource);
+    QVariant Hault();
+
+    QVariant LogError(const QString &LogFile, const ErrorRecord &LastErr, const QString &str = QString(),
+                      bool ShowErrorMessage = false, bool RotatingLog = true) const;
+    qint16 WriteLog(const QString &LogFile, const QString &Message, bool TimeStamp = false,
+                    bool RotatingLog = true) const;
+    qint16 ShowMessage(const QString &Msg, int msgboxstyle = 48) const;
+
+    bool isReady() const { return m_ready; }
+    bool isHalted() const { return m_halted; }
+    int queuedCount() const { return int(m_stack.size()); }
+
+    // The settings, in seconds.
+    static qint32 processTimeout();
+    static qint32 stopTimeout();
+
+private:
+    struct Entry {
+        QString id;
+        QString from;
+        QString text;
+        QString source;
+    };
+
+    void progress(const QString &line) const;
+    void errorBlock(const ErrorRecord &error, const QString &text) const;
+    bool PushMessage(const Entry &entry);
+    bool PopMessage();
+    void objTimer_Timeout();
+    void objWorker_ProcessComplete(const QString &MessageID, bool Success);
+    void processTimedOut();
+    void restartWatcher();
+    // Creates and initialises a worker; 1 ready, 0 not (worker released).
+    qint32 startWorker(const ErrorRecord **failure = nullptr);
+    void dropWorker(int boundMs);
+    void setStatus(const QString &messageId, qint32 status);
+    void trySetStatus(const QString &messageId, qint32 status, const QString &errorText);
+    void returnQueued();
+    // Ends the held message when its ProcMain never started: back to 0.
+    bool takeBackHeld();
+    void closeDatabase();
+    static int unitsToMs(qint32 seconds);
+
+    std::unique_ptr<clsUtility> m_util;
+    CTimeout *m_timer;    // child: the message stack watcher
+    CTimeout *m_watchdog; // child: the bound on one message with the worker
+    std::shared_ptr<Apartment> m_worker;
+    quint64 m_workerGeneration = 0;
+    std::unique_ptr<DbConnection> m_connection;
+    std::unique_ptr<DbCommand> m_statusCommand;
+    QString m_connectionString;
+
+    QString m_logFile;
+    qint32 m_verboseMode = 0;
+    QString m_progId;
+    bool m_ready = false;
+    bool m_halted = false;
+    bool m_closed = false; // no worker could be made again: no more work
+
+    QList<Entry> m_stack;
+    std::optional<Entry> m_current;
+    std::shared_ptr<MessageClaim> m_claim;
+};
