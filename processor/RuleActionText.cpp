@@ -1,0 +1,26 @@
+#include "processor/RuleActionText.h"
+
+#include "processor/RuleTable.h"
+
+#include <QRegularExpression>
+
+QString RuleActionText::replyText(const QString &replyCell)
+{
+    QString text = replyCell;
+    return text.remove(u';');
+}
+
+QString RuleActionText::alertText(const QString &alertCell, const QString &shortMessage, const QString &sender)
+{
+    QString text = alertCell;
+    text.remove(u';');
+    text.replace(QStringLiteral("@@SMS@@"), shortMessage);
+    text.replace(QStringLiteral("@@SENDER@@"), sender);
+    return text;
+}
+
+bool RuleActionText::isAlertNumber(const QString &entry)
+{
+    static const QRegularExpression number(QStringLiteral("^\\+?[0-9]{1,20}$"));
+    return number.match(RuleTable::trimBlanks(entry)).hasMatch();
+}
