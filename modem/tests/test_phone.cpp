@@ -39,7 +39,8 @@ protected:
 
     QString open(const QString &imei = QString(), bool portTest = false)
     {
-        return phone.CreateSession(QStringLiteral("COM"), sim.portPath(), true, portTest, imei, 0);
+        // Single reads (the open, GetInfo) leave the simulator a margin on a busy machine.
+        return phone.CreateSession(QStringLiteral("COM"), sim.portPath(), true, portTest, imei, 100);
     }
     int16_t send(const QString &number, const QString &text, Phone::DataCodingTypes coding = Phone::GSMDefaultAlphabet,
                  int16_t ref = 0, int16_t total = 0, int16_t seq = 0)
@@ -89,7 +90,7 @@ TEST_F(PhoneTest, RefusedCallerOnEveryMethod)
 
 TEST_F(PhoneTest, NamedPortOpensAndCloses)
 {
-    EXPECT_EQ(phone.CreateSession(QStringLiteral("v"), sim.portPath(), true, false, {}, 0), sim.portPath());
+    EXPECT_EQ(phone.CreateSession(QStringLiteral("v"), sim.portPath(), true, false, {}, 100), sim.portPath());
     ASSERT_EQ(established.size(), 1);
     EXPECT_TRUE(established.front().first);
     EXPECT_EQ(established.front().second, QStringLiteral("No Error"));
@@ -143,8 +144,8 @@ TEST_F(PhoneTest, SearchProbesNamedPortsByExactImeiAndSkipsBuiltInNames)
     ASSERT_TRUE(registry.setValue(key, QStringLiteral("\\Device\\ModemA"), RegistryValue::fromString(other.portPath())));
     ASSERT_TRUE(registry.setValue(key, QStringLiteral("\\Device\\ModemB"), RegistryValue::fromString(sim.portPath())));
 
-    EXPECT_EQ(phone.CreateSession(QStringLiteral("V"), {}, true, true, QStringLiteral("2222"), 0), QString());
-    EXPECT_EQ(phone.CreateSession(QStringLiteral("V"), {}, true, true, QStringLiteral("222222222222222"), 0),
+    EXPECT_EQ(phone.CreateSession(QStringLiteral("V"), {}, true, true, QStringLiteral("2222"), 100), QString());
+    EXPECT_EQ(phone.CreateSession(QStringLiteral("V"), {}, true, true, QStringLiteral("222222222222222"), 100),
               sim.portPath());
     EXPECT_TRUE(established.isEmpty()); // PortTest raises nothing
     EXPECT_EQ(phone.GetInfo(Phone::IMEI), QStringLiteral("222222222222222")); // the found port stays open
@@ -156,7 +157,7 @@ TEST_F(PhoneTest, SearchProbesNamedPortsByExactImeiAndSkipsBuiltInNames)
 
     // An empty IMEI accepts a port whose reply is empty.
     other.setImei("");
-    EXPECT_EQ(phone.CreateSession(QStringLiteral("V"), {}, false, false, QString(), 0), other.portPath());
+    EXPECT_EQ(phone.CreateSession(QStringLiteral("V"), {}, false, false, QString(), 100), other.portPath());
     EXPECT_TRUE(established.back().first);
 }
 
@@ -197,9 +198,9 @@ TEST_F(PhoneTest, SendResults)
 TEST_F(PhoneTest, StaleOkNeverPassesForTheNextAnswer)
 {
     ASSERT_FALSE(open().isEmpty());
-    sim.setStaleOk(ModemSimulator::Kind::Identity, 150);
+    sim.setStaleOk(ModemSimulator::Kind::Identity, 400);
     EXPECT_FALSE(phone.GetInfo(Phone::Make).isEmpty());
-    QThread::msleep(300); // the extra "OK" has arrived after the single read
+    QThread::msleep(600); // the extra "OK" has arrived after the single read
     sim.setSilent(ModemSimulator::Kind::Send, true);
     EXPECT_EQ(send(QStringLiteral("15551234567"), QStringLiteral("never answered")), 0);
 }

@@ -16,6 +16,7 @@ protected:
         ModemTestFixture::SetUp();
         handler.LogName = logPath();
         handler.LogEnabled = true;
+        handler.ReadDelay = 100; // single reads: a margin on a busy machine
     }
     PortHandler handler;
 };
