@@ -1,0 +1,336 @@
+// Manager, worker and TestAgent on the live database, driven as the processor
+// drives them: the row at AGENTSTAT 1, then Accept.
+#include "agents/recvmanager/Manager.h"
+#include "agents/recvworker/WorkerHost.h"
+#include "platform/com/Apartment.h"
+#include "platform/com/ServerHost.h"
+#include "testing/db/TestDatabase.h"
+#include "testing/plugins/AgentTestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <future>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class F>
+bool waitUntil(F condition, int boundMs = 15000)
+{
+    QDeadlineTimer bound(boundMs);
+    while (!condition()) {
+        if (bound.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+struct Reply {
+    QString text;
+    int agentId;
+    int accountId;
+    QString sender;
+    int ton;
+    int npi;
+};
+
+class ManagerTest : public ::testing::Test
+{
+protected:
+    void prepare(TestDatabase &db)
+    {
+        this->db = &db;
+        ASSERT_TRUE(env.isValid());
+        ASSERT_TRUE(env.installPlugin(AgentTestEnvironment::testAgentFile()));
+        ASSERT_TRUE(env.setServerDatabase(db.connectionString()));
+        db.exec(QStringLiteral("INSERT INTO SMS_USERS (NAME) VALUES ('SYSTEM')"));
+        db.exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (NAME, SOURCE_ADDR, DEST_ADDR_TON, DEST_ADDR_NPI) "
+                               "VALUES ('Out', '5555', 1, 1)"));
+        for (const char *name : {"AgentA", "AgentB"}) {
+            db.exec(QStringLiteral("INSERT INTO SMS_SERVICE (NAME, `TYPE`, PROGID, OUT_ACCOUNT_ID) "
+                                   "VALUES (?, 'I', 'TestAgent.CAgent', 1)"),
+                    {QString::fromLatin1(name)});
+        }
+    }
+
+    std::shared_ptr<Apartment> startManager(const QString &name, qint32 *init,
+                                            const QString &progId = QStringLiteral("TestAgent.CAgent"))
+    {
+        auto manager = Manager::create();
+        const QString log = env.home() + QLatin1Char('/') + name + QStringLiteral(".log");
+        *init = manager->call<Manager>([&](Manager &m) {
+            m.setLogFile(log);
+            m.setVerboseMode(1);
+            return m.Init(progId);
+        });
+        return manager;
+    }
+
+    // The processor's part: the row, AGENTSTAT 1, then Accept.
+    int accept(Apartment &manager, const QString &text, int service = 1, qint32 *result = nullptr)
+    {
+        QSqlQuery insert = db->exec(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL_IN (MESSAGE_FROM, MESSAGE_TEXT, "
+                                                   "MSG_ALLRECVD, AGENTSTAT) VALUES ('4477001', ?, 1, 1)"),
+                                    {text});
+        const int id = insert.lastInsertId().toInt();
+        const qint32 accepted = manager.call<Manager>([&](Manager &m) {
+            return m.Accept(QString::number(id), QStringLiteral("4477001"), text, QString::number(service));
+        });
+        if (result)
+            *result = accepted;
+        return id;
+    }
+
+    int agentStat(int id) const
+    {
+        return db->scalar(QStringLiteral("SELECT AGENTSTAT FROM SMS_MESSAGE_POOL_IN WHERE ID = ?"), {id}).toInt();
+    }
+
+    QList<Reply> replies() const
+    {
+        QList<Reply> list;
+        QSqlQuery q = db->exec(QStringLiteral("SELECT MESSAGE_TEXT, AGENT_ID, ACCOUNT_ID, SENDER_ADDRESS, ADDR_TON, "
+                                              "ADDR_NPI FROM SMS_MESSAGE_POOL ORDER BY ID"));
+        while (q.next())
+            list.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(),
+                         q.value(4).toInt(), q.value(5).toInt()});
+        return list;
+    }
+
+    QString logOf(const QString &name) const
+    {
+        return AgentTestEnvironment::readLog(env.home() + QLatin1Char('/') + name + QStringLiteral(".log"));
+    }
+
+    AgentTestEnvironment env;
+    TestDatabase *db = nullptr;
+};
+
+TEST_F(ManagerTest, MessagesFlowInOrderOneAtATime)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    qint32 init = 0;
+    auto manager = startManager(QStringLiteral("AgentA"), &init);
+    ASSERT_EQ(init, 1);
+
+    struct Case {
+        const char *text;
+        int status;
+    };
+    const Case cases[] = {{"OK first", 2}, {"ZERO", -1}, {"TEXT1", 2}, {"THROW", -1},
+                          {"OK second", 2}, {"RET ABC", -1}, {"OK third", 2}};
+    QList<int> ids;
+    for (const Case &c : cases) {
+        qint32 accepted = 0;
+        ids.append(accept(*manager, QString::fromLatin1(c.text), 1, &accepted));
+        EXPECT_EQ(accepted, 1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return agentStat(ids.last()) != 1; }));
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(agentStat(ids[i]), cases[i].status) << cases[i].text;
+
+    const QList<Reply> rows = replies();
+    ASSERT_EQ(rows.size(), 3);
+    const QStringList expected{QStringLiteral("1|OK first"), QStringLiteral("1|OK second"), QStringLiteral("1|OK third")};
+    for (int i = 0; i < rows.size(); ++i) {
+        // One ProcMain at a time, in Accept order, posted as the keyword processor.
+        EXPECT_EQ(rows[i].text, expected[i]);
+        EXPECT_EQ(rows[i].agentId, 1);
+        EXPECT_EQ(rows[i].accountId, 1);
+        EXPECT_EQ(rows[i].sender, QStringLiteral("5555"));
+        EXPECT_EQ(rows[i].ton, 1);
+        EXPECT_EQ(rows[i].npi, 1);
+    }
+    EXPECT_TRUE(logOf(QStringLiteral("AgentA")).contains(QStringLiteral("QOVAPostman: Data loaded successfully.")));
+    Manager::host()->releaseApartment(manager);
+}
+
+TEST_F(ManagerTest, TextsReachThePluginUnchanged)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    qint32 init = 0;
+    auto manager = startManager(QStringLiteral("AgentA"), &init);
+    ASSERT_EQ(init, 1);
+    const QStringList texts{QStringLiteral("OK ends;"), QStringLiteral("OK ends;;"),
+                            QStringLiteral("OK a</MESSAGE>b"), QStringLiteral("OK <SOURCE>9</SOURCE>"),
+                            QStringLiteral("OK <ID>1</ID><FROM>x</FROM>")};
+    int last = 0;
+    for (const QString &text : texts)
+        last = accept(*manager, text);
+    ASSERT_TRUE(waitUntil([&] { return agentStat(last) != 1; }));
+    const QList<Reply> rows = replies();
+    ASSERT_EQ(rows.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(rows[i].text, QStringLiteral("1|") + texts[i]);
+        EXPECT_EQ(rows[i].agentId, 1); // the source came through unchanged
+    }
+    Manager::host()->releaseApartment(manager);
+}
+
+TEST_F(ManagerTest, InitFailuresAndAcceptBeforeInit)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    auto manager = Manager::create();
+    // Accept before Init queues nothing.
+    EXPECT_EQ(manager->call<Manager>([](Manager &m) {
+        return m.Accept(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("OK"), QStringLiteral("1"));
+    }),
+              0);
+    qint32 init = 1;
+    auto unregistered = startManager(QStringLiteral("Missing"), &init, QStringLiteral("Nobody.CAgent"));
+    EXPECT_EQ(init, 0);
+    EXPECT_TRUE(logOf(QStringLiteral("Missing"))
+                    .contains(QStringLiteral("Worker thread could not created. Manager thread initialisation failed "
+                                             "for ProgID : Nobody.CAgent")));
+    // A second Init after a successful one creates nothing.
+    auto ready = startManager(QStringLiteral("AgentA"), &init);
+    ASSERT_EQ(init, 1);
+    EXPECT_EQ(ready->call<Manager>([](Manager &m) { return m.Init(QStringLiteral("TestAgent.CAgent")); }), 1);
+    EXPECT_TRUE(logOf(QStringLiteral("AgentA")).contains(QStringLiteral("Init already done for manager thread.")));
+    // No connection string: 0.
+    ASSERT_TRUE(env.setServerDatabase(QString()));
+    auto noDb = startManager(QStringLiteral("NoDb"), &init);
+    EXPECT_EQ(init, 0);
+    EXPECT_TRUE(logOf(QStringLiteral("NoDb")).contains(QStringLiteral("Database settings not found.")));
+    for (auto &m : {manager, unregistered, ready, noDb})
+        Manager::host()->releaseApartment(m);
+}
+
+TEST_F(ManagerTest, HangingPluginStopsNothing)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    ASSERT_TRUE(env.setTimeouts(60, 20));
+    qint32 init = 0;
+    auto a = startManager(QStringLiteral("AgentA"), &init);
+    ASSERT_EQ(init, 1);
+    auto b = startManager(QStringLiteral("AgentB"), &init);
+    ASSERT_EQ(init, 1);
+
+    const int blocked = accept(*a, QStringLiteral("WAIT hang1"));
+    ASSERT_TRUE(waitUntil([&] { return logOf(QStringLiteral("AgentA")).contains(QStringLiteral("Calling ProcMain() for message WAIT")); }));
+    // Accept returns while the plug-in hangs, on this manager and another one.
+    auto guarded = [&](Apartment &manager, const QString &text, int service) {
+        auto future = std::async(std::launch::async, [&, text, service] {
+            return manager.call<Manager>([&](Manager &m) {
+                return m.Accept(QStringLiteral("0"), QStringLiteral("4477001"), text, QString::number(service));
+            });
+        });
+        const bool returned = future.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        if (!returned)
+            env.releaseLatch(QStringLiteral("hang1"));
+        return returned ? future.get() : -1;
+    };
+    EXPECT_EQ(guarded(*b, QStringLiteral("OK probe"), 2), 1);
+    const int next = accept(*a, QStringLiteral("OK after"));
+    const int other = accept(*b, QStringLiteral("OK other"), 2);
+
+    // The other keyword processor answers while the first is blocked.
+    ASSERT_TRUE(waitUntil([&] { return agentStat(other) == 2; }));
+    EXPECT_EQ(agentStat(blocked), 1);
+    // After the process time-out: -1, and the next message through a fresh worker.
+    ASSERT_TRUE(waitUntil([&] { return agentStat(next) != 1; }));
+    EXPECT_EQ(agentStat(blocked), -1);
+    EXPECT_EQ(agentStat(next), 2);
+    EXPECT_TRUE(logOf(QStringLiteral("AgentA"))
+                    .contains(QStringLiteral("No completion notification received for MessageID: ")
+                              + QString::number(blocked)));
+
+    const int rowsBefore = int(replies().size());
+    env.releaseLatch(QStringLiteral("hang1"));
+    EXPECT_EQ(WorkerHost::end(5000), 0);
+    EXPECT_EQ(agentStat(blocked), -1);
+    EXPECT_EQ(int(replies().size()), rowsBefore);
+    Manager::host()->releaseApartment(a);
+    Manager::host()->releaseApartment(b);
+}
+
+TEST_F(ManagerTest, HaultLeavesNoRowAtOne)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    ASSERT_TRUE(env.setTimeouts(3000, 20));
+    struct Case {
+        const char *name;
+        bool releaseBeforeStop;
+        int blockedStatus;
+    };
+    const Case cases[] = {{"released", true, 2}, {"stillRunning", false, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString token = QString::fromLatin1(c.name);
+        qint32 init = 0;
+        auto manager = startManager(token, &init);
+        ASSERT_EQ(init, 1);
+        const int blocked = accept(*manager, QStringLiteral("WAIT ") + token);
+        ASSERT_TRUE(waitUntil([&] { return logOf(token).contains(QStringLiteral("Calling ProcMain() for message WAIT")); }));
+        const int q1 = accept(*manager, QStringLiteral("OK q1"));
+        const int q2 = accept(*manager, QStringLiteral("OK q2"));
+        manager->call<Manager>([](Manager &m) { m.Hault(); });
+        EXPECT_EQ(agentStat(q1), 0);
+        EXPECT_EQ(agentStat(q2), 0);
+        EXPECT_EQ(agentStat(blocked), 1);
+        // After Hault nothing more is taken.
+        qint32 accepted = 1;
+        const int late = accept(*manager, QStringLiteral("OK late"), 1, &accepted);
+        EXPECT_EQ(accepted, 0);
+        db.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL_IN SET AGENTSTAT = 0 WHERE ID = ?"), {late});
+        if (c.releaseBeforeStop) {
+            env.releaseLatch(token);
+            ASSERT_TRUE(waitUntil([&] { return agentStat(blocked) != 1; }));
+        }
+        Manager::host()->releaseApartment(manager);
+        EXPECT_EQ(agentStat(blocked), c.blockedStatus);
+        if (!c.releaseBeforeStop) {
+            EXPECT_TRUE(logOf(token).contains(QStringLiteral("ProcMain() still running at shut down, message ")
+                                              + QString::number(blocked)));
+            env.releaseLatch(token);
+        }
+        EXPECT_EQ(int(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL_IN WHERE AGENTSTAT = 1")).toInt()), 0);
+    }
+    EXPECT_EQ(WorkerHost::end(5000), 0);
+    EXPECT_TRUE(replies().isEmpty());
+}
+
+TEST_F(ManagerTest, HeldMessageNotStartedGoesBackOnHault)
+{
+    QOVA_TEST_DATABASE(db);
+    // Long periods: the worker holds the message for 5 units of 200 ms.
+    AgentTestEnvironment slow(200);
+    ASSERT_TRUE(slow.installPlugin(AgentTestEnvironment::testAgentFile()));
+    ASSERT_TRUE(slow.setServerDatabase(db.connectionString()));
+    db.exec(QStringLiteral("INSERT INTO SMS_USERS (NAME) VALUES ('SYSTEM')"));
+    this->db = &db;
+    auto manager = Manager::create();
+    const QString log = slow.home() + QStringLiteral("/Held.log");
+    ASSERT_EQ(manager->call<Manager>([&](Manager &m) {
+        m.setLogFile(log);
+        m.setVerboseMode(1);
+        return m.Init(QStringLiteral("TestAgent.CAgent"));
+    }),
+              1);
+    const int held = accept(*manager, QStringLiteral("OK held"));
+    ASSERT_TRUE(waitUntil([&] {
+        return AgentTestEnvironment::readLog(log).contains(QStringLiteral("Message submission successful."));
+    }));
+    manager->call<Manager>([](Manager &m) { m.Hault(); });
+    EXPECT_EQ(agentStat(held), 0);
+    QThread::msleep(1200); // past the worker's period: the message stays taken back
+    QCoreApplication::processEvents();
+    EXPECT_EQ(agentStat(held), 0);
+    EXPECT_FALSE(AgentTestEnvironment::readLog(log).contains(QStringLiteral("ProcMain() call")));
+    Manager::host()->releaseApartment(manager);
+    EXPECT_EQ(agentStat(held), 0);
+    EXPECT_TRUE(replies().isEmpty());
+}
+
+} // namespace
