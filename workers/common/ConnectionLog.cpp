@@ -1,0 +1,34 @@
+#include "workers/common/ConnectionLog.h"
+
+#include "common/ProgramFolder.h"
+#include "common/SafeFileName.h"
+#include "common/SecretMask.h"
+#include "util/ErrorBlock.h"
+#include "util/RotatingLog.h"
+
+ConnectionLog::ConnectionLog(const QString &connectionName)
+{
+    setConnectionName(connectionName);
+}
+
+QString ConnectionLog::path(const QString &connectionName)
+{
+    return programFilePath(SafeFileName(connectionName, QStringLiteral("_")) + QStringLiteral(".LOG"));
+}
+
+void ConnectionLog::setConnectionName(const QString &connectionName)
+{
+    m_path = path(connectionName);
+}
+
+void ConnectionLog::write(const QString &line) const
+{
+    RotatingLog(m_path).write(line, true);
+}
+
+void ConnectionLog::writeErrorBlock(const ErrorRecord &error, const QString &text) const
+{
+    ErrorRecord masked = error;
+    masked.description = maskSecrets(error.description);
+    RotatingLog(m_path).writeLines(ErrorBlock::lines(masked, maskSecrets(text), ErrorBlock::Variant::WithoutSource), true);
+}

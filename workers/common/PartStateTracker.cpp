@@ -1,0 +1,69 @@
+#include "workers/common/PartStateTracker.h"
+
+PartStateTracker::Aggregate PartStateTracker::aggregate(const QList<qint32> &states, const QList<qint32> &codes,
+                                                        const QString &smscId, qint32 tries)
+{
+    Aggregate a;
+    a.smscId = smscId;
+    a.tries = tries;
+    for (int i = 0; i < states.size(); ++i) {
+        if (states.at(i) == 2) {
+            a.state = 2;
+            a.errorCode = codes.at(i);
+            return a;
+        }
+    }
+    for (qint32 s : states) {
+        if (s == 1 || s == 0) {
+            a.state = 1;
+            return a;
+        }
+    }
+    bool allReceipts = true;
+    for (qint32 s : states)
+        allReceipts = allReceipts && s >= 4;
+    if (!allReceipts) {
+        a.state = 3;
+        return a;
+    }
+    a.state = 4;
+    for (qint32 s : states) {
+        if (s != 4) {
+            a.state = s;
+            break;
+        }
+    }
+    return a;
+}
+
+std::optional<PartStateTracker::Aggregate> PartStateTracker::apply(const Event &event)
+{
+    const int count = qMax(1, event.partCount);
+    const int index = qBound(1, event.partNumber, count) - 1;
+    auto it = m_rows.find(event.rowId);
+    if (it != m_rows.end() && event.tries < it->tries)
+        return std::nullopt; // a stale try
+    if (it == m_rows.end() || event.tries > it->tries || it->states.size() != count) {
+        Row fresh;
+        fresh.tries = event.tries;
+        fresh.states = QList<qint32>(count, 0);
+        fresh.codes = QList<qint32>(count, 0);
+        it = m_rows.insert(event.rowId, fresh);
+    }
+    Row &row = *it;
+    // A part in a receipt state is not taken back to 3 by a late response.
+    if (!(row.states[index] >= 4 && event.state == 3))
+        row.states[index] = event.state;
+    row.codes[index] = event.errorCode;
+    if (index == 0 && !event.smscId.isEmpty())
+        row.smscId = event.smscId;
+    if (count == 1 && row.smscId.isEmpty())
+        row.smscId = event.smscId;
+
+    Aggregate now = aggregate(row.states, row.codes, row.smscId, row.tries);
+    if (row.written && row.written->state == now.state && row.written->errorCode == now.errorCode
+        && row.written->smscId == now.smscId)
+        return std::nullopt;
+    row.written = now;
+    return now;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/CMessage.h"
+#include "common/ErrorRecord.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class WorkerDatabase;
+
+// Stores what a connection receives in SMS_MESSAGE_POOL_IN. A message of one
+// part goes in at once; the parts of a long one wait in SMS_MESSAGE_PARTS_IN
+// until every number 1..total is there, then one transaction writes the
+// joined row (texts in part order) and marks the parts completed. A repeated
+// part is ignored, also after its message was completed. A message counts as
+// stored once its transaction committed.
+class ReceivedMessageStore
+{
+public:
+    // Parts of a message still incomplete after this long are written out
+    // joined, MSG_ALLRECVD 0, and completed parts are forgotten.
+    static constexpr qint64 PartsAgeLimitSeconds = 24 * 3600;
+
+    enum class Outcome {
+        Stored,      // committed (a repeated part included)
+        Failed,      // a statement or data error; lastError() tells it
+        Unavailable, // the database is out; nothing was stored
+        Cut,         // the connection went during the commit: outcome unknown
+    };
+
+    struct AgedMessage {
+        QString from;
+        qint32 reference = 0;
+        qint32 total = 0;
+        qint32 partsPresent = 0;
+    };
+
+    ReceivedMessageStore(WorkerDatabase &database, qint32 accountId, bool withMessageTo);
+
+    Outcome store(const CMessage &message);
+
+    // Writes out the parts older than the age limit (by the clock below) and
+    // deletes completed parts of that age. The messages written out are in
+    // *written. Unavailable when the database is out.
+    Outcome sweepAgedParts(QList<AgedMessage> *written = nullptr);
+
+    ErrorRecord lastError() const { return m_lastError; }
+
+    // Test seam: the clock the age limit is measured by.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+private:
+    Outcome storeSingle(const CMessage &message);
+    Outcome storePart(const CMessage &message);
+    Outcome fail();
+    Outcome commit();
+
+    WorkerDatabase &m_database;
+    qint32 m_accountId;
+    bool m_withMessageTo;
+    ErrorRecord m_lastError;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+};

@@ -1,0 +1,228 @@
+#include "workers/common/WorkerDatabase.h"
+
+#include "common/CTimeout.h"
+#include "common/DBType.h"
+#include "platform/db/DbCommand.h"
+#include "workers/common/WorkerSql.h"
+
+namespace {
+// ADO's number for an unspecified provider error.
+constexpr qint32 ProviderError = qint32(0x80004005);
+} // namespace
+
+WorkerDatabase::WorkerDatabase(QObject *parent)
+    : QObject(parent), m_reopenTimer(new CTimeout(this))
+{
+    m_reopenTimer->setTimeOutValue(ReopenIntervalSeconds);
+    connect(m_reopenTimer, &CTimeout::Timeout, this, &WorkerDatabase::tryReopen);
+}
+
+WorkerDatabase::~WorkerDatabase()
+{
+    close();
+}
+
+bool WorkerDatabase::open(const QString &connectionString)
+{
+    m_connectionString = connectionString;
+    if (m_connection.open(connectionString))
+        return true;
+    m_lastError = ErrorRecord{ProviderError, m_connection.lastError(), 0, QStringLiteral("QovaDb")};
+    return false;
+}
+
+void WorkerDatabase::close()
+{
+    m_reopenTimer->StopTimer();
+    m_outage = false;
+    m_held.clear();
+    m_prepared = false;
+    for (auto &command : m_commands)
+        command.reset();
+    m_connection.close();
+}
+
+bool WorkerDatabase::prepareCommands(const QString &dbTypeWord, bool smpp, int batchSize)
+{
+    m_dbTypeWord = dbTypeWord;
+    m_sql[SelectDueMessages] = WorkerSql::selectDueMessages(batchSize).forWord(dbTypeWord);
+    m_sql[UpdatePoolStatus] = WorkerSql::updatePoolStatus(smpp);
+    m_sql[InsertUserNotification] = WorkerSql::insertUserNotification().forWord(dbTypeWord);
+    m_sql[InsertIncoming] = WorkerSql::insertIncoming(smpp).forWord(dbTypeWord);
+    m_sql[UpdateAccountState] = WorkerSql::updateAccountState();
+    m_sql[SelectAccount] = WorkerSql::selectAccount();
+    m_sql[SelectParts] = WorkerSql::selectParts().forWord(dbTypeWord);
+    m_sql[InsertPart] = WorkerSql::insertPart().forWord(dbTypeWord);
+    m_sql[MarkPartsCompleted] = WorkerSql::markPartsCompleted();
+    m_sql[DeleteParts] = WorkerSql::deleteParts();
+    m_sql[InsertJoined] = WorkerSql::insertJoined().forWord(dbTypeWord);
+    m_sql[SelectAgedParts] = WorkerSql::selectAgedParts().forWord(dbTypeWord);
+    m_sql[DeletePart] = WorkerSql::deletePart();
+    return prepareAll();
+}
+
+bool WorkerDatabase::prepareAll()
+{
+    m_prepared = false;
+    for (int i = 0; i < CommandCount; ++i) {
+        m_commands[i] = std::make_unique<DbCommand>(m_connection);
+        if (m_sql[i].isEmpty())
+            continue; // a dialect without texts: executing it fails
+        if (!m_commands[i]->prepare(m_sql[i])) {
+            m_lastError = ErrorRecord{ProviderError, m_commands[i]->lastError(), 0, QStringLiteral("QovaDb")};
+            return false;
+        }
+    }
+    m_prepared = true;
+    return true;
+}
+
+QString WorkerDatabase::sqlOf(Command command) const
+{
+    return m_sql[command];
+}
+
+WorkerDatabase::Status WorkerDatabase::classify(const QString &error)
+{
+    m_lastError = ErrorRecord{ProviderError, m_connection.maskText(error), 0, QStringLiteral("QovaDb")};
+    if (!m_connection.isOpen())
+        return Status::Lost;
+    const QString check = WorkerSql::checkConnection().forDialect(m_connection.dialect());
+    if (check.isEmpty() || m_connection.query(check))
+        return Status::Failed;
+    return Status::Lost;
+}
+
+WorkerDatabase::Status WorkerDatabase::run(Command command, const QVariantList &values, qint64 *rowsAffected)
+{
+    DbCommand *cmd = m_commands[command].get();
+    if (!cmd || m_sql[command].isEmpty()) {
+        m_lastError = ErrorRecord{ProviderError,
+                                  QStringLiteral("No statement text for the database type \"%1\"").arg(m_dbTypeWord),
+                                  0, QStringLiteral("QovaDb")};
+        return Status::Failed;
+    }
+    if (cmd->execute(values)) {
+        if (rowsAffected)
+            *rowsAffected = cmd->rowsAffected();
+        return Status::Ok;
+    }
+    return classify(cmd->lastError());
+}
+
+WorkerDatabase::Status WorkerDatabase::execute(Command command, const QVariantList &values, qint64 *rowsAffected)
+{
+    if (m_outage)
+        return Status::Lost;
+    const Status status = run(command, values, rowsAffected);
+    if (status == Status::Lost)
+        beginOutage();
+    return status;
+}
+
+std::optional<DbResultSet> WorkerDatabase::query(Command command, const QVariantList &values, Status *status)
+{
+    auto report = [&](Status s) {
+        if (status)
+            *status = s;
+    };
+    if (m_outage) {
+        report(Status::Lost);
+        return std::nullopt;
+    }
+    DbCommand *cmd = m_commands[command].get();
+    if (!cmd || m_sql[command].isEmpty()) {
+        report(run(command, values, nullptr)); // the missing-text error
+        return std::nullopt;
+    }
+    std::optional<DbResultSet> rows = cmd->executeQuery(values);
+    if (rows) {
+        report(Status::Ok);
+        return rows;
+    }
+    const Status s = classify(cmd->lastError());
+    if (s == Status::Lost)
+        beginOutage();
+    report(s);
+    return std::nullopt;
+}
+
+WorkerDatabase::Status WorkerDatabase::write(Command command, const QVariantList &values)
+{
+    if (m_outage) {
+        m_held.append(HeldWrite{command, values});
+        return Status::Held;
+    }
+    const Status status = execute(command, values);
+    if (status == Status::Lost) {
+        m_held.append(HeldWrite{command, values});
+        return Status::Held;
+    }
+    return status;
+}
+
+WorkerDatabase::Status WorkerDatabase::beginTransaction()
+{
+    if (m_outage)
+        return Status::Lost;
+    if (m_connection.beginTransaction())
+        return Status::Ok;
+    const Status s = classify(m_connection.lastError());
+    if (s == Status::Lost)
+        beginOutage();
+    return s;
+}
+
+WorkerDatabase::Status WorkerDatabase::commit()
+{
+    if (m_outage)
+        return Status::Lost;
+    if (m_connection.commit())
+        return Status::Ok;
+    const Status s = classify(m_connection.lastError());
+    if (s == Status::Lost)
+        beginOutage();
+    return s;
+}
+
+void WorkerDatabase::rollback()
+{
+    if (m_connection.inTransaction())
+        m_connection.rollback();
+}
+
+void WorkerDatabase::beginOutage()
+{
+    if (m_outage)
+        return;
+    m_outage = true;
+    m_connection.close();
+    m_reopenTimer->StartTimer();
+    emit outageBegan(m_lastError);
+}
+
+void WorkerDatabase::tryReopen()
+{
+    if (!m_outage)
+        return;
+    if (!m_connection.open(m_connectionString))
+        return;
+    if (!prepareAll()) {
+        m_connection.close();
+        return;
+    }
+    while (!m_held.isEmpty()) {
+        const HeldWrite next = m_held.first();
+        const Status s = run(next.command, next.values, nullptr);
+        if (s == Status::Lost) {
+            m_connection.close();
+            return; // still out; the rest stays held
+        }
+        m_held.removeFirst();
+        if (s == Status::Failed)
+            emit heldWriteFailed(next, m_lastError);
+    }
+    m_outage = false;
+    m_reopenTimer->StopTimer();
+    emit outageEnded();
+}

@@ -1,0 +1,141 @@
+#include "workers/common/WorkerSql.h"
+
+namespace {
+
+const QString DueCondition = QStringLiteral(
+    "SMS_MESSAGE_POOL WHERE ACCOUNT_ID = ? AND ((MESSAGE_STATUS = 0) OR "
+    "(MESSAGE_STATUS IN (1,2) AND TRY_COUNT < ?)) AND ((SCHEDULED_DATE IS NULL) OR ");
+
+// Receive date and time from the database server's clock.
+const SqlText ClockDate{QStringLiteral("CONVERT(VARCHAR(8) , GETDATE() , 112)"), QStringLiteral("SYSDATE"),
+                        QStringLiteral("DATE_FORMAT(NOW() , '%Y%m%d')")};
+const SqlText ClockTime{QStringLiteral("CONVERT(VARCHAR(8) , GETDATE() , 108)"),
+                        QStringLiteral("TO_CHAR(SYSDATE , 'HH24:MI:SS')"), QStringLiteral("DATE_FORMAT(NOW() , '%T')")};
+
+SqlText withClock(const QString &head, const QString &tail)
+{
+    auto one = [&](const QString &date, const QString &time) {
+        return head + date + QStringLiteral(" , ") + time + tail;
+    };
+    return SqlText{one(ClockDate.sqlServer, ClockTime.sqlServer), one(ClockDate.oracle, ClockTime.oracle),
+                   one(ClockDate.mySql, ClockTime.mySql)};
+}
+
+} // namespace
+
+SqlText WorkerSql::selectDueMessages(int batchSize)
+{
+    const QString n = QString::number(batchSize);
+    SqlText text;
+    text.sqlServer = QStringLiteral("SELECT TOP ") + n + QStringLiteral(" * FROM ") + DueCondition
+        + QStringLiteral("(SCHEDULED_DATE IS NOT NULL AND ((? > CONVERT(VARCHAR,SCHEDULED_DATE,112)) OR ")
+        + QStringLiteral("(? = CONVERT(VARCHAR,SCHEDULED_DATE,112) AND ? >= SCHEDULED_TIME))))");
+    text.oracle = QStringLiteral("SELECT * FROM ") + DueCondition
+        + QStringLiteral("(SCHEDULED_DATE IS NOT NULL AND ((? > TO_CHAR(SCHEDULED_DATE,'YYYYMMDD')) OR ")
+        + QStringLiteral("(? = TO_CHAR(SCHEDULED_DATE,'YYYYMMDD') AND ? >= SCHEDULED_TIME)))) AND ")
+        + QStringLiteral("ROWNUM < ") + QString::number(qint64(batchSize) + 1);
+    text.mySql = QStringLiteral("SELECT * FROM ") + DueCondition
+        + QStringLiteral("(SCHEDULED_DATE IS NOT NULL AND ((? > DATE_FORMAT(SCHEDULED_DATE,'%Y%m%d')) OR ")
+        + QStringLiteral("(? = DATE_FORMAT(SCHEDULED_DATE,'%Y%m%d') AND ? >= SCHEDULED_TIME)))) LIMIT ") + n;
+    return text;
+}
+
+QString WorkerSql::updatePoolStatus(bool withSmscId)
+{
+    return QStringLiteral("UPDATE SMS_MESSAGE_POOL SET SEND_DATE = ?, ")
+        + (withSmscId ? QStringLiteral("SEND_TIME = ?, MESSAGE_STATUS = ?, SMSC_ID = ?, ")
+                      : QStringLiteral("SEND_TIME = ?, MESSAGE_STATUS = ?, "))
+        + QStringLiteral("ERROR_CODE = ?, TRY_COUNT = ? WHERE ID = ? AND COALESCE(TRY_COUNT, 0) <= ?");
+}
+
+SqlText WorkerSql::insertUserNotification()
+{
+    return withClock(QStringLiteral("INSERT INTO SMS_USERMESSAGE (MESSAGE_ID, TYPE, USER_ID, ACCOUNT_ID, "
+                                    "MESSAGE_FROM, MESSAGE_TEXT, CUSTOM_ID, AGENT_ID, RECEIVE_DATE, RECEIVE_TIME) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, "),
+                     QStringLiteral(")"));
+}
+
+SqlText WorkerSql::insertIncoming(bool withMessageTo)
+{
+    if (withMessageTo)
+        return withClock(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL_IN (ACCOUNT_ID, MESSAGE_TEXT, MESSAGE_FROM, "
+                                        "MESSAGE_TO, RECEIVE_DATE, RECEIVE_TIME, MSG_REF_NUM, MSG_TOTAL_SEQ, "
+                                        "MSG_SEQ_NUM, MSG_ALLRECVD) VALUES (?, ?, ?, ?, "),
+                         QStringLiteral(", ?, ?, ?, ?)"));
+    return withClock(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL_IN (ACCOUNT_ID, MESSAGE_TEXT, MESSAGE_FROM, "
+                                    "RECEIVE_DATE, RECEIVE_TIME, MSG_REF_NUM, MSG_TOTAL_SEQ, "
+                                    "MSG_SEQ_NUM, MSG_ALLRECVD) VALUES (?, ?, ?, "),
+                     QStringLiteral(", ?, ?, ?, ?)"));
+}
+
+QString WorkerSql::updateAccountState()
+{
+    return QStringLiteral("UPDATE SMS_ACCOUNT SET STATE = ? WHERE ID = ?");
+}
+
+QString WorkerSql::selectAccount()
+{
+    return QStringLiteral("SELECT * FROM SMS_ACCOUNT WHERE ID = ?");
+}
+
+SqlText WorkerSql::selectParts()
+{
+    const QString columns = QStringLiteral("ID, MESSAGE_TO, MSG_SEQ_NUM, MESSAGE_TEXT, RECEIVE_DATE, RECEIVE_TIME, "
+                                           "COMPLETED FROM SMS_MESSAGE_PARTS_IN");
+    const QString key = QStringLiteral(" WHERE ACCOUNT_ID = ? AND MESSAGE_FROM = ? AND MSG_REF_NUM = ? "
+                                       "AND MSG_TOTAL_SEQ = ? ORDER BY ID");
+    return SqlText{QStringLiteral("SELECT ") + columns + QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") + key,
+                   QStringLiteral("SELECT ") + columns + key + QStringLiteral(" FOR UPDATE"),
+                   QStringLiteral("SELECT ") + columns + key + QStringLiteral(" FOR UPDATE")};
+}
+
+SqlText WorkerSql::insertPart()
+{
+    return withClock(QStringLiteral("INSERT INTO SMS_MESSAGE_PARTS_IN (ACCOUNT_ID, MESSAGE_FROM, MESSAGE_TO, "
+                                    "MSG_REF_NUM, MSG_TOTAL_SEQ, MSG_SEQ_NUM, MESSAGE_TEXT, RECEIVE_DATE, "
+                                    "RECEIVE_TIME) VALUES (?, ?, ?, ?, ?, ?, ?, "),
+                     QStringLiteral(")"));
+}
+
+QString WorkerSql::markPartsCompleted()
+{
+    return QStringLiteral("UPDATE SMS_MESSAGE_PARTS_IN SET COMPLETED = 1 WHERE ACCOUNT_ID = ? AND MESSAGE_FROM = ? "
+                          "AND MSG_REF_NUM = ? AND MSG_TOTAL_SEQ = ?");
+}
+
+QString WorkerSql::deleteParts()
+{
+    return QStringLiteral("DELETE FROM SMS_MESSAGE_PARTS_IN WHERE ACCOUNT_ID = ? AND MESSAGE_FROM = ? "
+                          "AND MSG_REF_NUM = ? AND MSG_TOTAL_SEQ = ?");
+}
+
+SqlText WorkerSql::insertJoined()
+{
+    const QString head = QStringLiteral("INSERT INTO SMS_MESSAGE_POOL_IN (ACCOUNT_ID, MESSAGE_TEXT, MESSAGE_FROM, "
+                                        "MESSAGE_TO, RECEIVE_DATE, RECEIVE_TIME, MSG_REF_NUM, MSG_TOTAL_SEQ, "
+                                        "MSG_SEQ_NUM, MSG_ALLRECVD) VALUES (?, ?, ?, ?, ");
+    const QString tail = QStringLiteral(", ?, ?, ?, ?, ?)");
+    return SqlText{head + QStringLiteral("CONVERT(DATE, ?, 112)") + tail,
+                   head + QStringLiteral("TO_DATE(?, 'YYYYMMDD')") + tail, head + QStringLiteral("?") + tail};
+}
+
+SqlText WorkerSql::selectAgedParts()
+{
+    const QString head = QStringLiteral("SELECT ID, ACCOUNT_ID, MESSAGE_FROM, MESSAGE_TO, MSG_REF_NUM, MSG_TOTAL_SEQ, "
+                                        "MSG_SEQ_NUM, MESSAGE_TEXT, RECEIVE_DATE, RECEIVE_TIME, COMPLETED FROM "
+                                        "SMS_MESSAGE_PARTS_IN WHERE ACCOUNT_ID = ? AND RECEIVE_DATE <= ");
+    const QString tail = QStringLiteral(" ORDER BY ID");
+    return SqlText{head + QStringLiteral("CONVERT(DATE, ?, 112)") + tail,
+                   head + QStringLiteral("TO_DATE(?, 'YYYYMMDD')") + tail, head + QStringLiteral("?") + tail};
+}
+
+QString WorkerSql::deletePart()
+{
+    return QStringLiteral("DELETE FROM SMS_MESSAGE_PARTS_IN WHERE ID = ?");
+}
+
+SqlText WorkerSql::checkConnection()
+{
+    return SqlText{QStringLiteral("SELECT 1"), QStringLiteral("SELECT 1 FROM DUAL"), QStringLiteral("SELECT 1")};
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/db/SqlText.h"
+
+#include <QString>
+
+// The statement texts of the connection workers in the three dialects. The
+// SMPP and the modem worker share them; the modem forms leave out SMSC_ID and
+// MESSAGE_TO. Every value is bound; only the batch size is written into the
+// due select, as a number.
+class WorkerSql
+{
+public:
+    static SqlText selectDueMessages(int batchSize);
+    // "... WHERE ID = ? AND COALESCE(TRY_COUNT, 0) <= ?": an event of an older
+    // try never overwrites a newer one.
+    static QString updatePoolStatus(bool withSmscId);
+    static SqlText insertUserNotification();
+    // A received message of one part (or a joined long one written by the
+    // store), receive date and time from the database clock.
+    static SqlText insertIncoming(bool withMessageTo);
+    static QString updateAccountState();
+    static QString selectAccount();
+
+    // Staging of the parts of long received messages.
+    static SqlText selectParts();      // the parts of one message, locked for the transaction
+    static SqlText insertPart();       // one part, receive date and time from the database clock
+    static QString markPartsCompleted();
+    static QString deleteParts();      // every part of one message key
+    // A joined message with the receive date ("yyyyMMdd") and time of its
+    // first part, both bound.
+    static SqlText insertJoined();
+    static SqlText selectAgedParts();  // an account's parts received on or before a date
+    static QString deletePart();       // one part by ID
+    static SqlText checkConnection();
+};
