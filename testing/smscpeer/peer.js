@@ -45,6 +45,11 @@
 //   set          any of: submit_status (with submit_status_count: the next N submit_sm only;
 //                without it every one), submit_delay_ms, bind_status (0 = normal checks),
 //                unanswered: [command names, "*" for every request], message_ids
+//   set, for the connection workers' fault tests:
+//                answer_then_close: N (answer the next N submit_sm, leave later ones on that
+//                session unanswered and close it close_delay_ms (20) after the first unanswered
+//                one; once), redeliver: true|false (a deliver_sm answered with a non-zero status
+//                is sent again after redeliver_delay_ms (10) to the latest bound session)
 
 const smpp = require('smpp');
 const readline = require('readline');
@@ -69,6 +74,10 @@ const knobs = {
   bindStatus: 0,
   unanswered: new Set(),
   messageIds: opt('--message-ids', 'sequential'),
+  answerThenClose: null,
+  closeDelayMs: 20,
+  redeliver: false,
+  redeliverDelayMs: 10,
 };
 
 // --- output --------------------------------------------------------------------------------
@@ -201,6 +210,16 @@ function answerBind(s, pdu) {
 }
 
 function answerSubmit(s, pdu) {
+  if (s.closing) return; // answer_then_close: the rest stays unanswered
+  if (knobs.answerThenClose !== null) {
+    if (knobs.answerThenClose <= 0) {
+      knobs.answerThenClose = null;
+      s.closing = true;
+      setTimeout(() => s.socket.end(), knobs.closeDelayMs);
+      return;
+    }
+    knobs.answerThenClose--;
+  }
   let st = 0;
   if (knobs.submitStatus && knobs.submitStatusLeft > 0) {
     st = knobs.submitStatus;
@@ -215,7 +234,10 @@ function answerSubmit(s, pdu) {
 
 function dispatch(s, pdu) {
   emit(Object.assign({ event: 'pdu', session: s.id }, describe(pdu.raw)));
-  if (pdu.isResponse()) return;
+  if (pdu.isResponse()) {
+    if (pdu.command === 'deliver_sm_resp') redeliverIfRefused(s, pdu);
+    return;
+  }
   if (knobs.unanswered.has('*') || knobs.unanswered.has(pdu.command)) return;
   switch (pdu.command) {
     case 'bind_transmitter': case 'bind_receiver': case 'bind_transceiver':
@@ -277,10 +299,28 @@ function tlvOptions(tlvs) {
 const yymmddhhmm = (d) => [d.getFullYear() % 100, d.getMonth() + 1, d.getDate(), d.getHours(),
   d.getMinutes()].map((n) => String(n).padStart(2, '0')).join('');
 
+const delivered = new Map(); // "session:sequence" -> the command of a deliver_sm sent
+
 function deliver(s, c) {
   const options = Object.assign({}, c.fields || {}, tlvOptions(c.tlvs));
   options.short_message = Buffer.from(c.short_message_hex || '', 'hex');
-  return send(s, new PDU('deliver_sm', options));
+  const seq = send(s, new PDU('deliver_sm', options));
+  if (seq) delivered.set(s.id + ':' + seq, c);
+  return seq;
+}
+
+function redeliverIfRefused(s, pdu) {
+  const key = s.id + ':' + pdu.sequence_number;
+  const c = delivered.get(key);
+  delivered.delete(key);
+  if (!c || !knobs.redeliver || !pdu.command_status) return;
+  setTimeout(() => {
+    try {
+      deliver(pickSession({}), c);
+    } catch (e) {
+      emit({ event: 'error', session: s.id, message: 'redelivery: ' + e.message });
+    }
+  }, knobs.redeliverDelayMs);
 }
 
 function receipt(s, c) {
@@ -311,6 +351,12 @@ function setKnobs(c) {
   if ('bind_status' in c) knobs.bindStatus = status(c.bind_status);
   if ('unanswered' in c) knobs.unanswered = new Set(c.unanswered || []);
   if ('message_ids' in c) knobs.messageIds = c.message_ids;
+  if ('answer_then_close' in c) {
+    knobs.answerThenClose = c.answer_then_close === null ? null : Number(c.answer_then_close);
+  }
+  if ('close_delay_ms' in c) knobs.closeDelayMs = Number(c.close_delay_ms) || 0;
+  if ('redeliver' in c) knobs.redeliver = !!c.redeliver;
+  if ('redeliver_delay_ms' in c) knobs.redeliverDelayMs = Number(c.redeliver_delay_ms) || 0;
 }
 
 function run(c) {
