@@ -3,6 +3,7 @@
 #include "common/ErrorRecord.h"
 #include "common/Windows1252.h"
 #include "common/ESME.h"
+#include "util/RotatingLog.h"
 
 namespace {
 
@@ -249,6 +250,12 @@ QString CHelper::DecimalToByteString(const QString &DecEquivalent)
         }
     }
     return out;
+}
+
+int16_t CHelper::WriteLog(const QString &logfile, const QString &Message)
+{
+    RotatingLog(logfile, true).write(Message, true);
+    return 0;
 }
 
 QString CHelper::GetErrMessage(int32_t ErrNo)

@@ -68,8 +68,10 @@ public:
     // The ESME text of a code; empty for a number without one.
     static QString GetErrMessage(int32_t ErrNo);
 
-    // TODO(session log): WriteLog(logfile, Message), the rotating session log
-    // line writer, joins this class together with the session log itself.
+    // Appends one line to the rotating log logfile ("[01]" before its last
+    // "."): the log date, one blank and Message, or Message alone when it is
+    // blank. Returns 0. Never throws: a line that cannot be written is dropped.
+    static int16_t WriteLog(const QString &logfile, const QString &Message);
 
     // The date of a date-time at midnight.
     static QDateTime ToLocaleDate(const QDateTime &dteInput);

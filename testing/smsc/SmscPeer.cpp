@@ -238,6 +238,42 @@ bool SmscPeer::dropSession(int session, bool reset)
         .toBool();
 }
 
+bool SmscPeer::set(const QJsonObject &knobs)
+{
+    QJsonObject cmd = knobs;
+    cmd.insert(QLatin1String("cmd"), QLatin1String("set"));
+    return command(cmd).value(QLatin1String("ok")).toBool();
+}
+
+bool SmscPeer::sendRaw(const QByteArray &octets, const QList<int> &split, int pauseMs, int session)
+{
+    QJsonArray cuts;
+    for (int offset : split)
+        cuts.append(offset);
+    return command({{QLatin1String("cmd"), QLatin1String("raw")},
+                    {QLatin1String("session"), session},
+                    {QLatin1String("hex"), hex(octets)},
+                    {QLatin1String("split"), cuts},
+                    {QLatin1String("pause_ms"), pauseMs}})
+        .value(QLatin1String("ok"))
+        .toBool();
+}
+
+QByteArray SmscPeer::encode(const QJsonObject &pdu)
+{
+    QJsonObject cmd = pdu;
+    cmd.insert(QLatin1String("cmd"), QLatin1String("encode"));
+    return QByteArray::fromHex(command(cmd).value(QLatin1String("hex")).toString().toLatin1());
+}
+
+int SmscPeer::sendPdu(const QJsonObject &pdu, int session)
+{
+    QJsonObject cmd = pdu;
+    cmd.insert(QLatin1String("cmd"), QLatin1String("pdu"));
+    cmd.insert(QLatin1String("session"), session);
+    return sequenceOf(command(cmd));
+}
+
 bool SmscPeer::setSubmitStatus(quint32 status, int count)
 {
     return command({{QLatin1String("cmd"), QLatin1String("set")},

@@ -81,6 +81,17 @@ public:
     // Requests of these commands ("*" for all) get no answer; an empty list answers all.
     bool setUnanswered(const QStringList &commands);
 
+    // Any knobs of the "set" command at once ({"bind_delay_ms": 500, ...}).
+    bool set(const QJsonObject &knobs);
+    // Octets written to the session as they are; split cuts them into parts
+    // written pauseMs apart.
+    bool sendRaw(const QByteArray &octets, const QList<int> &split = {}, int pauseMs = 20,
+                 int session = 0);
+    // The octets of a PDU built by the peer ({"command": "data_sm", "fields": ...}).
+    QByteArray encode(const QJsonObject &pdu);
+    // Sends a PDU built by the peer; its sequence number or -1.
+    int sendPdu(const QJsonObject &pdu, int session = 0);
+
     // Hex text for octet values in commands (short_message, TLVs).
     static QString hex(const QByteArray &octets);
 

@@ -44,7 +44,24 @@
 //   drop         mode "close" (FIN, default) or "reset" (RST)
 //   set          any of: submit_status (with submit_status_count: the next N submit_sm only;
 //                without it every one), submit_delay_ms, bind_status (0 = normal checks),
-//                unanswered: [command names, "*" for every request], message_ids
+//                unanswered: [command names, "*" for every request], message_ids,
+//                bind_delay_ms (answer binds late), bind_resp_command (answer every bind with
+//                this response, e.g. "bind_receiver_resp"), bind_version (false: no
+//                sc_interface_version), submit_rules: [{status, every: n, destination, text}]
+//                (first match wins, before submit_status), submit_nack (answer submit_sm
+//                with generic_nack of this status; 0 off), unbind_status (our unbind's
+//                answer), enquire_link_status, enquire_link_every_ms (0 off),
+//                drop_after_pdus (close after receiving N more PDUs), drop_after_bind
+//                ("close"/"reset" right after a bind answer; "" off), auto_receipt
+//                ({delay_ms, stat, receipted_tlvs: true} for registered_delivery 1; null off)
+//   raw          hex: octets written as they are (several PDUs, malformed, anything), or
+//                random: N random octets; split: [offsets] writes the parts one by one
+//                with pause_ms (default 20) between them
+//   encode       command, fields, tlvs, short_message_hex, command_status, sequence_number:
+//                the PDU's hex (ack field "hex"), nothing sent; for raw writes
+//   pdu          the same, sent to the session (any command, data_sm and responses included)
+//   counts       ack fields by_destination and by_text: submit_sm received per
+//                destination_addr and per short_message hex
 //   set, for the connection workers' fault tests:
 //                answer_then_close: N (answer the next N submit_sm, leave later ones on that
 //                session unanswered and close it close_delay_ms (20) after the first unanswered
@@ -78,7 +95,22 @@ const knobs = {
   closeDelayMs: 20,
   redeliver: false,
   redeliverDelayMs: 10,
+  bindDelayMs: 0,
+  bindRespCommand: null,
+  bindVersion: true,
+  submitRules: [],
+  submitNack: 0,
+  unbindStatus: 0,
+  enquireLinkStatus: 0,
+  enquireLinkEveryMs: 0,
+  dropAfterPdus: 0,
+  dropAfterBind: '',
+  autoReceipt: null,
 };
+let submitCount = 0;
+const countsByDestination = {};
+const countsByText = {};
+let enquireTimer = null;
 
 // --- output --------------------------------------------------------------------------------
 const emit = (obj) => process.stdout.write(JSON.stringify(obj) + '\n');
@@ -200,13 +232,22 @@ function answerBind(s, pdu) {
     if (f.system_id !== account.system_id) st = smpp.ESME_RBINDFAIL;
     else if (f.password !== account.password) st = smpp.ESME_RINVPASWD;
   }
-  if (!st) {
-    s.bound = pdu.command.replace('bind_', '');
-    s.boundAt = ++order;
-    send(s, pdu.response({ system_id: 'SMSC', sc_interface_version: 0x34 }));
-  } else {
-    send(s, pdu.response({ command_status: st }));
-  }
+  const answer = () => {
+    const respCommand = knobs.bindRespCommand || (pdu.command + '_resp');
+    if (!st) {
+      s.bound = respCommand.replace('bind_', '').replace('_resp', '');
+      s.boundAt = ++order;
+      const params = { sequence_number: pdu.sequence_number, system_id: 'SMSC' };
+      if (knobs.bindVersion) params.sc_interface_version = 0x34;
+      send(s, new PDU(respCommand, params));
+      if (knobs.dropAfterBind === 'reset') s.socket.resetAndDestroy();
+      else if (knobs.dropAfterBind) s.socket.end();
+    } else {
+      send(s, new PDU(respCommand, { sequence_number: pdu.sequence_number, command_status: st }));
+    }
+  };
+  if (knobs.bindDelayMs > 0) setTimeout(answer, knobs.bindDelayMs);
+  else answer();
 }
 
 function answerSubmit(s, pdu) {
@@ -221,7 +262,22 @@ function answerSubmit(s, pdu) {
     knobs.answerThenClose--;
   }
   let st = 0;
-  if (knobs.submitStatus && knobs.submitStatusLeft > 0) {
+  const f = describe(pdu.raw).fields;
+  submitCount++;
+  countsByDestination[f.destination_addr] = (countsByDestination[f.destination_addr] || 0) + 1;
+  const textKey = f.short_message || '';
+  countsByText[textKey] = (countsByText[textKey] || 0) + 1;
+  if (knobs.submitNack) {
+    return send(s, new PDU('generic_nack',
+      { sequence_number: pdu.sequence_number, command_status: knobs.submitNack }));
+  }
+  const rule = knobs.submitRules.find((r) =>
+    (r.every === undefined || submitCount % r.every === 0)
+    && (r.destination === undefined || r.destination === f.destination_addr)
+    && (r.text === undefined || r.text === Buffer.from(textKey, 'hex').toString('latin1')));
+  if (rule) {
+    st = status(rule.status);
+  } else if (knobs.submitStatus && knobs.submitStatusLeft > 0) {
     st = knobs.submitStatus;
     if (--knobs.submitStatusLeft <= 0) knobs.submitStatus = 0;
   }
@@ -230,10 +286,20 @@ function answerSubmit(s, pdu) {
   if (!st) submitted.set(resp.message_id, describe(pdu.raw).fields);
   if (knobs.submitDelayMs > 0) setTimeout(() => send(s, resp), knobs.submitDelayMs);
   else send(s, resp);
+  if (!st && knobs.autoReceipt && (f.registered_delivery & 3) === 1) {
+    const a = knobs.autoReceipt;
+    const c = { message_id: resp.message_id, stat: a.stat || 'DELIVRD' };
+    if (a.receipted_tlvs) c.tlvs = { receipted_message_id: Buffer.from(resp.message_id + '\0').toString('hex'), message_state: 2 };
+    setTimeout(() => { if (s.socket.writable) receipt(s, c); }, Number(a.delay_ms) || 0);
+  }
 }
 
 function dispatch(s, pdu) {
   emit(Object.assign({ event: 'pdu', session: s.id }, describe(pdu.raw)));
+  if (knobs.dropAfterPdus > 0 && --knobs.dropAfterPdus === 0) {
+    s.socket.end();
+    return;
+  }
   if (pdu.isResponse()) {
     if (pdu.command === 'deliver_sm_resp') redeliverIfRefused(s, pdu);
     return;
@@ -245,10 +311,10 @@ function dispatch(s, pdu) {
     case 'submit_sm':
       return answerSubmit(s, pdu);
     case 'enquire_link':
-      return send(s, pdu.response());
+      return send(s, pdu.response({ command_status: knobs.enquireLinkStatus }));
     case 'unbind':
       s.bound = null;
-      return send(s, pdu.response());
+      return send(s, pdu.response({ command_status: knobs.unbindStatus }));
     default: // requests this SMSC does not take
       return send(s, new PDU('generic_nack',
         { sequence_number: pdu.sequence_number, command_status: smpp.ESME_RINVCMDID }));
@@ -357,6 +423,46 @@ function setKnobs(c) {
   if ('close_delay_ms' in c) knobs.closeDelayMs = Number(c.close_delay_ms) || 0;
   if ('redeliver' in c) knobs.redeliver = !!c.redeliver;
   if ('redeliver_delay_ms' in c) knobs.redeliverDelayMs = Number(c.redeliver_delay_ms) || 0;
+  if ('bind_delay_ms' in c) knobs.bindDelayMs = Number(c.bind_delay_ms) || 0;
+  if ('bind_resp_command' in c) knobs.bindRespCommand = c.bind_resp_command || null;
+  if ('bind_version' in c) knobs.bindVersion = !!c.bind_version;
+  if ('submit_rules' in c) knobs.submitRules = c.submit_rules || [];
+  if ('submit_nack' in c) knobs.submitNack = c.submit_nack ? status(c.submit_nack) : 0;
+  if ('unbind_status' in c) knobs.unbindStatus = status(c.unbind_status);
+  if ('enquire_link_status' in c) knobs.enquireLinkStatus = status(c.enquire_link_status);
+  if ('drop_after_pdus' in c) knobs.dropAfterPdus = Number(c.drop_after_pdus) || 0;
+  if ('drop_after_bind' in c) knobs.dropAfterBind = c.drop_after_bind || '';
+  if ('auto_receipt' in c) knobs.autoReceipt = c.auto_receipt || null;
+  if ('enquire_link_every_ms' in c) {
+    knobs.enquireLinkEveryMs = Number(c.enquire_link_every_ms) || 0;
+    if (enquireTimer) clearInterval(enquireTimer);
+    enquireTimer = null;
+    if (knobs.enquireLinkEveryMs > 0) {
+      enquireTimer = setInterval(() => {
+        for (const s of sessions.values()) if (s.socket.writable) send(s, new PDU('enquire_link'));
+      }, knobs.enquireLinkEveryMs);
+    }
+  }
+}
+
+function buildPdu(c) {
+  const options = Object.assign({}, c.fields || {}, tlvOptions(c.tlvs));
+  if (c.short_message_hex !== undefined) options.short_message = Buffer.from(c.short_message_hex, 'hex');
+  if (c.command_status !== undefined) options.command_status = status(c.command_status);
+  if (c.sequence_number !== undefined) options.sequence_number = Number(c.sequence_number);
+  return new PDU(c.command, options);
+}
+
+function writeRaw(s, c) {
+  const bytes = c.random ? require('crypto').randomBytes(Number(c.random)) : Buffer.from(c.hex || '', 'hex');
+  const cuts = [0, ...(c.split || []).map(Number).filter((n) => n > 0 && n < bytes.length), bytes.length];
+  const pause = c.pause_ms === undefined ? 20 : Number(c.pause_ms);
+  emit({ event: 'raw', session: s.id, hex: bytes.toString('hex').toUpperCase() });
+  cuts.slice(1).forEach((end, i) => {
+    const part = bytes.subarray(cuts[i], end);
+    setTimeout(() => { if (s.socket.writable) s.socket.write(part); }, i * pause);
+  });
+  return {};
 }
 
 function run(c) {
@@ -371,6 +477,15 @@ function run(c) {
       return {};
     }
     case 'set': setKnobs(c); return {};
+    case 'raw': return writeRaw(pickSession(c), c);
+    case 'encode': {
+      const pdu = buildPdu(c);
+      if (!pdu.sequence_number && !pdu.isResponse()) pdu.sequence_number = 1;
+      return { hex: pdu.toBuffer().toString('hex').toUpperCase() };
+    }
+    case 'pdu': return { sequence_number: send(pickSession(c), buildPdu(c)) };
+    case 'counts': return { by_destination: countsByDestination, by_text: countsByText,
+      submits: submitCount };
     default: throw new Error('unknown command ' + c.cmd);
   }
 }
