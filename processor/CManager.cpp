@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+namespace QOVAMessageProcessor {
+
 CManager::CManager(QObject *parent)
     : QObject(parent), m_host(serverHost()), m_status(std::make_shared<std::atomic<qint16>>(0))
 {
@@ -69,3 +71,5 @@ bool CManager::registerClass()
 {
     return ComRegistry::registerClass(QString::fromLatin1(ProgID), [] { return std::make_unique<CManager>(); });
 }
+
+} // namespace QOVAMessageProcessor

@@ -9,6 +9,8 @@
 class Apartment;
 class ServerHost;
 
+namespace QOVAMessageProcessor {
+
 // The message processor ("QOVAMessageProcessor.CManager"): started with
 // StartManager, polled for Status and GetData, stopped with StopManager.
 // The processor runs on one apartment thread of the "QOVAMessageProcessor"
@@ -51,3 +53,5 @@ private:
     std::shared_ptr<Apartment> m_apartment;
     std::shared_ptr<std::atomic<qint16>> m_status;
 };
+
+} // namespace QOVAMessageProcessor

@@ -18,7 +18,9 @@
 
 #include <limits>
 
-using QOVAMessageProcessor::CMessage;
+namespace QOVAMessageProcessor {
+
+
 using namespace ProcessorError;
 
 namespace {
@@ -132,8 +134,9 @@ qint16 General::InitData()
         m_pollInterval = 5;
         if (!m_rsSettings.isEmpty()) {
             m_rsSettings.moveFirst();
+            const QVariant value = m_rsSettings.value(QStringLiteral("Receive_Interval"));
             bool ok = false;
-            const qint64 interval = m_rsSettings.value(QStringLiteral("Receive_Interval")).toString().trimmed().toLongLong(&ok);
+            const qint64 interval = value.isNull() ? 0 : value.toString().trimmed().toLongLong(&ok);
             if (ok) {
                 if (interval < std::numeric_limits<qint32>::min() || interval > std::numeric_limits<qint32>::max())
                     raise(Overflow, QStringLiteral("Overflow (Receive_Interval)"));
@@ -419,3 +422,5 @@ std::optional<QString> General::findKeywordProcessor(const QString &text, qint32
     }
     return std::nullopt;
 }
+
+} // namespace QOVAMessageProcessor

@@ -16,6 +16,9 @@
 class CTimeout;
 class DbCommand;
 class DbConnection;
+
+namespace QOVAMessageProcessor {
+
 class Parser;
 class ProcessorLog;
 
@@ -104,3 +107,5 @@ private:
     std::optional<std::vector<std::pair<QString, std::unique_ptr<KeywordManager>>>> m_colAgents;
     KeywordManager::Factory m_managerFactory;
 };
+
+} // namespace QOVAMessageProcessor

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+namespace QOVAMessageProcessor {
+
 // The processor's handle on one keyword processing manager
 // ("QOVARecvThreadMGR.Manager"), which runs on a thread of its own: every
 // member is a synchronous call into that thread. Accept only queues, so it
@@ -25,3 +27,5 @@ public:
     using Factory = std::function<std::unique_ptr<KeywordManager>(QString *error)>;
     static std::unique_ptr<KeywordManager> create(QString *error);
 };
+
+} // namespace QOVAMessageProcessor

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace QOVAMessageProcessor {
+
 bool KeywordMatcher::MatchServiceCommand(const QString &text, const QString &command)
 {
     if (command.left(12) == QLatin1String(CatchAll))
@@ -19,3 +21,5 @@ bool KeywordMatcher::connectionListContains(const QString &list, qint32 accountI
     const QStringList ids = list.split(u',');
     return std::any_of(ids.begin(), ids.end(), [&](const QString &entry) { return entry.trimmed() == id; });
 }
+
+} // namespace QOVAMessageProcessor

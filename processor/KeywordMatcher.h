@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace QOVAMessageProcessor {
+
 // Which keyword processor a received text belongs to.
 class KeywordMatcher
 {
@@ -18,3 +20,5 @@ public:
     // (ids joined by ","), compared as whole ids: 1 is not in "12".
     static bool connectionListContains(const QString &list, qint32 accountId);
 };
+
+} // namespace QOVAMessageProcessor

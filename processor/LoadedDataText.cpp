@@ -1,5 +1,7 @@
 #include "processor/LoadedDataText.h"
 
+namespace QOVAMessageProcessor {
+
 QString LoadedDataText::build(const QStringList &users, const QStringList &accounts, const QStringList &services,
                               const QStringList &rules)
 {
@@ -10,3 +12,5 @@ QString LoadedDataText::build(const QStringList &users, const QStringList &accou
     return section("USERS", users) + section("ACCOUNTS", accounts) + section("SERVICES", services)
            + section("RULES", rules);
 }
+
+} // namespace QOVAMessageProcessor

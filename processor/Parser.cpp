@@ -11,7 +11,9 @@
 
 #include <QStringList>
 
-using QOVAMessageProcessor::CMessage;
+namespace QOVAMessageProcessor {
+
+
 using namespace ProcessorError;
 
 namespace {
@@ -312,3 +314,5 @@ void Parser::queue(const QString &account, const QString &to, const QString &tex
          {toNumber(m_general.SystemUserID, "system user id"), toNumber(account, "connection id"), RuleOrigin, to, text,
           sender, toNumber(ton, "DEST_ADDR_TON"), toNumber(npi, "DEST_ADDR_NPI")});
 }
+
+} // namespace QOVAMessageProcessor

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace QOVAMessageProcessor {
+
 class General;
 class ProcessorLog;
 
@@ -54,3 +56,5 @@ private:
     RuleTable m_ruleTable;
     std::optional<QList<SenderRow>> m_senderTable;
 };
+
+} // namespace QOVAMessageProcessor

@@ -4,6 +4,8 @@
 #include "common/CallerIdentity.h"
 #include "processor/ProcessorError.h"
 
+namespace QOVAMessageProcessor {
+
 ProcessorEngine::ProcessorEngine(std::shared_ptr<std::atomic<qint16>> status, QObject *parent)
     : QObject(parent), m_general(m_log), m_ruleParser(m_log, m_general), tmrDBPoll(new CTimeout(this)),
       m_status(std::move(status))
@@ -107,3 +109,5 @@ void ProcessorEngine::tmrDBPoll_Timeout()
         m_log.error(ProcessorError::current(), QStringLiteral("Error while processing messages. Sub: CheckMessages"));
     }
 }
+
+} // namespace QOVAMessageProcessor

@@ -12,6 +12,8 @@
 
 class CTimeout;
 
+namespace QOVAMessageProcessor {
+
 // The message processor's server object: it lives on the apartment thread of
 // the "QOVAMessageProcessor" host with all its module data, the rule parser
 // and the poll timer. CManager calls it from other threads.
@@ -47,3 +49,5 @@ private:
     CTimeout *tmrDBPoll; // child
     std::shared_ptr<std::atomic<qint16>> m_status;
 };
+
+} // namespace QOVAMessageProcessor

@@ -6,6 +6,8 @@
 
 #include <exception>
 
+namespace QOVAMessageProcessor {
+
 // The errors the processor raises inside a routine and traps at its edge.
 namespace ProcessorError {
 inline constexpr qint32 DatabaseError = qint32(0x80004005);
@@ -34,3 +36,5 @@ inline ErrorRecord current()
     }
 }
 } // namespace ProcessorError
+
+} // namespace QOVAMessageProcessor

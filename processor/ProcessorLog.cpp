@@ -2,6 +2,8 @@
 
 #include "common/ProgramFolder.h"
 
+namespace QOVAMessageProcessor {
+
 ProcessorLog::ProcessorLog() : m_logFile(programFilePath(QString::fromLatin1(DefaultFileName))) {}
 
 void ProcessorLog::write(const QString &message) const
@@ -13,3 +15,5 @@ void ProcessorLog::error(const ErrorRecord &error, const QString &text) const
 {
     m_utility.LogError(m_logFile, error, text, false, true);
 }
+
+} // namespace QOVAMessageProcessor

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace QOVAMessageProcessor {
+
 // The processor's one log: progress lines with time stamp and rotation, and
 // error blocks without a message box, through the utility object.
 class ProcessorLog
@@ -24,3 +26,5 @@ private:
     clsUtility m_utility;
     QString m_logFile;
 };
+
+} // namespace QOVAMessageProcessor

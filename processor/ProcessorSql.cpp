@@ -1,5 +1,7 @@
 #include "processor/ProcessorSql.h"
 
+namespace QOVAMessageProcessor {
+
 namespace {
 const QString PollBody = QStringLiteral(
     "A.*, B.NAME FROM SMS_MESSAGE_POOL_IN A, SMS_ACCOUNT B WHERE (A.RULESTAT = 0 OR A.AGENTSTAT = 0) "
@@ -72,3 +74,5 @@ QString ProcessorSql::serviceCommands()
                           "WHERE DELETED = 0 AND DISABLED = 0)");
 }
 QString ProcessorSql::settings() { return QStringLiteral("SELECT * FROM SMS_SERVERSETTINGS"); }
+
+} // namespace QOVAMessageProcessor

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace QOVAMessageProcessor {
+
 // The statements of the message processor. The poll, the queue insert and
 // the inbox insert differ per dialect; the others are one text for all.
 class ProcessorSql
@@ -34,3 +36,5 @@ public:
     static QString serviceCommands();
     static QString settings();
 };
+
+} // namespace QOVAMessageProcessor

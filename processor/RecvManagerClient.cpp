@@ -4,6 +4,8 @@
 #include "platform/com/Apartment.h"
 #include "platform/com/ServerHost.h"
 
+namespace QOVAMessageProcessor {
+
 std::unique_ptr<KeywordManager> KeywordManager::create(QString *error)
 {
     std::shared_ptr<Apartment> apartment = Manager::create();
@@ -62,3 +64,5 @@ void RecvManagerClient::Hault()
 {
     check(m_apartment->tryCall<Manager>([](Manager &m) { m.Hault(); }).ok, "Hault");
 }
+
+} // namespace QOVAMessageProcessor

@@ -6,6 +6,8 @@
 
 class Apartment;
 
+namespace QOVAMessageProcessor {
+
 // A keyword processing manager of the "QOVARecvThreadMGR" host, on its own
 // apartment thread; each member is a blocking call into that thread.
 // Releasing the client releases the manager.
@@ -28,3 +30,5 @@ private:
 
     std::shared_ptr<Apartment> m_apartment;
 };
+
+} // namespace QOVAMessageProcessor

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+namespace QOVAMessageProcessor {
+
 QString RuleActionText::replyText(const QString &replyCell)
 {
     QString text = replyCell;
@@ -24,3 +26,5 @@ bool RuleActionText::isAlertNumber(const QString &entry)
     static const QRegularExpression number(QStringLiteral("^\\+?[0-9]{1,20}$"));
     return number.match(RuleTable::trimBlanks(entry)).hasMatch();
 }
+
+} // namespace QOVAMessageProcessor

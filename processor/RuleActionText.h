@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace QOVAMessageProcessor {
+
 // The texts the rule actions write, free of any database.
 class RuleActionText
 {
@@ -17,3 +19,5 @@ public:
     // An alert recipient: trimmed, an optional "+" and 1 to 20 digits.
     static bool isAlertNumber(const QString &entry);
 };
+
+} // namespace QOVAMessageProcessor

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-using QOVAMessageProcessor::CMessage;
+namespace QOVAMessageProcessor {
+
+
 
 namespace {
 
@@ -137,3 +139,5 @@ RuleEvaluation::Result RuleEvaluation::CheckRule(const RuleTable::Row &rule, con
 
     return dateWindowMatches(rule[RuleTable::DateWindow], message.FinalStateDate, message.FinalStateTime, error);
 }
+
+} // namespace QOVAMessageProcessor

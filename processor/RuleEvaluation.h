@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace QOVAMessageProcessor {
+
 // The test of one rule against one received message, free of any database:
 // the conditions in their fixed order, combined by "and".
 class RuleEvaluation
@@ -36,3 +38,5 @@ public:
     static Result dateWindowMatches(const QString &cell, const QDate &date, const QString &time,
                                     QString *error = nullptr);
 };
+
+} // namespace QOVAMessageProcessor

@@ -1,5 +1,7 @@
 #include "processor/RuleTable.h"
 
+namespace QOVAMessageProcessor {
+
 namespace {
 
 QString dropTrailingSemicolon(const QString &text)
@@ -139,3 +141,5 @@ bool RuleTable::readRow(const QString &ruleId, const QString &queryParam, const 
     }
     return true;
 }
+
+} // namespace QOVAMessageProcessor

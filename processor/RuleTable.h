@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace QOVAMessageProcessor {
+
 // The active rules in evaluation order, as texts: one row per SMS_RULES row,
 // its QUERYPARAM and ACTIONPARAM taken apart into 15 cells. An empty cell is
 // an absent section.
@@ -57,3 +59,5 @@ public:
 private:
     QList<Row> m_rows;
 };
+
+} // namespace QOVAMessageProcessor

@@ -25,6 +25,8 @@ protected:
         env = std::make_unique<AgentTestEnvironment>(10);
         ASSERT_TRUE(env->setServerDatabase(db->connectionString()));
         bed = std::make_unique<ProcessorTestBed>(*db);
+        // The posting manager of a keyword processor queues under this user.
+        systemUser = bed->addUser(QStringLiteral("SYSTEM"));
     }
 
     void TearDown() override
@@ -37,7 +39,7 @@ protected:
     qint16 start(const QString &dbType = QStringLiteral("MYSQL"))
     {
         if (!manager)
-            manager = std::make_unique<CManager>();
+            manager = std::make_unique<QOVAMessageProcessor::CManager>();
         return manager->StartManager(QStringLiteral("1"), callerIdentity(), dbType, db->connectionString(), logFile());
     }
 
@@ -61,5 +63,6 @@ protected:
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<AgentTestEnvironment> env;
     std::unique_ptr<ProcessorTestBed> bed;
-    std::unique_ptr<CManager> manager;
+    std::unique_ptr<QOVAMessageProcessor::CManager> manager;
+    int systemUser = 0;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QOVAMessageProcessor;
+
 namespace {
 
 TEST(KeywordMatcher, MatchServiceCommand)

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+using namespace QOVAMessageProcessor;
+
 namespace {
 
 QDateTime at(const char *text)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QOVAMessageProcessor;
+
 namespace {
 
 const QString Body = QStringLiteral(

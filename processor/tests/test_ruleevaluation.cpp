@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-using QOVAMessageProcessor::CMessage;
+using namespace QOVAMessageProcessor;
+
+
 
 namespace {
 

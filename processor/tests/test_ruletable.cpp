@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace QOVAMessageProcessor;
+
 namespace {
 
 using Row = RuleTable::Row;

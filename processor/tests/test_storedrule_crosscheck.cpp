@@ -5,6 +5,8 @@
 
 #include <functional>
 
+using namespace QOVAMessageProcessor;
+
 namespace {
 
 // What the rules component writes, read by the processor's own reader.

@@ -1,0 +1,265 @@
+#include "processor/tests/ProcessorLiveTest.h"
+
+#include "agents/recvmanager/Manager.h"
+#include "platform/com/Apartment.h"
+#include "platform/com/ServerHost.h"
+#include "processor/ProcessorEngine.h"
+#include "util/RotatingLog.h"
+
+#include <QFile>
+#include <QSqlQuery>
+
+using namespace QOVAMessageProcessor;
+
+namespace {
+
+StoredRule replying(const QString &text, int account)
+{
+    StoredRule r;
+    r.reply = StoredRule::Reply{text, QString::number(account)};
+    return r;
+}
+
+int liveManagers()
+{
+    return int(Manager::host()->apartments().size());
+}
+
+TEST_F(ProcessorLiveTest, WrongCallerIdentityChangesNothing)
+{
+    const int in = bed->addAccount("in");
+    QOVAMessageProcessor::CManager fresh;
+    const QString moved = env->home() + QStringLiteral("/moved.log");
+    EXPECT_EQ(fresh.StartManager("1", "wrong", "MYSQL", db->connectionString(), moved), -1);
+    EXPECT_EQ(fresh.Status(), 0);
+    EXPECT_EQ(fresh.GetData(), "");
+
+    ASSERT_EQ(start(), 1);
+    EXPECT_EQ(manager->StartManager("1", callerIdentity().toLower(), "MYSQL", db->connectionString(), moved), -1);
+    EXPECT_EQ(manager->Status(), 1);
+    EXPECT_TRUE(log().contains(QStringLiteral("Invalid call to Message Processor")));
+    EXPECT_TRUE(AgentTestEnvironment::readLog(moved).isEmpty());
+    // Still polling.
+    const int id = bed->addReceived(in, "555", "hi");
+    EXPECT_TRUE(handled(id));
+}
+
+TEST_F(ProcessorLiveTest, StartTwiceMakesNothingTwice)
+{
+    ASSERT_TRUE(env->installPlugin(AgentTestEnvironment::testAgentFile()));
+    const int in = bed->addAccount("in");
+    const int out = bed->addAccount("out", "SRC", 0, 0);
+    bed->addKeywordProcessor("Replies", {"OK"}, {in}, out);
+    bed->addKeywordProcessor("Other", {"OTHER"}, {in}, out);
+    const int before = liveManagers();
+    ASSERT_EQ(start(), 1);
+    ASSERT_EQ(start(), 1);
+    EXPECT_EQ(liveManagers(), before + 2);
+    const int id = bed->addReceived(in, "555", "ok once");
+    ASSERT_TRUE(waitUntil([&] { return bed->codes(id).second == 2; }));
+    letPollsRun(4);
+    EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL"), 1);
+    stop();
+    EXPECT_EQ(liveManagers(), before);
+}
+
+TEST_F(ProcessorLiveTest, ReceiveIntervalDefaultsToFive)
+{
+    enum class Settings { NullInterval, NoRow, TextInterval };
+    for (Settings settings : {Settings::NullInterval, Settings::NoRow, Settings::TextInterval}) {
+        SCOPED_TRACE(int(settings));
+        stop();
+        db->truncateAll();
+        db->exec("DELETE FROM SMS_SERVERSETTINGS");
+        if (settings == Settings::NullInterval) {
+            db->exec("ALTER TABLE SMS_SERVERSETTINGS MODIFY RECEIVE_INTERVAL INT NULL");
+            db->exec("INSERT INTO SMS_SERVERSETTINGS (RECEIVE_INTERVAL) VALUES (NULL)");
+        } else if (settings == Settings::TextInterval) {
+            db->exec("ALTER TABLE SMS_SERVERSETTINGS MODIFY RECEIVE_INTERVAL VARCHAR(10) NULL");
+            db->exec("INSERT INTO SMS_SERVERSETTINGS (RECEIVE_INTERVAL) VALUES ('abc')");
+        }
+        QFile::remove(RotatingLog::liveFileName(logFile()));
+        const int in = bed->addAccount("in");
+        bed->addRule("any", 1, StoredRule{});
+        QList<int> ids;
+        for (int i = 0; i < 30; ++i)
+            ids << bed->addReceived(in, "555", QStringLiteral("m%1").arg(i));
+        ASSERT_EQ(start(), 1);
+        for (int id : ids)
+            ASSERT_TRUE(handled(id));
+        // The first pass took one batch of five times the interval.
+        const QString text = log();
+        const qsizetype first = text.indexOf(QStringLiteral("Initiating message processing"));
+        const qsizetype end = text.indexOf(QStringLiteral("Completed processing new messages"), first);
+        ASSERT_GT(end, first);
+        EXPECT_EQ(text.mid(first, end - first).count(QStringLiteral("Executing Rules on Message")), 25);
+    }
+}
+
+TEST_F(ProcessorLiveTest, IntervalOfZeroStartsWithoutPolling)
+{
+    db->exec("DELETE FROM SMS_SERVERSETTINGS");
+    db->exec("INSERT INTO SMS_SERVERSETTINGS (RECEIVE_INTERVAL) VALUES (0)");
+    const int id = bed->addReceived(bed->addAccount("in"), "555", "hi");
+    ASSERT_EQ(start(), 1);
+    EXPECT_EQ(manager->Status(), 1);
+    letPollsRun(4);
+    EXPECT_EQ(bed->codes(id), std::make_pair(0, 0));
+    EXPECT_TRUE(log().contains(QStringLiteral("Receive interval is 0 or less; received messages will not be processed.")));
+}
+
+TEST_F(ProcessorLiveTest, DialectWords)
+{
+    const int in = bed->addAccount("in");
+    ASSERT_EQ(start(QStringLiteral("FOXPRO")), 1);
+    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Error while processing messages. Sub: CheckMessages")); }));
+    stop();
+    const int id = bed->addReceived(in, "555", "hi");
+    ASSERT_EQ(start(QStringLiteral("mysql")), 1);
+    EXPECT_TRUE(handled(id));
+    EXPECT_FALSE(log().contains(db->password())) << "the password reached the log";
+}
+
+TEST_F(ProcessorLiveTest, GetDataListsWhatWasLoaded)
+{
+    QOVAMessageProcessor::CManager idle;
+    EXPECT_EQ(idle.GetData(), "");
+    const int u1 = bed->addUser("a");
+    bed->addUser("gone", 1);
+    const int u2 = bed->addUser("b");
+    const int a1 = bed->addAccount("in");
+    bed->addAccount("old", QVariant(), QVariant(), QVariant(), 1);
+    ASSERT_EQ(start(), 1);
+    EXPECT_EQ(manager->GetData(), QStringLiteral("<USERS>%0,%1,%2</USERS><ACCOUNTS>%3</ACCOUNTS><SERVICES></SERVICES><RULES></RULES>")
+                                      .arg(systemUser).arg(u1).arg(u2).arg(a1));
+    stop();
+    const int r2 = bed->addRule("late", 2, StoredRule{});
+    const int r1 = bed->addRule("early", 1, StoredRule{});
+    const int s = bed->addKeywordProcessor("Typed", {"X"}, {a1}, a1, "None", "E");
+    ASSERT_EQ(start(), 1);
+    EXPECT_EQ(manager->GetData(), QStringLiteral("<USERS>%0,%1,%2</USERS><ACCOUNTS>%3</ACCOUNTS><SERVICES>%4</SERVICES><RULES>%5,%6</RULES>")
+                                      .arg(systemUser).arg(u1).arg(u2).arg(a1).arg(s).arg(r1).arg(r2));
+    stop();
+    EXPECT_EQ(manager->GetData(), "");
+    EXPECT_EQ(manager->Status(), 0);
+}
+
+TEST_F(ProcessorLiveTest, KeywordHandOffEndToEnd)
+{
+    ASSERT_TRUE(env->installPlugin(AgentTestEnvironment::testAgentFile()));
+    const int in = bed->addAccount("in");
+    const int out = bed->addAccount("out", "SRC", 1, 1);
+    const int other = bed->addAccount("other");
+    // Database order decides: the catch-all of a processor that serves only "other" comes first.
+    const int catchAll = bed->addKeywordProcessor("CatchAll", {"#5052717434#"}, {other}, out);
+    (void)catchAll;
+    db->exec("DELETE FROM SMS_SERVICECOMMANDS");
+    const int replies = bed->addKeywordProcessor("Replies", {"OK"}, {in}, out);
+    const int typed = bed->addKeywordProcessor("Typed", {"TYPED"}, {in}, out, "None", "E");
+    bed->addRule("rule", 1, replying("Rule reply", out));
+
+    const int keyword = bed->addReceived(in, "555", "ok hello");
+    const int noCommand = bed->addReceived(in, "555", "nothing");
+    const int notServed = bed->addReceived(other, "555", "ok there");
+    const int notTypeI = bed->addReceived(in, "555", "typed x");
+    ASSERT_EQ(start(), 1);
+    ASSERT_TRUE(waitUntil([&] { return bed->codes(keyword).second == 2; }));
+    EXPECT_EQ(bed->codes(keyword).first, 2);
+    EXPECT_TRUE(log().contains(QStringLiteral("Message %1 passed to AgentFramework.").arg(keyword)));
+    EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE AGENT_ID = ? AND ACCOUNT_ID = ? AND MESSAGE_TO = '555' "
+                         "AND MESSAGE_TEXT LIKE '%ok hello'",
+                         {replies, out}),
+              1);
+    EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE AGENT_ID = 9998 AND MESSAGE_TEXT = 'Rule reply'"), 4);
+    for (int id : {noCommand, notServed, notTypeI}) {
+        ASSERT_TRUE(handled(id));
+        EXPECT_EQ(bed->codes(id).second, 3) << id;
+    }
+    (void)typed;
+
+    // With the catch-all first, every message is its processor's or no one's.
+    stop();
+    db->exec("DELETE FROM SMS_SERVICECOMMANDS");
+    db->exec("INSERT INTO SMS_SERVICECOMMANDS (SERVICE_ID, COMMAND) VALUES (?, '#5052717434#')", {catchAll});
+    db->exec("INSERT INTO SMS_SERVICECOMMANDS (SERVICE_ID, COMMAND) VALUES (?, 'OK')", {replies});
+    const int shadowed = bed->addReceived(in, "555", "ok again");
+    ASSERT_EQ(start(), 1);
+    ASSERT_TRUE(handled(shadowed));
+    EXPECT_EQ(bed->codes(shadowed).second, 3);
+}
+
+TEST_F(ProcessorLiveTest, UnregisteredPluginFailsTheStart)
+{
+    ASSERT_TRUE(env->installPlugin(AgentTestEnvironment::testAgentFile()));
+    const int in = bed->addAccount("in");
+    bed->addKeywordProcessor("A", {"OK"}, {in}, in);
+    bed->addKeywordProcessor("B", {"BB"}, {in}, in, "Missing.Agent");
+    const int id = bed->addReceived(in, "555", "hi");
+    const int before = liveManagers();
+    EXPECT_EQ(start(), -1);
+    EXPECT_EQ(manager->Status(), -1);
+    EXPECT_EQ(liveManagers(), before);
+    const QString text = log();
+    EXPECT_TRUE(text.contains(QStringLiteral("Manager Initialization successful for A")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Manager Initialization failed for B")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Destroying Agent Framework...")));
+    letPollsRun(4);
+    EXPECT_EQ(bed->codes(id), std::make_pair(0, 0));
+    // A Null Logging fails the start as well.
+    stop();
+    db->exec("UPDATE SMS_SERVICE SET PROGID = 'TestAgent.CAgent', LOGGING = NULL WHERE NAME = 'B'");
+    EXPECT_EQ(start(), -1);
+    EXPECT_TRUE(log().contains(QStringLiteral("Error initialising Agent Framework. Sub: InitAgentFramework")));
+}
+
+TEST_F(ProcessorLiveTest, HangingPluginDoesNotStopTheProcessor)
+{
+    ASSERT_TRUE(env->installPlugin(AgentTestEnvironment::testAgentFile()));
+    const int in = bed->addAccount("in");
+    const int out = bed->addAccount("out", "SRC", 0, 0);
+    bed->addKeywordProcessor("A", {"WAIT"}, {in}, out);
+    const int b = bed->addKeywordProcessor("B", {"OK"}, {in}, out);
+    bed->addRule("rule", 1, replying("Rule", out));
+    const int blocked = bed->addReceived(in, "555", "wait hangs");
+    ASSERT_EQ(start(), 1);
+    ASSERT_TRUE(waitUntil([&] { return bed->codes(blocked).second == 1; }));
+    const int later = bed->addReceived(in, "555", "ok later");
+    ASSERT_TRUE(waitUntil([&] { return bed->codes(later).second == 2; }));
+    EXPECT_EQ(bed->codes(later).first, 2);
+    EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE AGENT_ID = ?", {b}), 1);
+    stop();
+    EXPECT_EQ(manager->Status(), 0);
+    EXPECT_EQ(bed->codes(blocked).second, -1);
+    env->releaseLatch(QStringLiteral("hangs"));
+}
+
+TEST_F(ProcessorLiveTest, StopDuringAPassLeavesTheRestWaiting)
+{
+    const int in = bed->addAccount("in");
+    bed->addRule("any", 1, StoredRule{});
+    QList<int> ids;
+    for (int i = 0; i < 30; ++i)
+        ids << bed->addReceived(in, "555", QStringLiteral("m%1").arg(i));
+    // Hold the first row, so that the pass waits inside its first update.
+    QSqlDatabase admin = db->database();
+    ASSERT_TRUE(admin.transaction());
+    QSqlQuery lock(admin);
+    ASSERT_TRUE(lock.exec(QStringLiteral("SELECT ID FROM SMS_MESSAGE_POOL_IN WHERE ID = %1 FOR UPDATE").arg(ids.first())));
+    ASSERT_EQ(start(), 1);
+    ASSERT_TRUE(waitUntil([&] { return log().contains(QStringLiteral("Executing Rules on Message : %1").arg(ids.first())); }));
+    // Queued behind the waiting pass: served at its next yield.
+    QObject *engine = manager->apartment()->object();
+    QMetaObject::invokeMethod(engine, [engine] { static_cast<ProcessorEngine *>(engine)->StopManager(); }, Qt::QueuedConnection);
+    ASSERT_TRUE(admin.commit());
+    ASSERT_TRUE(waitUntil([&] { return manager->Status() == 0; }));
+    const int touched = bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL_IN WHERE RULESTAT <> 0 OR AGENTSTAT <> 0");
+    EXPECT_GE(touched, 1);
+    EXPECT_LT(touched, 25);
+    letPollsRun(3);
+    EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL_IN WHERE RULESTAT <> 0 OR AGENTSTAT <> 0"), touched);
+    ASSERT_EQ(start(), 1);
+    for (int id : ids)
+        EXPECT_TRUE(handled(id));
+}
+
+} // namespace
