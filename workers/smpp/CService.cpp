@@ -1,0 +1,598 @@
+#include "workers/smpp/CService.h"
+
+#include "common/CTimeout.h"
+#include "common/DBType.h"
+#include "platform/com/Apartment.h"
+#include "smpp/session/CSession.h"
+#include "workers/common/SendRules.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QString PassError = QStringLiteral("Error while sending messages. Sub : SENDMESSAGESFROMDB");
+const QString InsertError = QStringLiteral("Error while receiving messages. Sub : INSERTMESSAGE");
+const QString UpdateError = QStringLiteral("Error while updating messages. Sub:UpdateMessage()");
+const QString SplitError = QStringLiteral("Error while splitting long message. Sub : SPLITMESSAGE()");
+
+// MAX_MESSAGES 0: no throttle and this many rows a pass.
+constexpr qint32 UnthrottledBatch = 1000;
+
+ErrorRecord nullError(const QString &column)
+{
+    return ErrorRecord{94, QStringLiteral("Invalid use of Null (%1)").arg(column), 0, QStringLiteral("QOVASMPP34ThreadMGR")};
+}
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+QString timeOfDay() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
+QString nonNull(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
+
+QByteArray utf16be(const QString &text)
+{
+    QByteArray octets;
+    octets.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        octets.append(char(c.unicode() >> 8));
+        octets.append(char(c.unicode() & 0xFF));
+    }
+    return octets;
+}
+
+} // namespace
+
+CService::CService(QObject *parent)
+    : CServiceBase(parent), MySession(std::make_unique<CSession>()), DBPollTimer(new CTimeout(this)),
+      EnquireLinkTimer(new CTimeout(this)), AutoReconnectTimer(new CTimeout(this))
+{
+    connect(MySession.get(), &CSession::OnSessionEstablished, this, &CService::MySession_OnSessionEstablished,
+            Qt::DirectConnection);
+    connect(MySession.get(), &CSession::OnSessionClosed, this, &CService::MySession_OnSessionClosed,
+            Qt::DirectConnection);
+    connect(MySession.get(), &CSession::OnSessionError, this, &CService::MySession_OnSessionError,
+            Qt::DirectConnection);
+    connect(MySession.get(), &CSession::OnMessageReceived, this, &CService::MySession_OnMessageReceived,
+            Qt::DirectConnection);
+    connect(MySession.get(), &CSession::OnMessageStateChanged, this, &CService::MySession_OnMessageStateChanged,
+            Qt::DirectConnection);
+    connect(DBPollTimer, &CTimeout::Timeout, this, &CService::DBPollTimer_Timeout);
+    connect(EnquireLinkTimer, &CTimeout::Timeout, this, &CService::EnquireLinkTimer_Timeout);
+    connect(AutoReconnectTimer, &CTimeout::Timeout, this, &CService::AutoReconnectTimer_Timeout);
+}
+
+CService::~CService()
+{
+    DBPollTimer->StopTimer();
+    EnquireLinkTimer->StopTimer();
+    AutoReconnectTimer->StopTimer();
+    m_running = false;
+    m_stopRequested = true;
+    // Release closes the session; its events no longer reach this object.
+    MySession->disconnect(this);
+    try {
+        MySession->CloseSession();
+    } catch (...) {
+    }
+}
+
+qint16 CService::StartSMPP(const QString &mStrDBtype, const QString &mStrDBcon, qint32 accountid,
+                           const QVariant &strAgentList)
+{
+    try {
+        m_lastError = ErrorRecord{};
+        m_dbType = mStrDBtype;
+        m_dbConnection = mStrDBcon;
+        MySession->setCallerID(m_callerId);
+        m_accountId = accountid;
+        m_stopRequested = false;
+        m_errorFlag = false;
+        m_db.close();
+        if (!m_db.open(mStrDBcon))
+            throw ErrorException(m_db.lastError());
+        if (!LoadAccount()) {
+            m_db.close();
+            return 0;
+        }
+        m_log.setConnectionName(m_set.name);
+        if (!PrepareCommands())
+            throw ErrorException(m_db.lastError());
+        if (!checkDbType(mStrDBtype)) {
+            SetAccountState(2);
+            m_db.close();
+            return 0;
+        }
+        if (m_set.messageLength <= SendRules::SeptetPartReserve || m_set.messageLength > 255)
+            m_log.write(QStringLiteral("MESSAGE_LENGTH %1 is not a usable message length; long messages will fail.")
+                            .arg(m_set.messageLength));
+        m_store = std::make_unique<ReceivedMessageStore>(m_db, m_accountId, true);
+        AutoReconnectTimer->StopTimer();
+        m_running = false;
+        const QString agents = strAgentList.toString();
+        m_agentList = agents.trimmed().isEmpty() ? QStringLiteral("0") : agents;
+        m_sendCount = m_recvCount = m_disconnectCount = 0;
+        sweepParts(true);
+        if (ConnectSession() == 1)
+            return 1;
+        m_db.close();
+        return 0;
+    } catch (const ErrorException &e) {
+        m_lastError = e.record();
+        m_lastError.description = m_db.connection().maskText(m_lastError.description);
+        if (m_lastError.source.isEmpty())
+            m_lastError.source = QString::fromLatin1(ProgID);
+        m_db.close();
+        return 0;
+    }
+}
+
+bool CService::LoadAccount()
+{
+    const auto rows = m_db.connection().query(QStringLiteral("SELECT * FROM SMS_ACCOUNT WHERE ID = ?"), {m_accountId});
+    if (!rows)
+        throw ErrorException(ErrorRecord{qint32(0x80004005), m_db.connection().lastError(), 0, QStringLiteral("QovaDb")});
+    if (rows->isEmpty())
+        return false;
+    const DbResultSet &r = *rows;
+    auto req = [&](const char *column) {
+        const QString c = QString::fromLatin1(column);
+        if (r.isNull(c))
+            throw ErrorException(nullError(c));
+        return r.value(c);
+    };
+    auto opt = [&](const char *column) { return r.text(QString::fromLatin1(column), QStringLiteral("")); };
+    auto num = [&](const char *column) {
+        bool ok = false;
+        const qint64 v = req(column).toLongLong(&ok);
+        if (!ok || v < INT32_MIN || v > INT32_MAX)
+            throw ErrorException(6, QStringLiteral("Overflow (%1)").arg(QString::fromLatin1(column)));
+        return qint32(v);
+    };
+    auto num16 = [&](const char *column) {
+        const qint32 v = num(column);
+        if (v < INT16_MIN || v > INT16_MAX)
+            throw ErrorException(6, QStringLiteral("Overflow (%1)").arg(QString::fromLatin1(column)));
+        return qint16(v);
+    };
+    Settings s;
+    s.name = req("NAME").toString();
+    s.smscIp = req("SMSC_IP").toString();
+    s.smscPort = req("SMSC_PORT").toString();
+    const QString bind = req("BIND_MODE").toString().toUpper();
+    s.bindMode = bind == QLatin1String("RECEIVER") ? 1 : bind == QLatin1String("TRANSCEIVER") ? 2 : 0;
+    s.systemId = opt("SYSTEM_ID");
+    s.password = opt("PASSWORD");
+    s.systemType = opt("SYSTEM_TYPE");
+    s.interfaceVersion = req("INTERFACE_VERSION").toString() == QLatin1String("3.3") ? 0x33 : 0x34;
+    s.addrTon = num("ADDR_TON");
+    s.addrNpi = num("ADDR_NPI");
+    s.addressRange = opt("ADDRESS_RANGE");
+    s.sourceAddr = opt("SOURCE_ADDR");
+    s.bindTimeout = num16("BIND_TIMEOUT");
+    s.messageLength = num("MESSAGE_LENGTH");
+    s.dataPollInterval = num("DATAPOLL_INTERVAL");
+    s.enquireLinkInterval = num("ENQUIRELINK_INTERVAL");
+    s.logging = num("LOGGING") != 0;
+    s.retryCount = num("RETRY_COUNT");
+    s.retryInterval = num("RETRY_INTERVAL");
+    s.maxMessages = num("MAX_MESSAGES");
+    s.usePayloadTlv = num("USE_PAYLOAD_TLV");
+    s.noOfTry = num16("NO_OF_TRY");
+    s.batchSize = s.maxMessages > 0 ? qint32(std::clamp<qint64>(qint64(s.maxMessages) * s.dataPollInterval, 0, INT32_MAX))
+                                    : UnthrottledBatch;
+    m_set = s;
+    return true;
+}
+
+bool CService::PrepareCommands()
+{
+    return m_db.prepareCommands(m_dbType, true, m_set.batchSize);
+}
+
+qint16 CService::ConnectSession()
+{
+    AutoReconnectTimer->StopTimer();
+    m_log.setConnectionName(m_set.name);
+    MySession->setLogFileName(m_log.fileName());
+    MySession->setConnectionTimeout(m_set.bindTimeout);
+    m_sessionUp = false;
+    m_closeSeen = false;
+    MySession->CreateSession(m_set.smscIp, m_set.smscPort, m_set.systemId, m_set.password, m_set.systemType,
+                             BindModes(m_set.bindMode), InterfaceVersions(m_set.interfaceVersion),
+                             NumberTons::tonUNKNOWN, NumericPlanIndicators::npiUnknown, m_set.addressRange,
+                             m_set.logging);
+    if (!m_sessionUp) {
+        SetAccountState(2);
+        return 0;
+    }
+    SetAccountState(1);
+    m_reconnectCount = 0;
+    if (m_agentList != QLatin1String("0"))
+        m_log.write(m_set.name + QStringLiteral(" started with Agents ") + m_agentList);
+    else
+        m_log.write(m_set.name + QStringLiteral(" started without Agents "));
+    return 1;
+}
+
+qint16 CService::StopSMPP()
+{
+    AutoReconnectTimer->StopTimer();
+    m_running = false;
+    m_stopRequested = true;
+    stopPollAndLink();
+    m_closeSeen = false;
+    MySession->CloseSession();
+    if (!m_closeSeen && m_db.isPrepared())
+        SetAccountState(m_errorFlag ? 2 : 0); // no close event without a connection
+    if (m_db.inOutage() && !m_db.heldWrites().isEmpty())
+        m_log.writeErrorBlock(m_db.lastError(),
+                              QStringLiteral("Stopped during a database outage; these states were not written:\n")
+                                  + heldWritesText());
+    return 1;
+}
+
+void CService::stopFromError()
+{
+    // Not inside the session's own notification: the deliver_sm or the
+    // response being handled is answered first.
+    QMetaObject::invokeMethod(this, [this] { StopSMPP(); }, Qt::QueuedConnection);
+    m_stopRequested = true;
+    m_running = false;
+    stopPollAndLink();
+}
+
+void CService::databaseRestored()
+{
+    if (m_sessionUp && !m_stopRequested)
+        restartTimers();
+}
+
+void CService::stopPollAndLink()
+{
+    DBPollTimer->StopTimer();
+    EnquireLinkTimer->StopTimer();
+}
+
+void CService::restartTimers()
+{
+    DBPollTimer->setTimeOutValue(m_set.dataPollInterval);
+    DBPollTimer->StartTimer();
+    EnquireLinkTimer->setTimeOutValue(m_set.enquireLinkInterval);
+    EnquireLinkTimer->StartTimer();
+}
+
+void CService::MySession_OnSessionEstablished(bool Success, ESME, const QString &)
+{
+    m_errorFlag = false;
+    if (Success) {
+        m_sessionUp = true;
+        m_stopRequested = false;
+        EnquireLinkTimer->setTimeOutValue(m_set.enquireLinkInterval);
+        EnquireLinkTimer->StartTimer();
+        DBPollTimer->setTimeOutValue(m_set.dataPollInterval);
+        DBPollTimer->StartTimer();
+        m_running = true;
+    } else {
+        m_sessionUp = false;
+        stopPollAndLink();
+    }
+}
+
+void CService::MySession_OnSessionError(ESME, const QString &)
+{
+    stopPollAndLink();
+}
+
+void CService::MySession_OnSessionClosed()
+{
+    m_closeSeen = true;
+    m_sessionUp = false;
+    stopPollAndLink();
+    // responses of this connection cannot come any more
+    m_outstanding.clear();
+    if (m_running) {
+        if (m_set.retryCount > 0) {
+            AutoReconnectTimer->setTimeOutValue(m_set.retryInterval);
+            AutoReconnectTimer->StartTimer();
+        }
+        ++m_disconnectCount;
+        SetAccountState(2);
+    } else {
+        SetAccountState(m_errorFlag ? 2 : 0);
+    }
+}
+
+void CService::MySession_OnMessageReceived(const CMessagePtr &Message, bool &stored)
+{
+    stored = false;
+    try {
+        if (Message)
+            stored = storeReceived(*Message, Message->concat_segment_seqnum == 1 ? InsertError : UpdateError);
+    } catch (...) {
+        stored = false;
+    }
+    ++m_recvCount;
+}
+
+void CService::MySession_OnMessageStateChanged(const CMessagePtr &Message)
+{
+    if (!Message)
+        return;
+    try {
+        const QString id = Message->KavriMessageID;
+        if (Message->State == MessageStates::SendPending) {
+            // The session's record of a submit does not carry the part it
+            // belongs to; the record is shared with its later events.
+            if (m_sending.active && Message->concat_msg_ref_num == 0) {
+                Message->concat_msg_ref_num = m_sending.reference;
+                Message->concat_total_segments = m_sending.total;
+                Message->concat_segment_seqnum = m_sending.number;
+            }
+            ++m_outstanding[id];
+            m_receiptAsked.insert(id, Message->Registered == RegisteredDelivery::AckRequired);
+        } else if (Message->State == MessageStates::Sent || Message->State == MessageStates::SendFailed) {
+            auto it = m_outstanding.find(id);
+            if (it != m_outstanding.end() && --*it <= 0)
+                m_outstanding.erase(it);
+        }
+        UPDATEMESSAGESTATE(*Message);
+    } catch (const ErrorException &e) {
+        LogServiceError(QStringLiteral("Error while updating message state for MESSAGE_ID : ") + Message->KavriMessageID
+                            + QStringLiteral(". Sub : UPDATEMESSAGESTATE"),
+                        e.record(), true);
+    }
+}
+
+void CService::UPDATEMESSAGESTATE(const CMessage &Message)
+{
+    const qint32 state = Message.State;
+    const QString errorText = QStringLiteral("Error while updating message state for MESSAGE_ID : ")
+        + Message.KavriMessageID + QStringLiteral(". Sub : UPDATEMESSAGESTATE");
+    if (state < 1 || state > 10) {
+        m_log.write(QStringLiteral("State %1 of MESSAGE_ID : %2 not recorded.").arg(state).arg(Message.KavriMessageID));
+        return;
+    }
+    PartStateTracker::Event event;
+    event.rowId = Message.KavriMessageID;
+    event.tries = Message.KavriTries;
+    event.partCount = Message.concat_msg_ref_num > 0 ? qMax(1, Message.concat_total_segments) : 1;
+    event.partNumber = Message.concat_msg_ref_num > 0 ? qMax(1, Message.concat_segment_seqnum) : 1;
+    event.state = state;
+    event.errorCode = Message.Error_Code;
+    event.smscId = Message.SMSCAssignedID;
+    const std::optional<PartStateTracker::Aggregate> now = m_parts.apply(event);
+    if (!now)
+        return;
+
+    const auto status = m_db.write(WorkerDatabase::UpdatePoolStatus,
+                                   QVariantList{today(), timeOfDay(), now->state, nonNull(now->smscId), now->errorCode,
+                                                now->tries, Message.KavriMessageID.toInt(), now->tries});
+    if (status == WorkerDatabase::Status::Failed) {
+        m_parts.forget(Message.KavriMessageID);
+        LogServiceError(errorText, m_db.lastError(), true);
+        return;
+    }
+    if (const auto kind = UserNotification::smppKind(now->state, now->tries, m_set.noOfTry)) {
+        if (writeNotification(*kind, Message.KavriMessageID, Message.KavriUserID.toInt(), m_accountId,
+                              nonNull(Message.KavriCustomID), Message.KavriAgentID.toInt())
+            == WorkerDatabase::Status::Failed) {
+            LogServiceError(errorText, m_db.lastError(), true);
+            return;
+        }
+    }
+    const bool receipt = m_receiptAsked.value(Message.KavriMessageID, false);
+    if (PartStateTracker::isFinal(now->state) || (now->state == 3 && !receipt)) {
+        m_parts.forget(Message.KavriMessageID);
+        m_receiptAsked.remove(Message.KavriMessageID);
+    }
+}
+
+void CService::DBPollTimer_Timeout()
+{
+    try {
+        SENDMESSAGESFROMDB();
+    } catch (const ErrorException &e) {
+        LogServiceError(PassError, e.record(), true);
+    } catch (...) {
+        LogServiceError(PassError, ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, {}}, true);
+    }
+}
+
+void CService::EnquireLinkTimer_Timeout()
+{
+    if (m_sessionUp)
+        MySession->SendEnquireLink();
+}
+
+void CService::AutoReconnectTimer_Timeout()
+{
+    if (m_reconnectCount >= m_set.retryCount) {
+        AutoReconnectTimer->StopTimer();
+        return;
+    }
+    ++m_reconnectCount;
+    ConnectSession();
+}
+
+void CService::SENDMESSAGESFROMDB()
+{
+    if (m_inPass || m_dbConnection.isEmpty() || m_stopRequested || !m_db.isOpen() || m_db.inOutage())
+        return;
+    sweepParts();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString date = now.date().toString(QStringLiteral("yyyyMMdd"));
+    WorkerDatabase::Status status = WorkerDatabase::Status::Ok;
+    std::optional<DbResultSet> rows = m_db.query(
+        WorkerDatabase::SelectDueMessages,
+        QVariantList{m_accountId, qint32(m_set.noOfTry), date, date, now.time().toString(QStringLiteral("HH:mm:ss"))},
+        &status);
+    if (!rows) {
+        if (status == WorkerDatabase::Status::Failed)
+            LogServiceError(PassError, m_db.lastError(), true);
+        return; // an outage: the pass waits for the database
+    }
+    if (rows->isEmpty())
+        return;
+
+    QPointer<CService> self(this);
+    m_inPass = true;
+    stopPollAndLink();
+    m_log.write(QStringLiteral("Initiating message sending : ") + timeOfDay());
+    for (rows->moveFirst(); !rows->isEof(); rows->moveNext()) {
+        if (!passMayGoOn() || m_db.inOutage())
+            break;
+        if (m_outstanding.contains(rows->text(QStringLiteral("ID"))))
+            continue; // its response is still to come on this session
+        bool goOn = true;
+        try {
+            goOn = sendRow(*rows);
+        } catch (const ErrorException &e) {
+            LogServiceError(PassError, e.record(), false);
+        }
+        if (!self)
+            return;
+        if (!goOn)
+            break;
+    }
+    m_inPass = false;
+    m_log.write(QStringLiteral("Completed message sending : ") + timeOfDay());
+    if (passMayGoOn() && !m_db.inOutage()) {
+        restartTimers();
+        if (m_set.maxMessages == 0 && rows->recordCount() >= m_set.batchSize)
+            QTimer::singleShot(0, this, &CService::DBPollTimer_Timeout); // drain at once
+    }
+}
+
+void CService::failPoisonRow(const DbResultSet &row, const QString &column)
+{
+    const QString id = row.text(QStringLiteral("ID"));
+    LogServiceError(PassError + QStringLiteral(" MESSAGE_ID : ") + id + QStringLiteral(" column ") + column
+                        + QStringLiteral(" is Null."),
+                    nullError(column), false);
+    const qint32 tries = qMax<qint32>(m_set.noOfTry, row.toInt(QStringLiteral("TRY_COUNT")));
+    m_db.write(WorkerDatabase::UpdatePoolStatus,
+               QVariantList{today(), timeOfDay(), 2, QStringLiteral(""), 0, qint32(m_set.noOfTry), id.toInt(), tries});
+    if (!row.isNull(QStringLiteral("USER_ID")))
+        writeNotification(UserNotification::Kind::Failure, id, row.toInt(QStringLiteral("USER_ID")), m_accountId,
+                          row.text(QStringLiteral("CUSTOM_ID"), QStringLiteral("")),
+                          row.isNull(QStringLiteral("AGENT_ID")) ? QVariant() : QVariant(row.toInt(QStringLiteral("AGENT_ID"))));
+}
+
+bool CService::sendRow(const DbResultSet &row)
+{
+    for (const char *column : {"MESSAGE_TEXT", "MESSAGE_TO", "USER_ID", "AGENT_ID", "TRY_COUNT", "ADDR_TON", "ADDR_NPI"}) {
+        if (row.isNull(QString::fromLatin1(column))) {
+            failPoisonRow(row, QString::fromLatin1(column));
+            return true;
+        }
+    }
+    const QString id = row.text(QStringLiteral("ID"));
+    const QString text = row.text(QStringLiteral("MESSAGE_TEXT"));
+    const qint32 tries = row.toInt(QStringLiteral("TRY_COUNT")) + 1;
+    const QString userId = row.text(QStringLiteral("USER_ID"));
+    const QString customId = row.text(QStringLiteral("CUSTOM_ID"), QStringLiteral(""));
+    const QString agentId = row.text(QStringLiteral("AGENT_ID"));
+    const DataCodingTypes coding =
+        SendRules::dataCoding(row.toInt(QStringLiteral("FLASH")) == 1, row.toInt(QStringLiteral("UNICODE")) == 1);
+
+    const std::optional<QString> number = SendRules::cleanNumber(row.text(QStringLiteral("MESSAGE_TO")));
+    if (!number) {
+        CMessage refused;
+        refused.KavriMessageID = id;
+        refused.KavriTries = tries;
+        refused.KavriUserID = userId;
+        refused.Dest_Number = row.text(QStringLiteral("MESSAGE_TO"));
+        refused.ShortMessage = text;
+        refused.KavriAgentID = agentId;
+        refused.KavriCustomID = customId;
+        refused.State = MessageStates::SendFailed;
+        refused.Error_Code = qint32(ESME::ESME_RINVDSTADR);
+        refused.FinalStateDate = QDate::currentDate();
+        refused.FinalStateTime = timeOfDay();
+        UPDATEMESSAGESTATE(refused);
+        m_log.write(QStringLiteral("Mobile number not numeric. MESSAGE_ID : ") + id);
+        return true;
+    }
+    const NumberTons destTon = NumberTons(row.toInt(QStringLiteral("ADDR_TON")));
+    const NumericPlanIndicators destNpi = NumericPlanIndicators(row.toInt(QStringLiteral("ADDR_NPI")));
+    const RegisteredDelivery registered = row.toInt(QStringLiteral("ACKREQD")) == 1 ? RegisteredDelivery::AckRequired
+                                                                                    : RegisteredDelivery::AckNotRequired;
+    const QString sender = row.isNull(QStringLiteral("SENDER_ADDRESS")) ? m_set.sourceAddr
+                                                                        : row.text(QStringLiteral("SENDER_ADDRESS"));
+
+    QPointer<CService> self(this);
+    Apartment::yield();
+    if (!self || !passMayGoOn())
+        return false;
+
+    const SendRules::Split split = SendRules::split(text, coding, m_set.messageLength);
+    if (!split.ok) {
+        LogServiceError(SplitError, ErrorRecord{5, split.error, 0, {}}, false);
+        CMessage failed;
+        failed.KavriMessageID = id;
+        failed.KavriTries = tries;
+        failed.KavriUserID = userId;
+        failed.KavriAgentID = agentId;
+        failed.KavriCustomID = customId;
+        failed.State = MessageStates::SendFailed;
+        failed.Error_Code = 0;
+        UPDATEMESSAGESTATE(failed);
+        return true;
+    }
+
+    const qint32 noTon = 0;
+    Q_UNUSED(noTon);
+    auto send = [&](const QString &part, qint16 ref, qint16 total, qint16 seq, qint32 useTlv) {
+        const int32_t t = tries;
+        const NumberTons srcTon = NumberTons(m_set.addrTon);
+        const NumericPlanIndicators srcNpi = NumericPlanIndicators(m_set.addrNpi);
+        const Priority prio = Priority::Level0;
+        const int16_t canned = 0;
+        // UCS-2 goes as its UTF-16BE octets; 7-bit text as text for the session's table
+        m_sending = Sending{true, ref, total, seq};
+        const CPDUSubmitSM::MessageText message = SendRules::isUcs2(coding)
+            ? CPDUSubmitSM::MessageText(utf16be(part))
+            : CPDUSubmitSM::MessageText(part);
+        const qint16 result = MySession->SendMessage(id, userId, t, customId, agentId, srcTon, srcNpi, sender,
+                                                     destTon, destNpi, *number, prio, QString(), registered, coding,
+                                                     canned, message, useTlv, ref, total, seq);
+        m_sending = Sending{};
+        return result;
+    };
+
+    QElapsedTimer sent;
+    if (split.parts.size() == 1) {
+        send(split.parts.first(), 0, 0, 0, m_set.usePayloadTlv);
+    } else {
+        const qint16 ref = GetMessageRefNumber();
+        const qint16 total = qint16(split.parts.size());
+        for (qint16 i = 0; i < total; ++i) {
+            send(split.parts.at(i), ref, total, qint16(i + 1), 0);
+            Apartment::yield();
+            if (!self || !passMayGoOn())
+                return false;
+        }
+    }
+    sent.start();
+    ++m_sendCount;
+    if (m_set.maxMessages > 0)
+        throttle(sent.elapsed());
+    if (!self)
+        return false;
+    return m_sessionUp;
+}
+
+void CService::throttle(qint64 sinceMs)
+{
+    const double gap = 1000.0 / m_set.maxMessages;
+    const qint64 wait = qint64(gap) + 1 - sinceMs; // "more than" the quotient
+    if (wait <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(wait), &loop, &QEventLoop::quit);
+    loop.exec();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "common/CMessage.h"
+#include "common/ESME.h"
+#include "workers/common/CServiceBase.h"
+#include "workers/common/PartStateTracker.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class CSession;
+class CTimeout;
+class DbResultSet;
+
+// QOVASMPP34ThreadMGR.CService: runs one SMPP connection (an SMS_ACCOUNT row
+// of TYPE "S") from start to stop on its apartment's thread: binds, polls the
+// outgoing queue, records submit results and receipts, stores what arrives.
+class CService : public CServiceBase
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto ProgID = "QOVASMPP34ThreadMGR.CService";
+
+    explicit CService(QObject *parent = nullptr);
+    ~CService() override;
+
+    // 1 started (bound, STATE 1), 0 not started; the reason of an error that
+    // reached the caller is in lastError().
+    qint16 StartSMPP(const QString &mStrDBtype, const QString &mStrDBcon, qint32 accountid,
+                     const QVariant &strAgentList = QVariant());
+    // Idempotent, safe in every state; always 1.
+    qint16 StopSMPP();
+    void setCallerID(const QVariant &value) { CServiceBase::setCallerID(value.toString()); }
+
+    // For tests: rows whose submit response is still outstanding on the session.
+    qsizetype outstandingRows() const { return m_outstanding.size(); }
+    bool sessionIsUp() const { return m_sessionUp; }
+
+protected:
+    void stopFromError() override;
+    void databaseRestored() override;
+    bool sessionUp() const override { return m_sessionUp; }
+
+private:
+    struct Settings {
+        QString name, smscIp, smscPort, systemId, password, systemType, addressRange, sourceAddr;
+        qint32 bindMode = 0, interfaceVersion = 0x34, addrTon = 0, addrNpi = 0;
+        qint16 bindTimeout = 15;
+        qint32 messageLength = 160, dataPollInterval = 0, enquireLinkInterval = 0;
+        bool logging = false;
+        qint32 retryCount = 0, retryInterval = 0, maxMessages = 0, usePayloadTlv = 0;
+        qint16 noOfTry = 0;
+        qint32 batchSize = 0;
+    };
+
+    bool LoadAccount();
+    bool PrepareCommands();
+    qint16 ConnectSession();
+
+    void MySession_OnSessionEstablished(bool Success, ESME ErrCode, const QString &ErrDescript);
+    void MySession_OnSessionClosed();
+    void MySession_OnSessionError(ESME ErrCode, const QString &ErrDescript);
+    void MySession_OnMessageReceived(const CMessagePtr &Message, bool &stored);
+    void MySession_OnMessageStateChanged(const CMessagePtr &Message);
+    void DBPollTimer_Timeout();
+    void EnquireLinkTimer_Timeout();
+    void AutoReconnectTimer_Timeout();
+
+    void SENDMESSAGESFROMDB();
+    // false when the pass must end after this row
+    bool sendRow(const DbResultSet &row);
+    void failPoisonRow(const DbResultSet &row, const QString &column);
+    void UPDATEMESSAGESTATE(const CMessage &Message);
+    void throttle(qint64 sinceMs);
+    bool passMayGoOn() const { return !m_stopRequested && m_sessionUp; }
+    void restartTimers();
+    void stopPollAndLink();
+
+    std::unique_ptr<CSession> MySession;
+    CTimeout *DBPollTimer;
+    CTimeout *EnquireLinkTimer;
+    CTimeout *AutoReconnectTimer;
+    Settings m_set;
+    QString m_agentList = QStringLiteral("0");
+    bool m_sessionUp = false;
+    bool m_running = false;
+    bool m_stopRequested = false;
+    bool m_closeSeen = false;
+    bool m_inPass = false;
+    qint32 m_reconnectCount = 0;
+    PartStateTracker m_parts;
+    QHash<QString, int> m_outstanding; // row id -> submit responses still to come
+    QHash<QString, bool> m_receiptAsked;
+    struct Sending {
+        bool active = false;
+        qint16 reference = 0, total = 0, number = 0;
+    } m_sending; // the part being handed to the session
+};
