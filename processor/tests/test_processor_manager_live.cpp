@@ -263,3 +263,20 @@ TEST_F(ProcessorLiveTest, StopDuringAPassLeavesTheRestWaiting)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProcessorLiveTest, PluginFailureIsNotOfferedAgain)
+{
+    ASSERT_TRUE(env->installPlugin(AgentTestEnvironment::testAgentFile()));
+    const int in = bed->addAccount("in");
+    bed->addKeywordProcessor("Fails", {"ZERO"}, {in}, in);
+    const int id = bed->addReceived(in, "555", "zero");
+    ASSERT_EQ(start(), 1);
+    ASSERT_TRUE(waitUntil([&] { return bed->codes(id).second == -1; }));
+    letPollsRun(6);
+    EXPECT_EQ(bed->codes(id), std::make_pair(4, -1));
+    EXPECT_EQ(log().count(QStringLiteral("Message %1 passed to AgentFramework.").arg(id)), 1);
+}
+
+} // namespace

@@ -274,3 +274,36 @@ TEST_F(ProcessorLiveTest, MalformedRuleSkippedOthersLoaded)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProcessorLiveTest, OverLongValues)
+{
+    const int in = bed->addAccount("in");
+    const int out = bed->addAccount("out", "SRC", 0, 0);
+    StoredRule alert;
+    alert.words = StoredRule::Condition{false, true, true, {"LONG"}};
+    alert.alert = StoredRule::Alert{"@@SMS@@", QString::number(out), {"111"}};
+    alert.distUsers = QStringList{"4"};
+    alert.ignoreFurtherRules = true;
+    bed->addRule("alert", 1, alert);
+    bed->addRule("reply", 2, replying("Hello", out));
+    const QString longText = QStringLiteral("long ") + QString(1195, u'x');
+    const int cut = bed->addReceived(in, "555", longText);
+    const int tooLongSender = bed->addReceived(in, "555", "short");
+    db->exec("ALTER TABLE SMS_MESSAGE_POOL_IN MODIFY MESSAGE_FROM VARCHAR(30)");
+    db->exec("UPDATE SMS_MESSAGE_POOL_IN SET MESSAGE_FROM = ? WHERE ID = ?", {QString(21, u'1'), tooLongSender});
+    ASSERT_EQ(start(), 1);
+    ASSERT_TRUE(handled(cut));
+    ASSERT_TRUE(handled(tooLongSender));
+    // The alert is cut to 1000 characters; the inbox row keeps the whole text.
+    EXPECT_EQ(bed->codes(cut).first, 2);
+    EXPECT_EQ(bed->value("SELECT MESSAGE_TEXT FROM SMS_MESSAGE_POOL WHERE MESSAGE_TO = '111'").toString(), longText.left(1000));
+    EXPECT_EQ(bed->value("SELECT MESSAGE_TEXT FROM SMS_USERMESSAGE WHERE MESSAGE_ID = ?", {cut}).toString(), longText);
+    EXPECT_TRUE(log().contains(QStringLiteral("alert text longer than 1000 characters, cut to 1000 characters for Message %1").arg(cut)));
+    // A reply to a number wider than its column fails the rule, for good.
+    EXPECT_EQ(bed->codes(tooLongSender).first, -1);
+    EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT = 'Hello'"), 0);
+}
+
+} // namespace
