@@ -1,0 +1,6 @@
+#include "common/Nvl.h"
+
+QVariant Nvl(const QVariant &value, const QString &defaultText)
+{
+    return value.isNull() ? QVariant(defaultText) : value;
+}

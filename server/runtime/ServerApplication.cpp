@@ -1,0 +1,88 @@
+#include "server/runtime/ServerApplication.h"
+
+#include "common/ProgramFolder.h"
+#include "platform/sink/QtMessageSink.h"
+#include "server/console/frmConsole.h"
+#include "server/runtime/ComponentStartSequence.h"
+#include "server/runtime/HeadlessMessageSink.h"
+#include "server/runtime/RunningComponents.h"
+#include "server/runtime/RuntimeState.h"
+#include "server/runtime/SignalNotifier.h"
+#include "server/runtime/SingleInstance.h"
+#include "server/runtime/StartupSequence.h"
+#include "server/runtime/frmSplash.h"
+#include "server/runtime/frmTray.h"
+#include "server/runtime/frmWarnShutdown.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+ServerApplication::ServerApplication(QObject *parent) : QObject(parent) {}
+
+ServerApplication::~ServerApplication() = default;
+
+bool ServerApplication::isHeadlessPlatform()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+frmConsole *ServerApplication::console()
+{
+    if (!m_console)
+        m_console = std::make_unique<frmConsole>();
+    return m_console.get();
+}
+
+bool ServerApplication::start()
+{
+    RuntimeState &state = RuntimeState::instance();
+    state.Headless = isHeadlessPlatform();
+    if (state.Headless)
+        MessageSink::setInstance(std::make_shared<HeadlessMessageSink>());
+    else
+        MessageSink::setInstance(std::make_shared<QtMessageSink>());
+
+    RunningComponents::ShutdownHooks &hooks = RunningComponents::instance().hooks();
+    hooks.unloadWarningWindows = [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *warning = qobject_cast<frmWarnShutdown *>(w))
+                warning->reject();
+        }
+    };
+    hooks.unloadConsole = [this] {
+        if (m_console) {
+            m_console->unload();
+            m_console.reset();
+        }
+    };
+    hooks.unloadTray = [this] {
+        if (m_tray)
+            m_tray->unload();
+    };
+
+    m_signals = new SignalNotifier(this);
+    connect(m_signals, &SignalNotifier::terminationRequested, this,
+            [] { RunningComponents::instance().ShutdownServer(); });
+
+    m_instance = std::make_unique<SingleInstance>(programFolder());
+    StartupSequence::Hooks startup;
+    startup.anotherInstanceRunning = [this] { return m_instance->anotherInstanceRunning(); };
+    startup.showSplash = [this] {
+        m_splash = new frmSplash([this](frmSplash &splash) { runStartSequence(splash); });
+        m_splash->show();
+    };
+    return StartupSequence::Main(startup);
+}
+
+void ServerApplication::runStartSequence(frmSplash &splash)
+{
+    ComponentStartSequence::Hooks hooks;
+    hooks.showProgress = [&splash](const QString &text) { splash.setProgress(text); };
+    hooks.loadTray = [this] {
+        m_tray = std::make_unique<frmTray>([this] { return console(); });
+        m_tray->load();
+    };
+    hooks.loadConsole = [this] { console(); };
+    ComponentStartSequence(hooks).run();
+}

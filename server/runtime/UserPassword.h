@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// How SMS_USERS.PASSWORD is kept: a salted PBKDF2-HMAC-SHA256 hash in the
+// text form "$pbkdf2-sha256$<iterations>$<salt b64>$<hash b64>". The older
+// form (every character raised by a fixed shift, in hex form) is still read
+// so that such a user can log in once; the login then stores a hash.
+// Passwords are trimmed of blanks at both ends wherever set or checked.
+class UserPassword
+{
+public:
+    static constexpr int Iterations = 120000;
+    static constexpr int SaltBytes = 16;
+    static constexpr int PasswordShift = 3;
+
+    // A new hash text of the trimmed password, with a random salt.
+    static QString hash(const QString &password);
+    // Whether the password matches the stored text, hash or older form.
+    static bool verify(const QString &password, const QString &stored);
+
+    static bool isHash(const QString &stored);
+    // The older form: a non-empty hex form whose characters unshift.
+    static bool isLegacy(const QString &stored);
+
+    // The older form. Throw ErrorException 5 when a shifted code leaves the
+    // 8-bit range (or, decoding, the stored text is not a hex form: 13).
+    static QString EncodePassword(const QString &password);
+    static QString DecodePassword(const QString &stored);
+};

@@ -1,0 +1,151 @@
+#include "server/runtime/frmTray.h"
+
+#include "server/console/frmConsole.h"
+#include "server/runtime/FrmLogin.h"
+#include "server/runtime/RunningComponents.h"
+#include "server/runtime/RuntimeState.h"
+#include "server/runtime/Service.h"
+#include "server/runtime/frmWarnShutdown.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+namespace {
+
+QIcon stateIcon(bool running)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(running ? QColor(0x2e, 0x9d, 0x3a) : QColor(0xc0, 0x30, 0x30));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(1, 1, 14, 14);
+    return QIcon(pixmap);
+}
+
+bool runLoginDialog()
+{
+    FrmLogin login;
+    login.raise();
+    login.exec();
+    return RuntimeState::instance().LoggedIn;
+}
+
+} // namespace
+
+frmTray::frmTray(std::function<frmConsole *()> consoleWindow, QObject *parent)
+    : QObject(parent), m_console(std::move(consoleWindow)), m_login(runLoginDialog), m_schedule(this)
+{
+}
+
+frmTray::~frmTray()
+{
+    unload();
+    delete m_menu;
+}
+
+void frmTray::load()
+{
+    m_menu = new QMenu(QStringLiteral("Open Console"));
+    QAction *open = m_menu->addAction(QStringLiteral("&Open Console"), this, &frmTray::mnuOpen);
+    m_menu->addSeparator()->setVisible(false);
+    m_start = m_menu->addAction(QStringLiteral("Start Service"), this, &frmTray::mnuStart);
+    m_stop = m_menu->addAction(QStringLiteral("Stop Service"), this, &frmTray::mnuStop);
+    m_menu->addSeparator()->setVisible(false);
+    QAction *exit = m_menu->addAction(QStringLiteral("Shutdown and &Exit"), this, &frmTray::mnuExit);
+    m_start->setVisible(false);
+    m_stop->setVisible(false);
+    exit->setVisible(false);
+    Q_UNUSED(open);
+
+    if (QSystemTrayIcon::isSystemTrayAvailable() && !RuntimeState::instance().Headless) {
+        m_icon = new QSystemTrayIcon(this);
+        m_icon->setContextMenu(m_menu);
+        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick)
+                mnuOpen();
+        });
+        m_icon->show();
+    } else {
+        Service::LogLine(QStringLiteral(" Notification area not available, running without the icon."));
+    }
+    setState(true);
+
+    if (!RuntimeState::instance().Headless) {
+        m_schedule.setShowWarning([](qint16 seconds) {
+            frmWarnShutdown warning(seconds);
+            warning.exec();
+        });
+    }
+    m_schedule.load();
+}
+
+void frmTray::unload()
+{
+    m_schedule.unload();
+    if (m_icon) {
+        m_icon->hide();
+        delete m_icon;
+        m_icon = nullptr;
+    }
+}
+
+void frmTray::setState(bool running)
+{
+    m_tip = QString::fromLatin1(running ? RunningTip : StoppedTip);
+    if (m_icon) {
+        m_icon->setIcon(stateIcon(running));
+        m_icon->setToolTip(m_tip);
+    }
+    if (m_start)
+        m_start->setEnabled(!running);
+    if (m_stop)
+        m_stop->setEnabled(running);
+}
+
+void frmTray::mnuOpen()
+{
+    try {
+        frmConsole *console = nullptr;
+        if (RuntimeState::instance().LoggedIn) {
+            console = m_console ? m_console() : nullptr;
+            if (!console)
+                return;
+            if (console->isVisible()) {
+                console->showMaximized();
+                console->activateWindow();
+            } else {
+                console->show();
+            }
+            return;
+        }
+        if (m_login && m_login()) {
+            console = m_console ? m_console() : nullptr;
+            if (console)
+                console->show();
+        }
+    } catch (...) {
+        Service::LogErrorDetails(QStringLiteral("Error occured while opening the Server Console. Sub: mnuOpen_Click"),
+                                 false);
+    }
+}
+
+void frmTray::mnuStart()
+{
+    setState(true);
+}
+
+void frmTray::mnuStop()
+{
+    setState(false);
+}
+
+void frmTray::mnuExit()
+{
+    RunningComponents::instance().ShutdownServer();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "server/runtime/ScheduledShutdown.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class frmConsole;
+
+// The notification-area icon with its menu, and the scheduled shut-down.
+// Without a notification area (a headless server) the program runs on
+// without the icon.
+class frmTray : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto RunningTip = "ORVANTE Notification Server - [Running]";
+    static constexpr auto StoppedTip = "ORVANTE Notification Server - [Stopped]";
+
+    // consoleWindow gives the console (creating it when needed).
+    explicit frmTray(std::function<frmConsole *()> consoleWindow, QObject *parent = nullptr);
+    ~frmTray() override;
+
+    void load();
+    void unload();
+
+    // Runs the login and tells whether a user is now logged in; by default
+    // a modal FrmLogin.
+    void setLoginRunner(std::function<bool()> runner) { m_login = std::move(runner); }
+
+    QSystemTrayIcon *icon() const { return m_icon; }
+    QMenu *menu() const { return m_menu; }
+    QString toolTip() const { return m_tip; }
+    ScheduledShutdown &schedule() { return m_schedule; }
+
+public slots:
+    void mnuOpen();
+    void mnuStart();
+    void mnuStop();
+    void mnuExit();
+
+private:
+    void setState(bool running);
+
+    std::function<frmConsole *()> m_console;
+    std::function<bool()> m_login;
+    ScheduledShutdown m_schedule;
+    QSystemTrayIcon *m_icon = nullptr; // child
+    QMenu *m_menu = nullptr;           // owned
+    QAction *m_start = nullptr;
+    QAction *m_stop = nullptr;
+    QString m_tip;
+};

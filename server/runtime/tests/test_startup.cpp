@@ -1,0 +1,228 @@
+#include "RuntimeFixture.h"
+
+#include "platform/registry/RegistryFile.h"
+#include "server/runtime/StartupSequence.h"
+#include "server/runtime/UserPassword.h"
+#include "testing/db/TestDatabase.h"
+#include "util/HexForm.h"
+#include "util/clsRegQOVA.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+namespace {
+
+// GATEWAY.INSTALLATION is shared by every database of the server: tests
+// that rewrite it take a server-wide lock and put the row back afterwards.
+class InstallationRow
+{
+public:
+    InstallationRow(TestDatabase &db, const QString &user, const QString &storedPassword) : m_db(db)
+    {
+        m_db.scalar(QStringLiteral("SELECT GET_LOCK('qova_gateway_installation', 60)"));
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT DB_USERNAME, DB_PASSWORD FROM GATEWAY.INSTALLATION"));
+        if (q.next()) {
+            m_user = q.value(0);
+            m_password = q.value(1);
+        }
+        m_db.exec(QStringLiteral("UPDATE GATEWAY.INSTALLATION SET DB_USERNAME = ?, DB_PASSWORD = ?"),
+                  {user, storedPassword});
+    }
+    ~InstallationRow()
+    {
+        m_db.exec(QStringLiteral("UPDATE GATEWAY.INSTALLATION SET DB_USERNAME = ?, DB_PASSWORD = ?"),
+                  {m_user, m_password});
+        m_db.scalar(QStringLiteral("SELECT RELEASE_LOCK('qova_gateway_installation')"));
+    }
+
+private:
+    TestDatabase &m_db;
+    QVariant m_user;
+    QVariant m_password;
+};
+
+} // namespace
+
+class StartupTest : public RuntimeFixture
+{
+protected:
+    void writeErpKey(const TestDatabase &db, const QString &port = QString())
+    {
+        const clsUtility util;
+        const QString source = db.host() + u':' + (port.isEmpty() ? QString::number(db.port()) : port) + u'/' + db.name();
+        ASSERT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("ConParam"),
+                                               util.Encode(db.user() + u';' + db.password() + u';' + source)));
+        ASSERT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("DBType"), QStringLiteral("MYSQL")));
+    }
+
+    bool runMain()
+    {
+        StartupSequence::Hooks hooks;
+        hooks.anotherInstanceRunning = [] { return false; };
+        hooks.showSplash = [this] { ++m_splashes; };
+        return StartupSequence::Main(hooks);
+    }
+
+    int m_splashes = 0;
+};
+
+TEST_F(StartupTest, FirstRunBuildsTheServerKeyThenASecondStartRewritesNothing)
+{
+    QOVA_TEST_DATABASE(db);
+    InstallationRow row(db, db.user(), clsUtility().Encode(db.password()));
+    writeErpKey(db);
+
+    ASSERT_TRUE(runMain());
+    EXPECT_EQ(m_splashes, 1);
+    EXPECT_EQ(m_sink->callCount(), 0) << m_sink->texts().join(u'\n').toStdString();
+
+    const QString expected = clsUtility::BuildMySqlConnectionString(
+        db.user(), db.password(), db.host() + u':' + QString::number(db.port()) + u'/' + db.name());
+    const RegistryFile reg(registryPath());
+    const auto conParam = reg.value(clsRegQOVA().keyPath(), QStringLiteral("ConParam"));
+    ASSERT_TRUE(conParam.has_value());
+    EXPECT_EQ(conParam->text, HexForm::encode(expected));
+    EXPECT_EQ(reg.value(clsRegQOVA().keyPath(), QStringLiteral("DBType"))->text, QStringLiteral("MYSQL"));
+    EXPECT_EQ(RuntimeState::instance().ServerDBString, expected);
+    EXPECT_TRUE(RuntimeState::instance().FirstRun);
+
+    QSqlQuery users = db.exec(QStringLiteral("SELECT ID, PASSWORD, FULLNAME, CREDIT_LIMIT, ADMIN, DISABLED FROM SMS_USERS"));
+    ASSERT_TRUE(users.next());
+    EXPECT_EQ(RuntimeState::instance().SysUserID, users.value(0).toInt());
+    EXPECT_TRUE(UserPassword::isHash(users.value(1).toString()));
+    EXPECT_TRUE(UserPassword::verify(QStringLiteral("QUORBA"), users.value(1).toString()));
+    EXPECT_EQ(users.value(2).toString(), QStringLiteral("SYSTEM USER"));
+    EXPECT_EQ(users.value(3).toInt(), -1);
+    EXPECT_EQ(users.value(4).toInt(), 1);
+    EXPECT_EQ(users.value(5).toInt(), 0);
+    EXPECT_FALSE(users.next());
+    QSqlQuery settings = db.exec(QStringLiteral("SELECT AUTOSHUTDOWN, RECEIVE_INTERVAL, VERSION FROM SMS_SERVERSETTINGS"));
+    ASSERT_TRUE(settings.next());
+    EXPECT_EQ(settings.value(0).toString(), QString());
+    EXPECT_FALSE(settings.value(0).isNull());
+    EXPECT_EQ(settings.value(1).toInt(), 5);
+    EXPECT_EQ(settings.value(2).toString(), QString());
+    EXPECT_FALSE(settings.next());
+
+    const QStringList lines = logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), QStringLiteral(" "));
+    EXPECT_TRUE(inOrder({QStringLiteral(" "), QStringLiteral(" ORVANTE Notification server is starting up..."),
+                         QStringLiteral(" Reading ORVANTE registry settings..."),
+                         QStringLiteral(" ORVANTE registry settings reading complete"),
+                         QStringLiteral(" Reading Notification Server registry settings..."),
+                         QStringLiteral(" Notification Server registry settings complete"),
+                         QStringLiteral(" First run of Notification Server detected..."),
+                         QStringLiteral(" Attempting to copy ORVANTE registry settings..."),
+                         QStringLiteral(" Checking ORVANTE database connection..."),
+                         QStringLiteral(" Getting ORVANTE user schema..."),
+                         QStringLiteral(" Detected ORVANTE user schema: ") + db.user(),
+                         QStringLiteral(" ORVANTE database connection checking complete."),
+                         QStringLiteral(" Writing Notification Server registry settings..."),
+                         QStringLiteral(" Notification Server registry writing complete"),
+                         QStringLiteral(" ORVANTE registry settings copied"), QStringLiteral(" Creating SYSTEM user..."),
+                         QStringLiteral(" SYSTEM user created."),
+                         QStringLiteral(" Component QOVAAddressBook.clsMain is not available."),
+                         QStringLiteral(" Component QOVAMsgTemplates.Manager is not available.")}));
+    EXPECT_FALSE(logText().contains(db.password())) << "a password was logged";
+    EXPECT_TRUE(logText().contains(QStringLiteral("PWD=***")));
+
+    // The second start finds everything in place.
+    const QString logBefore = logText();
+    const qint32 sysUser = RuntimeState::instance().SysUserID;
+    RuntimeState::reset();
+    ASSERT_TRUE(runMain());
+    EXPECT_FALSE(RuntimeState::instance().FirstRun);
+    EXPECT_EQ(RuntimeState::instance().SysUserID, sysUser);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_USERS")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_SERVERSETTINGS")).toInt(), 1);
+    const QString second = logText().mid(logBefore.size());
+    EXPECT_FALSE(second.contains(QStringLiteral("First run"))) << second.toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("Creating SYSTEM user")));
+}
+
+TEST_F(StartupTest, ExistingRowsStayAsTheyAre)
+{
+    QOVA_TEST_DATABASE(db);
+    writeErpKey(db);
+    const clsUtility util;
+    ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("ConParam"), db.connectionString(), true));
+    ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("DBType"), QStringLiteral("MYSQL"), false));
+    // A soft-deleted SYSTEM row counts; the settings row keeps its values.
+    db.exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, PASSWORD, ADMIN, DELETED) VALUES (40000, 'SYSTEM', 'x', 0, 1)"));
+    db.exec(QStringLiteral("INSERT INTO SMS_SERVERSETTINGS (AUTOSHUTDOWN, RECEIVE_INTERVAL, VERSION) VALUES ('DL,,10:00', 9, 'old')"));
+    ASSERT_TRUE(runMain());
+    EXPECT_EQ(RuntimeState::instance().SysUserID, 40000);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT PASSWORD FROM SMS_USERS")).toString(), QStringLiteral("x"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CONCAT(AUTOSHUTDOWN, '|', RECEIVE_INTERVAL, '|', VERSION) FROM SMS_SERVERSETTINGS"))
+                  .toString(),
+              QStringLiteral("DL,,10:00|9|old"));
+}
+
+TEST_F(StartupTest, ErpKeyMissing)
+{
+    EXPECT_FALSE(runMain());
+    EXPECT_EQ(m_splashes, 0);
+    ASSERT_EQ(m_sink->callCount(), 1);
+    EXPECT_EQ(m_sink->lastCall().text,
+              QStringLiteral("The ORVANTE database is not yet configured. Please configure the ORVANTE database first."));
+    EXPECT_EQ(m_sink->lastCall().style, 48);
+    EXPECT_TRUE(inOrder({QStringLiteral(" Reading ORVANTE registry settings..."),
+                         QStringLiteral(" The ORVANTE database is not yet configured.")}));
+}
+
+TEST_F(StartupTest, UnreachableServerDatabaseKeepsTheSettings)
+{
+    QOVA_TEST_DATABASE(db);
+    writeErpKey(db);
+    const clsUtility util;
+    const QString unreachable =
+        clsUtility::BuildMySqlConnectionString(db.user(), db.password(), QStringLiteral("127.0.0.1:1/") + db.name());
+    ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("ConParam"), unreachable, true));
+    ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("DBType"), QStringLiteral("MYSQL"), false));
+
+    EXPECT_FALSE(runMain());
+    ASSERT_EQ(m_sink->callCount(), 1);
+    const QString shown = m_sink->lastCall().text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral(
+        "Could not connect to the Notification Server database. Please verify database settings from ORVANTE and run "
+        "Notification Server again.\r\n\r\nCurrent database information")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Port : 1")));
+    EXPECT_FALSE(shown.contains(db.password()));
+    EXPECT_TRUE(inOrder({QStringLiteral(" Could not connect to Notification Server database")}));
+    EXPECT_FALSE(logText().contains(QStringLiteral("Erasing")));
+    EXPECT_EQ(util.DBType(), QStringLiteral("MYSQL"));
+    EXPECT_EQ(util.DBString(), unreachable);
+}
+
+TEST_F(StartupTest, UnwritableRegistryFileFailsTheFirstRun)
+{
+    QOVA_TEST_DATABASE(db);
+    InstallationRow row(db, db.user(), clsUtility().Encode(db.password()));
+    writeErpKey(db);
+    // The writer's lock file cannot be opened: every write fails, reads work.
+    QFile::remove(registryPath() + QStringLiteral(".lock"));
+    ASSERT_TRUE(QDir().mkpath(registryPath() + QStringLiteral(".lock")));
+
+    EXPECT_FALSE(runMain());
+    ASSERT_EQ(m_sink->callCount(), 1);
+    EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("Could not write the Notification Server registry settings to ")
+                                           + registryPath() + u'.');
+    EXPECT_EQ(m_sink->lastCall().style, 48);
+    EXPECT_TRUE(inOrder({QStringLiteral(" Writing Notification Server registry settings..."),
+                         QStringLiteral(" Could not write Notification Server registry settings"),
+                         QStringLiteral(" Could not copy ORVANTE registry settings")}));
+    EXPECT_FALSE(logText().contains(QStringLiteral("registry writing complete")));
+}
+
+TEST_F(StartupTest, SecondInstanceShowsTheMessageAndLogsNothing)
+{
+    StartupSequence::Hooks hooks;
+    hooks.anotherInstanceRunning = [] { return true; };
+    EXPECT_FALSE(StartupSequence::Main(hooks));
+    ASSERT_EQ(m_sink->callCount(), 1);
+    EXPECT_EQ(m_sink->lastCall().style, 64);
+    EXPECT_TRUE(m_sink->lastCall().text.startsWith(QStringLiteral("An instance of ORVANTE Notification Server is already running.")));
+    EXPECT_TRUE(logLines().isEmpty());
+}
