@@ -99,14 +99,20 @@ bool RotatingLog::writeLines(const QStringList &messages, bool timeStamp) const
 
 bool RotatingLog::append(const QString &line) const
 {
-    // An empty path or a folder name has no file to write.
-    if (m_logFile.isEmpty() || m_logFile.endsWith(u'/')) {
-        qWarning("Log line not written: no log file name given");
-        return false;
-    }
-    const QString target = canonical(targetFileName());
+    // An empty path or a folder name has no file to write; it still warns
+    // once, not at every line, under the name it was given.
+    const bool noFileName = m_logFile.isEmpty() || m_logFile.endsWith(u'/');
+    const QString target = noFileName ? m_logFile : canonical(targetFileName());
     const std::shared_ptr<PathState> state = stateFor(target);
     QMutexLocker lock(&state->mutex);
+
+    if (noFileName) {
+        if (!state->warned) {
+            state->warned = true;
+            qWarning("Log line not written: no log file name given (\"%s\")", qUtf8Printable(target));
+        }
+        return false;
+    }
 
     QString failure;
     if (m_rotating) {

@@ -144,6 +144,17 @@ TEST(RotatingLogTest, MissingFolderFailsQuietlyThenRecovers)
     ASSERT_TRUE(QDir(folder).removeRecursively());
     EXPECT_EQ(util.WriteLog(logFile, QStringLiteral("lost")), -1);
     EXPECT_EQ(warnings.load(), 2); // warned again after a success
+
+    // A path that names no file fails every line but warns once too.
+    int expected = warnings.load();
+    for (const QString &noFile : {QString(), QDir(tmp.path()).path() + u'/'}) {
+        SCOPED_TRACE(noFile.toStdString());
+        for (const bool rotating : {true, false})
+            EXPECT_EQ(util.WriteLog(noFile, QStringLiteral("lost"), true, rotating), -1);
+        EXPECT_EQ(util.LogError(noFile, ErrorRecord{}), -1);
+        EXPECT_EQ(warnings.load(), ++expected);
+    }
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
     qInstallMessageHandler(previous);
 
     EXPECT_EQ(util.WriteLog(QString(), QStringLiteral("x")), -1);
