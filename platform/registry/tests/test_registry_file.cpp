@@ -109,13 +109,21 @@ TEST(RegistryFileConcurrency, ReadersSeeOldOrNewValueWhileWriterReplaces)
             }
         });
     }
+    // The readers are at work before the first replacement, and the writer
+    // goes on until some reads fell between its replacements.
+    while (reads.load() < 4)
+        std::this_thread::yield();
     RegistryFile writer(path);
     bool allWritten = true;
-    for (int n = 1; n <= 60; ++n) {
+    const int readsBefore = reads.load();
+    int n = 0;
+    while (n < 60 || (reads.load() - readsBefore < 20 && n < 6000)) {
+        ++n;
         allWritten &= writer.setValue(Key, QStringLiteral("Text"),
                                       RegistryValue::fromString(n % 2 ? newText : oldText));
         allWritten &= writer.setValue(Key, QStringLiteral("Count"), RegistryValue::fromDWord(n));
     }
+    const int readsWhileWriting = reads.load() - readsBefore;
     // Let the readers get at least a few reads in before stopping them.
     while (reads.load() < 20)
         std::this_thread::yield();
@@ -124,7 +132,8 @@ TEST(RegistryFileConcurrency, ReadersSeeOldOrNewValueWhileWriterReplaces)
         t.join();
     EXPECT_TRUE(allWritten) << writer.errorString().toStdString();
     EXPECT_EQ(badReads.load(), 0) << "of " << reads.load() << " reads";
-    EXPECT_EQ(writer.value(Key, QStringLiteral("Count"))->dword, 60u);
+    EXPECT_GE(readsWhileWriting, 20);
+    EXPECT_EQ(writer.value(Key, QStringLiteral("Count"))->dword, quint32(n));
 }
 
 TEST(RegistryFileConcurrency, ConcurrentWritersLoseNoUpdate)
