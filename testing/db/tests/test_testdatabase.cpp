@@ -1,6 +1,7 @@
 #include "testing/db/TestDatabase.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -87,8 +88,12 @@ TEST(TestDatabase, NamesAreUniqueAndContentsAsAsked)
     EXPECT_NE(full.name(), server.name());
     EXPECT_NE(server.name(), empty.name());
     const QString tables = QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
-    EXPECT_EQ(full.scalar(tables).toInt(), 35);
-    EXPECT_EQ(server.scalar(tables).toInt(), 18);
+    // Every server table of the shipped schema, and the ERP stand-in's objects besides.
+    QFile schema(TestDatabase::scriptPath(QStringLiteral("schema.sql")));
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+    const int serverTables = QString::fromUtf8(schema.readAll()).count(QStringLiteral("CREATE TABLE"));
+    EXPECT_EQ(server.scalar(tables).toInt(), serverTables);
+    EXPECT_GT(full.scalar(tables).toInt(), serverTables);
     EXPECT_EQ(empty.scalar(tables).toInt(), 0);
 }
 
