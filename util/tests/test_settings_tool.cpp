@@ -1,6 +1,7 @@
 #include "util/clsUtility.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -99,6 +100,32 @@ TEST_F(SettingsToolTest, ServerWritesHexConParamAndPlainDBType)
     EXPECT_EQ(run({"server", "MYSQL"}, "").exitCode, 1);
     EXPECT_EQ(run({"bogus"}, "").exitCode, 1);
     EXPECT_EQ(run({}, "").exitCode, 1);
+}
+
+TEST_F(SettingsToolTest, UnwritableRegistryFileFailsWithOneLineAndNoSecret)
+{
+    // A regular file where the registry's folder should be: no write succeeds, even as root.
+    const QString blocker = QDir(tmp.path()).filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    path = blocker + QStringLiteral("/registry.reg");
+
+    const struct {
+        QStringList args;
+        QByteArray secret;
+    } cases[] = {
+        {{"erp", "qova", "127.0.0.1:3307/qova", "MYSQL"}, "Pa$$w0rd!~"},
+        {{"server", "MYSQL"}, "Driver={MySQL ODBC 3.51 Driver};SERVER=h;PWD=Pa$$w0rd!~"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.first().toStdString());
+        const ToolRun r = run(c.args, c.secret + "\n");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Pa$$w0rd")));
+        EXPECT_TRUE(r.out.isEmpty());
+    }
 }
 
 TEST_F(SettingsToolTest, EncodePrintsTheSubstitution)
