@@ -4,6 +4,7 @@
 #include "modem/ModemLog.h"
 #include "modem/ModemReply.h"
 #include "modem/ModemTrap.h"
+#include "util/ErrorBlock.h"
 
 #include <QSerialPort>
 #include <QThread>
@@ -285,7 +286,7 @@ void PortHandler::PortErrorLog(const QString &failureText, int systemError)
         QStringList lines{rule, QStringLiteral("PORT ERROR"), rule};
         if (!failureText.trimmed().isEmpty())
             lines.append(failureText);
-        lines << QStringLiteral("Error Number      : 0") << QStringLiteral("Error Description : ")
+        lines << ErrorBlock::NumberLabel + u'0' << ErrorBlock::DescriptionLabel
               << QStringLiteral("LastDLLError      : ") + QString::number(systemError)
               << QStringLiteral("GetLastError      : ") + QString::number(systemError)
               << QStringLiteral("FormatMessage     : ") + message << rule;
