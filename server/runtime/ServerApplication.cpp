@@ -19,7 +19,15 @@
 
 ServerApplication::ServerApplication(QObject *parent) : QObject(parent) {}
 
-ServerApplication::~ServerApplication() = default;
+ServerApplication::~ServerApplication()
+{
+    // Connections and component objects go while the application object
+    // still exists.
+    m_tray.reset();
+    m_console.reset();
+    RunningComponents::reset();
+    RuntimeState::reset();
+}
 
 bool ServerApplication::isHeadlessPlatform()
 {

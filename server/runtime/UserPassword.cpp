@@ -48,14 +48,14 @@ QString shifted(const QString &text, int shift, const char *source)
 
 } // namespace
 
-QString UserPassword::hash(const QString &password)
+QString UserPassword::hash(const QString &password, int iterations)
 {
     QByteArray salt(SaltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), SaltBytes) != 1)
         throw ErrorException(-1, QStringLiteral("No random salt could be made."), QStringLiteral("UserPassword"));
-    const QByteArray digest = derive(TextReaders::trimBlanks(password), salt, Iterations);
+    const QByteArray digest = derive(TextReaders::trimBlanks(password), salt, iterations);
     return QStringLiteral("$%1$%2$%3$%4")
-        .arg(Scheme, QString::number(Iterations), QString::fromLatin1(salt.toBase64()),
+        .arg(Scheme, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
              QString::fromLatin1(digest.toBase64()));
 }
 

@@ -14,8 +14,9 @@ public:
     static constexpr int SaltBytes = 16;
     static constexpr int PasswordShift = 3;
 
-    // A new hash text of the trimmed password, with a random salt.
-    static QString hash(const QString &password);
+    // A new hash text of the trimmed password, with a random salt; the
+    // iteration count is part of the text, so verify() follows it.
+    static QString hash(const QString &password, int iterations = Iterations);
     // Whether the password matches the stored text, hash or older form.
     static bool verify(const QString &password, const QString &stored);
 

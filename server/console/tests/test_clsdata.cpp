@@ -1,0 +1,58 @@
+#include "common/ErrorRecord.h"
+#include "server/console/clsData.h"
+#include "testing/db/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+TEST(clsData, JobsStatementPerDialect)
+{
+    // The pieces as the statement is made of them.
+    EXPECT_EQ(clsData::jobsStatement(QStringLiteral("mysql"), false),
+              QStringLiteral("SELECT SMS_JOBS.ID AS ID , SMS_JOBS.NAME AS NAME, ")
+                  + QStringLiteral(" CONCAT(SMS_ACCOUNT.NAME , ' (' , BIND_MODE , ')') AS ACCOUNTNAME , OUT_ACCOUNT_ID , ")
+                  + QStringLiteral(" SETTINGS , SMS_JOBS.STATE AS STATE , SMS_JOBS.TYPE AS TYPE , SMS_JOBS.AUTOSTART AS AUTOSTART  ")
+                  + QStringLiteral(" FROM SMS_JOBS  , SMS_ACCOUNT  ")
+                  + QStringLiteral(" WHERE SMS_JOBS.OUT_ACCOUNT_ID =  SMS_ACCOUNT.ID ORDER BY ID"));
+    EXPECT_TRUE(clsData::jobsStatement(QStringLiteral("SQL"), true)
+                    .contains(QStringLiteral(" (SMS_ACCOUNT.NAME + ' (' + BIND_MODE + ')') AS ACCOUNTNAME  , ")));
+    EXPECT_TRUE(clsData::jobsStatement(QStringLiteral("ORACLE"), true).endsWith(QStringLiteral("AND SMS_JOBS.ID = ?")));
+    EXPECT_EQ(clsData::jobsStatement(QStringLiteral("FOXPRO"), false), QString());
+}
+
+TEST(clsData, ReadsDetachedRowsAndNoneWhenClosed)
+{
+    QOVA_TEST_DATABASE(db);
+    db.exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (ID, NAME, BIND_MODE, DELETED) VALUES (1, 'live', 'Transmitter', 0), "
+                           "(2, 'gone', 'Receiver', 1)"));
+    db.exec(QStringLiteral("INSERT INTO SMS_JOBS (ID, NAME, OUT_ACCOUNT_ID, AUTOSTART) VALUES (1, 'a', 1, 1), (2, 'b', 2, 0), "
+                           "(3, 'orphan', 99, 1)"));
+    db.exec(QStringLiteral("INSERT INTO KVS$TASKS (CODE, KVS$EVENTS_CODE, NAME) VALUES (5, 3, 't')"));
+    clsData data(db.connectionString(), QStringLiteral("mysql"));
+    ASSERT_TRUE(data.isOpen());
+
+    auto accounts = data.GetAccountData();
+    ASSERT_TRUE(accounts);
+    EXPECT_EQ(accounts->recordCount(), 1);
+    EXPECT_EQ(data.GetAccountData(2)->recordCount(), 0);
+    EXPECT_EQ(data.GetAccountData(QStringLiteral("1 OR 1=1"))->recordCount(), 1); // bound, read as 1
+
+    auto jobs = data.GetJobs();
+    ASSERT_TRUE(jobs);
+    EXPECT_EQ(jobs->fieldNames(), QStringList({QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("ACCOUNTNAME"),
+                                               QStringLiteral("OUT_ACCOUNT_ID"), QStringLiteral("SETTINGS"),
+                                               QStringLiteral("STATE"), QStringLiteral("TYPE"), QStringLiteral("AUTOSTART")}));
+    ASSERT_EQ(jobs->recordCount(), 2); // inner join: the orphan is left out, the soft-deleted connection kept
+    jobs->moveNext();
+    EXPECT_EQ(jobs->text(QStringLiteral("ACCOUNTNAME")), QStringLiteral("gone (Receiver)"));
+    EXPECT_EQ(data.GetJobs(1)->recordCount(), 1);
+    EXPECT_EQ(data.GetFoldersData()->recordCount(), 0);
+    EXPECT_EQ(data.GetRemoteTasks(5)->text(QStringLiteral("KVS$EVENTS_CODE")), QStringLiteral("3"));
+
+    db.exec(QStringLiteral("DROP TABLE SMS_ABFOLDERS"));
+    EXPECT_THROW(data.GetFoldersData(), ErrorException);
+
+    data.close();
+    EXPECT_FALSE(data.GetAccountData());
+    EXPECT_FALSE(data.GetJobs());
+    EXPECT_EQ(accounts->recordCount(), 1); // still readable
+}

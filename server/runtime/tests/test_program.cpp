@@ -1,0 +1,113 @@
+#include "testing/db/TestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QString readLog(const QString &home)
+{
+    QFile f(home + QStringLiteral("/QOVA[01].log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool waitForLog(QProcess &process, const QString &home, const QString &text, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (readLog(home).contains(text))
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForFinished(50);
+    }
+    return readLog(home).contains(text);
+}
+
+} // namespace
+
+// The README's command end to end: the ERP key as scripts/run.sh writes it
+// on a fresh database, a headless QOVA brought up by its first run, then
+// stopped in order by SIGTERM.
+TEST(Program, HeadlessFirstRunAndOrderlyStopOnSigterm)
+{
+    QOVA_TEST_DATABASE(db);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOVA_HOME"), home.path());
+    env.insert(QStringLiteral("QOVA_REGISTRY"), home.path() + QStringLiteral("/registry.reg"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    QProcess settings;
+    settings.setProcessEnvironment(env);
+    settings.start(QStringLiteral(QOVA_SETTINGS_BINARY),
+                   {QStringLiteral("erp"), db.user(), db.host() + u':' + QString::number(db.port()) + u'/' + db.name(),
+                    QStringLiteral("MYSQL")});
+    ASSERT_TRUE(settings.waitForStarted());
+    settings.write(db.password().toUtf8() + '\n');
+    settings.closeWriteChannel();
+    ASSERT_TRUE(settings.waitForFinished());
+    ASSERT_EQ(settings.exitCode(), 0) << settings.readAllStandardError().toStdString();
+
+    QProcess encode;
+    encode.start(QStringLiteral(QOVA_SETTINGS_BINARY), {QStringLiteral("encode")});
+    encode.write(db.password().toUtf8() + '\n');
+    encode.closeWriteChannel();
+    ASSERT_TRUE(encode.waitForFinished());
+    const QString stored = QString::fromUtf8(encode.readAllStandardOutput()).trimmed();
+
+    // The shared installation row, as run.sh fills it, under a lock.
+    db.scalar(QStringLiteral("SELECT GET_LOCK('qova_gateway_installation', 60)"));
+    QSqlQuery old = db.exec(QStringLiteral("SELECT DB_USERNAME, DB_PASSWORD FROM GATEWAY.INSTALLATION"));
+    const bool hadRow = old.next();
+    const QVariant oldUser = hadRow ? old.value(0) : QVariant();
+    const QVariant oldPassword = hadRow ? old.value(1) : QVariant();
+    db.exec(QStringLiteral("UPDATE GATEWAY.INSTALLATION SET DB_USERNAME = ?, DB_PASSWORD = ?"), {db.user(), stored});
+
+    QProcess qova;
+    qova.setProcessEnvironment(env);
+    qova.start(QStringLiteral(QOVA_BINARY), {});
+    ASSERT_TRUE(qova.waitForStarted());
+    const bool started = waitForLog(qova, home.path(), QStringLiteral(" ORVANTE XUB Enterprise Server started."), 20000);
+
+    db.exec(QStringLiteral("UPDATE GATEWAY.INSTALLATION SET DB_USERNAME = ?, DB_PASSWORD = ?"), {oldUser, oldPassword});
+    db.scalar(QStringLiteral("SELECT RELEASE_LOCK('qova_gateway_installation')"));
+    ASSERT_TRUE(started) << readLog(home.path()).toStdString() << qova.readAllStandardError().toStdString();
+
+    // A second copy on the same folder refuses to start and logs nothing.
+    const QString before = readLog(home.path());
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(QOVA_BINARY), {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.readAllStandardError().contains("An instance of ORVANTE Notification Server is already running."));
+    EXPECT_EQ(readLog(home.path()), before);
+
+    ::kill(pid_t(qova.processId()), SIGTERM);
+    ASSERT_TRUE(qova.waitForFinished(15000));
+    EXPECT_EQ(qova.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(qova.exitCode(), 0);
+
+    const QString log = readLog(home.path());
+    for (const char *line : {" First run of Notification Server detected...", " ORVANTE registry settings copied",
+                             " SYSTEM user created.", "Default connections created successfully",
+                             " Notification area not available, running without the icon.",
+                             " ORVANTE XUB Enterprise Server started.", " Shutting down SMPP service...",
+                             " Database job shut down", " Console unloaded", " System Tray unloaded"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(line))) << line << "\n" << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("answered Yes): No Connections are defined!")));
+    EXPECT_FALSE(log.contains(db.password()));
+    EXPECT_LT(log.indexOf(QStringLiteral(" ORVANTE XUB Enterprise Server started.")),
+              log.indexOf(QStringLiteral(" System Tray unloaded")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_ACCOUNT")).toInt(), 2);
+}

@@ -1,0 +1,186 @@
+#include "RuntimeFixture.h"
+
+#include "common/CTimeout.h"
+#include "server/console/frmConsole.h"
+#include "server/runtime/FrmLogin.h"
+#include "server/runtime/ScheduledShutdown.h"
+#include "server/runtime/ServerRequests.h"
+#include "server/runtime/frmAbout.h"
+#include "server/runtime/frmStatus.h"
+#include "server/runtime/frmTray.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class WindowsTest : public RuntimeFixture
+{
+protected:
+    void SetUp() override
+    {
+        RuntimeFixture::SetUp();
+        RuntimeState::instance().Headless = true;
+    }
+    void TearDown() override
+    {
+        CTimeout::setTimeUnitMs(1000);
+        RuntimeFixture::TearDown();
+    }
+};
+
+TEST_F(WindowsTest, ConsoleCloseHidesLogsAndEndsTheLogin)
+{
+    frmConsole console;
+    EXPECT_EQ(console.windowTitle(), QStringLiteral("ORVANTE Notification Server Management Console"));
+    console.show();
+    RuntimeState::instance().LoggedIn = true;
+    console.close();
+    EXPECT_FALSE(console.isVisible());
+    EXPECT_FALSE(RuntimeState::instance().LoggedIn);
+    EXPECT_EQ(logLines(), QStringList{QStringLiteral(" Console hidden...")});
+
+    // The tray's open: nobody logged in, so the login comes first.
+    int logins = 0;
+    frmTray tray([&console] { return &console; });
+    tray.load();
+    EXPECT_TRUE(logText().contains(QStringLiteral(" Notification area not available, running without the icon.")));
+    EXPECT_EQ(tray.toolTip(), QStringLiteral("ORVANTE Notification Server - [Running]"));
+    QStringList visible;
+    for (QAction *a : tray.menu()->actions()) {
+        if (a->isVisible())
+            visible << a->text();
+    }
+    EXPECT_EQ(visible, QStringList{QStringLiteral("&Open Console")});
+    tray.setLoginRunner([&] {
+        ++logins;
+        return false;
+    });
+    tray.mnuOpen();
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(console.isVisible());
+    tray.setLoginRunner([&] {
+        ++logins;
+        RuntimeState::instance().LoggedIn = true;
+        return true;
+    });
+    tray.mnuOpen();
+    EXPECT_TRUE(console.isVisible());
+    tray.mnuOpen(); // logged in: no second login
+    EXPECT_EQ(logins, 2);
+    tray.mnuStop();
+    EXPECT_EQ(tray.toolTip(), QStringLiteral("ORVANTE Notification Server - [Stopped]"));
+    console.unload();
+    EXPECT_FALSE(RuntimeState::instance().LoggedIn);
+}
+
+TEST_F(WindowsTest, LoginWindowCancelAndMaskedPassword)
+{
+    FrmLogin login;
+    EXPECT_EQ(login.windowTitle(), QStringLiteral("ORVANTE Notification Server Console - Login"));
+    EXPECT_EQ(login.txtPassword()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(login.txtPassword()->maxLength(), 50);
+    EXPECT_EQ(login.txtUsername()->maxLength(), 50);
+    QTimer::singleShot(0, &login, [&login] { login.cmdCancel()->click(); });
+    EXPECT_EQ(login.exec(), QDialog::Rejected);
+    EXPECT_FALSE(RuntimeState::instance().LoggedIn);
+    // Empty name: the box, the window stays.
+    login.cmdOK()->click();
+    EXPECT_EQ(m_sink->texts(), QStringList{QStringLiteral("Please enter the User Name.")});
+}
+
+TEST_F(WindowsTest, RequestsIgnoreOtherNodesAndBlankIds)
+{
+    int runs = 0;
+    ServerRequests::setRunner([&](const QString &, const QString &, const QString &, const QString &) { ++runs; });
+    RuntimeState::instance().RequestResult = 5;
+    ServerRequests::StartObject(QStringLiteral("US"), QStringLiteral("3"), QStringLiteral("user"));
+    ServerRequests::StartObject(QStringLiteral("AC"), QStringLiteral("  "), QStringLiteral("c"));
+    ServerRequests::StopObject(QStringLiteral("JB"), QString(), QStringLiteral("j"));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(RuntimeState::instance().RequestResult.toInt(), 5);
+    QString text;
+    ServerRequests::setRunner([&](const QString &, const QString &, const QString &id, const QString &t) {
+        ++runs;
+        text = t + u'|' + id;
+    });
+    ServerRequests::StopObject(QStringLiteral("MP"), QStringLiteral("9"), QStringLiteral("x"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(text, QStringLiteral("ORVANTE Notification Server is attempting to stop Message Processor Engine|"));
+    EXPECT_EQ(RuntimeState::instance().RequestResult.toInt(), 0);
+    ServerRequests::setRunner({});
+
+    frmStatus status(QStringLiteral("start"), QStringLiteral("job"), QStringLiteral("1"),
+                     QStringLiteral("ORVANTE Notification Server is attempting to start Job J"));
+    EXPECT_EQ(status.statusLabel(),
+              QStringLiteral("ORVANTE Notification Server is attempting to start Job J.\r\n\r\nPlease stand by....."));
+    EXPECT_EQ(status.MainTimer()->interval(), 500);
+    EXPECT_TRUE(status.MainTimer()->isSingleShot());
+}
+
+TEST_F(WindowsTest, AboutBoxTextsAndNoSystemInformation)
+{
+    frmAbout about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About ORVANTE Notification Server"));
+    EXPECT_TRUE(about.versionText().startsWith(QStringLiteral("Version 1.0.0\r\n")));
+    EXPECT_TRUE(about.versionText().contains(QStringLiteral("\r\nFor 32 bit Windows Version\r\n")));
+    frmAbout::StartSysInfo();
+    ASSERT_EQ(m_sink->callCount(), 1);
+    EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("System Information Is Unavailable At This Time"));
+    EXPECT_EQ(m_sink->lastCall().style, 16);
+}
+
+TEST_F(WindowsTest, ScheduledShutdownWarnsThenShutsDownOnTheSecondTick)
+{
+    CTimeout::setTimeUnitMs(10);
+    RuntimeState &s = RuntimeState::instance();
+    s.ShutdownScheduleText = QStringLiteral("DL,,") + QTime::currentTime().addSecs(40).toString(QStringLiteral("H:mm:ss"))
+        + QStringLiteral(",5");
+    ScheduledShutdown schedule;
+    bool warningOpenAtShutdown = false;
+    bool warningOpen = false;
+    RunningComponents::instance().hooks().exit = [&] {
+        ++m_exits;
+        warningOpenAtShutdown = warningOpen;
+    };
+    schedule.setShowWarning([&](qint16 seconds) {
+        EXPECT_EQ(seconds, 5);
+        warningOpen = true;
+        QElapsedTimer t;
+        t.start();
+        while (m_exits == 0 && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        warningOpen = false;
+    });
+    schedule.load();
+    EXPECT_TRUE(schedule.shutDownTimer().isArmed());
+    EXPECT_TRUE(schedule.systemCheckTimer().isArmed());
+    QElapsedTimer t;
+    t.start();
+    while (m_exits == 0 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(m_exits, 1);
+    EXPECT_TRUE(warningOpenAtShutdown);
+    EXPECT_TRUE(inOrder({QStringLiteral(" Scheduled shut down of ORVANTE Notification Server activated..."),
+                         QStringLiteral(" Unloading System Tray...")}));
+}
+
+TEST_F(WindowsTest, MalformedScheduleArmsNothingAndTheLoadFinishes)
+{
+    RuntimeState::instance().ShutdownScheduleText = QStringLiteral("DL,,25:00");
+    ScheduledShutdown schedule;
+    schedule.load();
+    EXPECT_FALSE(schedule.shutDownTimer().isArmed());
+    EXPECT_TRUE(schedule.systemCheckTimer().isArmed());
+    EXPECT_EQ(schedule.systemCheckTimer().TimeOutValue(), 60);
+    EXPECT_TRUE(logText().contains(QStringLiteral("Error occured while loading the shutdown schedule")));
+    // A first run arms nothing either.
+    RuntimeState::instance().ShutdownScheduleText = QStringLiteral("DL,,") + QTime::currentTime().addSecs(3600).toString(QStringLiteral("H:mm"));
+    RuntimeState::instance().FirstRun = true;
+    ScheduledShutdown first;
+    first.load();
+    EXPECT_FALSE(first.shutDownTimer().isArmed());
+}
