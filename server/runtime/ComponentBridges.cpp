@@ -3,13 +3,18 @@
 #include "platform/com/ComRegistry.h"
 
 #include <QObject>
+#include <QVariant>
+
+#include <memory>
+
+// Each front owns the real object, made on the same apartment thread, and
+// offers the members the runtime calls by name.
 
 #ifdef QOVA_HAVE_QOVATPDataFetch
 #include "datafetch/CJob.h"
 
 namespace {
 
-// CJob's members for the runtime's calls by name.
 class JobFront : public QObject
 {
     Q_OBJECT
@@ -29,13 +34,73 @@ private:
 } // namespace
 #endif
 
+#ifdef QOVA_HAVE_QOVASMPP34ThreadMGR
+#include "workers/smpp/CService.h"
+
+namespace {
+
+class SmppWorkerFront : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool AccountError READ AccountError)
+
+public:
+    Q_INVOKABLE void setCallerID(const QString &id) { m_worker.setCallerID(QVariant(id)); }
+    Q_INVOKABLE qint16 StartSMPP(const QString &mStrDBtype, const QString &mStrDBcon, qint32 accountid,
+                                 const QString &strAgentList)
+    {
+        return m_worker.StartSMPP(mStrDBtype, mStrDBcon, accountid, QVariant(strAgentList));
+    }
+    Q_INVOKABLE qint16 StopSMPP() { return m_worker.StopSMPP(); }
+    bool AccountError() const { return m_worker.AccountError(); }
+
+private:
+    CService m_worker;
+};
+
+} // namespace
+#endif
+
+#ifdef QOVA_HAVE_QOVAMessageProcessor
+#include "processor/CManager.h"
+
+namespace {
+
+class ProcessorFront : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(qint16 Status READ Status)
+
+public:
+    Q_INVOKABLE qint16 StartManager(const QString &SystemUserID, const QString &CID, const QString &DBType,
+                                    const QString &DBConStr, const QString &LogFilePath)
+    {
+        return m_manager.StartManager(SystemUserID, CID, DBType, DBConStr, LogFilePath);
+    }
+    Q_INVOKABLE qint16 StopManager() { return m_manager.StopManager(); }
+    qint16 Status() const { return m_manager.Status(); }
+
+private:
+    QOVAMessageProcessor::CManager m_manager;
+};
+
+} // namespace
+#endif
+
 void ComponentBridges::install()
 {
 #ifdef QOVA_HAVE_QOVATPDataFetch
     ComRegistry::registerClass(QString::fromLatin1(CJob::ProgID), [] { return std::make_unique<JobFront>(); });
 #endif
+#ifdef QOVA_HAVE_QOVASMPP34ThreadMGR
+    ComRegistry::registerClass(QString::fromLatin1(CService::ProgID), [] { return std::make_unique<SmppWorkerFront>(); });
+#endif
+#ifdef QOVA_HAVE_QOVAMessageProcessor
+    ComRegistry::registerClass(QString::fromLatin1(QOVAMessageProcessor::CManager::ProgID),
+                               [] { return std::make_unique<ProcessorFront>(); });
+#endif
 }
 
-#ifdef QOVA_HAVE_QOVATPDataFetch
+#if defined(QOVA_HAVE_QOVATPDataFetch) || defined(QOVA_HAVE_QOVASMPP34ThreadMGR) || defined(QOVA_HAVE_QOVAMessageProcessor)
 #include "ComponentBridges.moc"
 #endif

@@ -110,4 +110,8 @@ TEST(Program, HeadlessFirstRunAndOrderlyStopOnSigterm)
     EXPECT_LT(log.indexOf(QStringLiteral(" ORVANTE XUB Enterprise Server started.")),
               log.indexOf(QStringLiteral(" System Tray unloaded")));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_ACCOUNT")).toInt(), 2);
+#ifdef QOVA_HAVE_PROCESSOR
+    // The real message processor runs in QOVA and writes into the server log.
+    EXPECT_TRUE(log.contains(QStringLiteral(" Message Processor Engine running."))) << log.toStdString();
+#endif
 }
