@@ -6,6 +6,9 @@
 # QOVA_DB_DIR   folder for the data, socket, pid file and settings
 #               (default: <project>/build/testdb)
 # QOVA_DB_NAME  server database to (re)load with the schema (default: qova)
+# QOVA_DB_LISTEN_PORT  port to listen on (default: a free random one)
+# QOVA_DB_KEEP  1: keep the database of an existing data folder instead of
+#               reloading the schema into it (an installation's data)
 #
 # start writes <dir>/connection.env (mode 0600) with QOVA_DB_HOST, QOVA_DB_PORT,
 # QOVA_DB_NAME, QOVA_DB_USER, QOVA_DB_PASSWORD and QOVA_TEST_DB, the connection
@@ -61,14 +64,17 @@ start() {
     return 0
   fi
   rm -f "$sock" "$pidfile"
-  if [[ ! -d "$data/mysql" ]]; then
+  local fresh=1
+  [[ -d "$data/mysql" ]] && fresh=0
+  if ((fresh)); then
     rm -rf "$data"
     mariadb-install-db --no-defaults --datadir="$data" --user="$user" \
       --auth-root-authentication-method=socket --skip-test-db \
       --skip-name-resolve >"$dir/install.log" 2>&1 \
       || { echo "dbserver: mariadb-install-db failed, see $dir/install.log" >&2; return 1; }
   fi
-  local port; port="$(free_port)"
+  local port="${QOVA_DB_LISTEN_PORT:-}"
+  [[ -n "$port" ]] || port="$(free_port)"
   mariadbd --no-defaults --datadir="$data" --socket="$sock" --pid-file="$pidfile" \
     --port="$port" --bind-address=127.0.0.1 --user="$user" --skip-name-resolve \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
@@ -103,7 +109,9 @@ GRANT ALL PRIVILEGES ON *.* TO 'qova'@'127.0.0.1' WITH GRANT OPTION;
 GRANT ALL PRIVILEGES ON *.* TO 'qova'@'localhost' WITH GRANT OPTION;
 FLUSH PRIVILEGES;
 SQL
-  load_schema || { echo "dbserver: loading the schema failed" >&2; return 1; }
+  if ((fresh)) || [[ "${QOVA_DB_KEEP:-0}" != 1 ]]; then
+    load_schema || { echo "dbserver: loading the schema failed" >&2; return 1; }
+  fi
 
   (umask 077; cat >"$env_file" <<ENV
 QOVA_DB_HOST=127.0.0.1

@@ -30,7 +30,7 @@ cmake --build "$build" --parallel "$(nproc)" --target QOVA qova-settings
 started_db=0
 if ! bash "$root/scripts/dbserver.sh" status >/dev/null 2>&1; then
   if [[ -f "$QOVA_DB_DIR/connection.env" ]]; then
-    export QOVA_DB_PORT="$(sed -n 's/^QOVA_DB_PORT=//p' "$QOVA_DB_DIR/connection.env")"
+    export QOVA_DB_LISTEN_PORT="$(sed -n 's/^QOVA_DB_PORT=//p' "$QOVA_DB_DIR/connection.env")"
   fi
   [[ -d "$QOVA_DB_DIR/data/mysql" ]] && export QOVA_DB_KEEP=1
   bash "$root/scripts/dbserver.sh" start
