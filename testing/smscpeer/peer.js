@@ -66,7 +66,11 @@
 //                answer_then_close: N (answer the next N submit_sm, leave later ones on that
 //                session unanswered and close it close_delay_ms (20) after the first unanswered
 //                one; once), redeliver: true|false (a deliver_sm answered with a non-zero status
-//                is sent again after redeliver_delay_ms (10) to the latest bound session)
+//                is sent again after redeliver_delay_ms (10) to the latest bound session),
+//                answer_then_close_times: M (the same N for the next M sessions, default 1)
+//   set, for benchmarks: quiet: true (no pdu/sent events, no per-destination or per-text
+//                counts, no record of submits for receipts); counts still gives submits and
+//                accepted
 
 const smpp = require('smpp');
 const readline = require('readline');
@@ -92,6 +96,9 @@ const knobs = {
   unanswered: new Set(),
   messageIds: opt('--message-ids', 'sequential'),
   answerThenClose: null,
+  answerThenCloseN: 0,
+  answerThenCloseTimes: 0,
+  quiet: false,
   closeDelayMs: 20,
   redeliver: false,
   redeliverDelayMs: 10,
@@ -108,6 +115,7 @@ const knobs = {
   autoReceipt: null,
 };
 let submitCount = 0;
+let acceptedCount = 0;
 const countsByDestination = {};
 const countsByText = {};
 let enquireTimer = null;
@@ -213,7 +221,7 @@ function send(s, pdu) {
   }
   const buf = pdu.toBuffer();
   if (!s.socket.writable) return false;
-  emit(Object.assign({ event: 'sent', session: s.id }, describe(buf)));
+  if (!knobs.quiet) emit(Object.assign({ event: 'sent', session: s.id }, describe(buf)));
   s.socket.write(buf);
   return pdu.sequence_number;
 }
@@ -254,7 +262,7 @@ function answerSubmit(s, pdu) {
   if (s.closing) return; // answer_then_close: the rest stays unanswered
   if (knobs.answerThenClose !== null) {
     if (knobs.answerThenClose <= 0) {
-      knobs.answerThenClose = null;
+      knobs.answerThenClose = --knobs.answerThenCloseTimes > 0 ? knobs.answerThenCloseN : null;
       s.closing = true;
       setTimeout(() => s.socket.end(), knobs.closeDelayMs);
       return;
@@ -262,11 +270,14 @@ function answerSubmit(s, pdu) {
     knobs.answerThenClose--;
   }
   let st = 0;
-  const f = describe(pdu.raw).fields;
+  // quiet: the library's reading is enough (text rules then see no text)
+  const f = knobs.quiet ? pdu : describe(pdu.raw).fields;
   submitCount++;
-  countsByDestination[f.destination_addr] = (countsByDestination[f.destination_addr] || 0) + 1;
-  const textKey = f.short_message || '';
-  countsByText[textKey] = (countsByText[textKey] || 0) + 1;
+  const textKey = knobs.quiet ? '' : (f.short_message || '');
+  if (!knobs.quiet) {
+    countsByDestination[f.destination_addr] = (countsByDestination[f.destination_addr] || 0) + 1;
+    countsByText[textKey] = (countsByText[textKey] || 0) + 1;
+  }
   if (knobs.submitNack) {
     return send(s, new PDU('generic_nack',
       { sequence_number: pdu.sequence_number, command_status: knobs.submitNack }));
@@ -283,7 +294,8 @@ function answerSubmit(s, pdu) {
   }
   const resp = st ? pdu.response({ command_status: st })
     : pdu.response({ message_id: newMessageId() });
-  if (!st) submitted.set(resp.message_id, describe(pdu.raw).fields);
+  if (!st) acceptedCount++;
+  if (!st && !knobs.quiet) submitted.set(resp.message_id, f);
   if (knobs.submitDelayMs > 0) setTimeout(() => send(s, resp), knobs.submitDelayMs);
   else send(s, resp);
   if (!st && knobs.autoReceipt && (f.registered_delivery & 3) === 1) {
@@ -295,7 +307,7 @@ function answerSubmit(s, pdu) {
 }
 
 function dispatch(s, pdu) {
-  emit(Object.assign({ event: 'pdu', session: s.id }, describe(pdu.raw)));
+  if (!knobs.quiet) emit(Object.assign({ event: 'pdu', session: s.id }, describe(pdu.raw)));
   if (knobs.dropAfterPdus > 0 && --knobs.dropAfterPdus === 0) {
     s.socket.end();
     return;
@@ -419,7 +431,10 @@ function setKnobs(c) {
   if ('message_ids' in c) knobs.messageIds = c.message_ids;
   if ('answer_then_close' in c) {
     knobs.answerThenClose = c.answer_then_close === null ? null : Number(c.answer_then_close);
+    knobs.answerThenCloseN = knobs.answerThenClose;
+    knobs.answerThenCloseTimes = Number(c.answer_then_close_times) || 1;
   }
+  if ('quiet' in c) knobs.quiet = !!c.quiet;
   if ('close_delay_ms' in c) knobs.closeDelayMs = Number(c.close_delay_ms) || 0;
   if ('redeliver' in c) knobs.redeliver = !!c.redeliver;
   if ('redeliver_delay_ms' in c) knobs.redeliverDelayMs = Number(c.redeliver_delay_ms) || 0;
@@ -485,7 +500,7 @@ function run(c) {
     }
     case 'pdu': return { sequence_number: send(pickSession(c), buildPdu(c)) };
     case 'counts': return { by_destination: countsByDestination, by_text: countsByText,
-      submits: submitCount };
+      submits: submitCount, accepted: acceptedCount };
     default: throw new Error('unknown command ' + c.cmd);
   }
 }
