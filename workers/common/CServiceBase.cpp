@@ -33,9 +33,10 @@ bool CServiceBase::checkDbType(const QString &word)
 
 bool CServiceBase::SetAccountState(qint32 state)
 {
-    const auto status = m_db.execute(WorkerDatabase::UpdateAccountState, QVariantList{state, m_accountId});
+    // held in order with the states during an outage
+    const auto status = m_db.write(WorkerDatabase::UpdateAccountState, QVariantList{state, m_accountId});
     m_accountError = state == 2;
-    if (status == WorkerDatabase::Status::Ok)
+    if (status == WorkerDatabase::Status::Ok || status == WorkerDatabase::Status::Held)
         return true;
     if (status == WorkerDatabase::Status::Failed)
         m_log.writeErrorBlock(m_db.lastError(),

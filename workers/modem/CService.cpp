@@ -164,6 +164,8 @@ qint16 CService::StopPhone()
         m_log.writeErrorBlock(m_db.lastError(),
                               QStringLiteral("Stopped during a database outage; these results were not written:\n")
                                   + heldWritesText());
+    if (m_db.inOutage())
+        m_db.close(); // a stopped worker writes nothing later
     return 1;
 }
 

@@ -232,6 +232,8 @@ qint16 CService::StopSMPP()
         m_log.writeErrorBlock(m_db.lastError(),
                               QStringLiteral("Stopped during a database outage; these states were not written:\n")
                                   + heldWritesText());
+    if (m_db.inOutage())
+        m_db.close(); // a stopped worker writes nothing later
     return 1;
 }
 
@@ -324,6 +326,8 @@ void CService::MySession_OnMessageStateChanged(const CMessagePtr &Message)
         return;
     try {
         const QString id = Message->KavriMessageID;
+        if (m_inPass)
+            m_changedSinceSelect.insert(id);
         if (Message->State == MessageStates::SendPending) {
             // The session's record of a submit does not carry the part it
             // belongs to; the record is shared with its later events.
@@ -426,27 +430,28 @@ void CService::SENDMESSAGESFROMDB()
     const QDateTime now = QDateTime::currentDateTime();
     const QString date = now.date().toString(QStringLiteral("yyyyMMdd"));
     WorkerDatabase::Status status = WorkerDatabase::Status::Ok;
+    m_changedSinceSelect.clear();
+    m_inPass = true; // from the select on: events mark their rows stale
     std::optional<DbResultSet> rows = m_db.query(
         WorkerDatabase::SelectDueMessages,
         QVariantList{m_accountId, qint32(m_set.noOfTry), date, date, now.time().toString(QStringLiteral("HH:mm:ss"))},
         &status);
-    if (!rows) {
-        if (status == WorkerDatabase::Status::Failed)
+    if (!rows || rows->isEmpty()) {
+        m_inPass = false;
+        if (!rows && status == WorkerDatabase::Status::Failed)
             LogServiceError(PassError, m_db.lastError(), true);
-        return; // an outage: the pass waits for the database
+        return; // none due, or an outage: the pass waits for the database
     }
-    if (rows->isEmpty())
-        return;
 
     QPointer<CService> self(this);
-    m_inPass = true;
     stopPollAndLink();
     m_log.write(QStringLiteral("Initiating message sending : ") + timeOfDay());
     for (rows->moveFirst(); !rows->isEof(); rows->moveNext()) {
         if (!passMayGoOn() || m_db.inOutage())
             break;
-        if (m_outstanding.contains(rows->text(QStringLiteral("ID"))))
-            continue; // its response is still to come on this session
+        const QString id = rows->text(QStringLiteral("ID"));
+        if (m_outstanding.contains(id) || m_changedSinceSelect.contains(id))
+            continue; // its response is still to come, or it changed since the select
         bool goOn = true;
         try {
             goOn = sendRow(*rows);
@@ -459,6 +464,7 @@ void CService::SENDMESSAGESFROMDB()
             break;
     }
     m_inPass = false;
+    m_changedSinceSelect.clear();
     m_log.write(QStringLiteral("Completed message sending : ") + timeOfDay());
     if (passMayGoOn() && !m_db.inOutage()) {
         restartTimers();

@@ -6,6 +6,7 @@
 #include "workers/common/PartStateTracker.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -39,6 +40,8 @@ public:
     // For tests: rows whose submit response is still outstanding on the session.
     qsizetype outstandingRows() const { return m_outstanding.size(); }
     bool sessionIsUp() const { return m_sessionUp; }
+    // For tests: the SMPP session (its events can be raised by a test).
+    CSession &session() { return *MySession; }
 
 protected:
     void stopFromError() override;
@@ -94,6 +97,10 @@ private:
     qint32 m_reconnectCount = 0;
     PartStateTracker m_parts;
     QHash<QString, int> m_outstanding; // row id -> submit responses still to come
+    // Rows with a state event since the pass's select: their row in the
+    // result set is stale (a response that came inside a yield must not make
+    // the row look unsent).
+    QSet<QString> m_changedSinceSelect;
     QHash<QString, bool> m_receiptAsked;
     struct Sending {
         bool active = false;

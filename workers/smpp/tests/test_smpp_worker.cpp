@@ -8,6 +8,7 @@
 #include "testing/smsc/SmscPeer.h"
 #include "workers/smpp/CService.h"
 #include "workers/smpp/SmppWorkerServer.h"
+#include "workers/smpp/tests/SmppWorkerFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,84 +21,10 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 8000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 QString hexOf(const QString &latin1) { return SmscPeer::hex(latin1.toLatin1()); }
 
-class SmppWorker : public ::testing::Test
+class SmppWorker : public SmppWorkerFixture
 {
-protected:
-    void SetUp() override
-    {
-        if (!TestDatabase::available())
-            GTEST_SKIP() << TestDatabase::unavailableReason().toStdString();
-        if (!SmscPeer::available())
-            GTEST_SKIP() << SmscPeer::unavailableReason().toStdString();
-        ASSERT_TRUE(home.isValid());
-        qputenv("QOVA_HOME", home.path().toUtf8());
-        CTimeout::setTimeUnitMs(40);
-        db = std::make_unique<TestDatabase>(TestDatabase::Contents::ServerOnly);
-        ASSERT_TRUE(db->isValid()) << db->errorText().toStdString();
-        ASSERT_TRUE(peer.start()) << peer.errorString().toStdString();
-    }
-    void TearDown() override { CTimeout::setTimeUnitMs(1000); }
-
-    int addAccount(const QVariantMap &overrides = {})
-    {
-        QVariantMap v{{"NAME", "SMSC Test"}, {"TYPE", "S"}, {"SMSC_IP", "127.0.0.1"}, {"SMSC_PORT", peer.port()},
-                      {"BIND_MODE", "Transceiver"}, {"SYSTEM_ID", "esme"}, {"PASSWORD", "pw"}, {"SYSTEM_TYPE", ""},
-                      {"INTERFACE_VERSION", "3.4"}, {"ADDR_TON", 1}, {"ADDR_NPI", 1}, {"ADDRESS_RANGE", ""},
-                      {"SOURCE_ADDR", "SRC"}, {"BIND_TIMEOUT", 5}, {"MESSAGE_LENGTH", 160}, {"DATAPOLL_INTERVAL", 1},
-                      {"ENQUIRELINK_INTERVAL", 50}, {"LOGGING", 0}, {"RETRY_COUNT", 3}, {"RETRY_INTERVAL", 1},
-                      {"MAX_MESSAGES", 200}, {"USE_PAYLOAD_TLV", 0}, {"NO_OF_TRY", 3}};
-        for (auto it = overrides.cbegin(); it != overrides.cend(); ++it)
-            v[it.key()] = it.value();
-        QStringList marks(v.size(), QStringLiteral("?"));
-        db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (%1) VALUES (%2)").arg(v.keys().join(','), marks.join(',')),
-                 v.values());
-        return db->scalar(QStringLiteral("SELECT MAX(ID) FROM SMS_ACCOUNT")).toInt();
-    }
-
-    int queue(int account, const QVariantMap &overrides = {})
-    {
-        QVariantMap v{{"ACCOUNT_ID", account}, {"USER_ID", 5}, {"AGENT_ID", 9999}, {"MESSAGE_TO", "4915550001"},
-                      {"MESSAGE_TEXT", "hello"}, {"ADDR_TON", 1}, {"ADDR_NPI", 1}, {"CUSTOM_ID", "c1"}};
-        for (auto it = overrides.cbegin(); it != overrides.cend(); ++it)
-            v[it.key()] = it.value();
-        QStringList marks(v.size(), QStringLiteral("?"));
-        db->exec(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL (%1) VALUES (%2)").arg(v.keys().join(','), marks.join(',')),
-                 v.values());
-        return db->scalar(QStringLiteral("SELECT MAX(ID) FROM SMS_MESSAGE_POOL")).toInt();
-    }
-
-    int status(int row) { return db->scalar(QStringLiteral("SELECT MESSAGE_STATUS FROM SMS_MESSAGE_POOL WHERE ID = ?"), {row}).toInt(); }
-    int count(const QString &sql, const QVariantList &values = {}) { return db->scalar(sql, values).toInt(); }
-    int accountState(int account) { return count(QStringLiteral("SELECT STATE FROM SMS_ACCOUNT WHERE ID = ?"), {account}); }
-
-    std::unique_ptr<CService> start(int account, qint16 expected = 1)
-    {
-        auto s = std::make_unique<CService>();
-        s->setCallerID(callerIdentity());
-        EXPECT_EQ(s->StartSMPP(QStringLiteral("MYSQL"), db->connectionString(), account, QString()), expected)
-            << s->lastError().description.toStdString();
-        return s;
-    }
-
-    QTemporaryDir home;
-    std::unique_ptr<TestDatabase> db;
-    SmscPeer peer;
 };
 
 TEST_F(SmppWorker, RowsOfEveryKindReachThePeerAndComeBackWithReceipts)
