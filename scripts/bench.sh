@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Benchmarks that need servers of their own.
+#
+#   scripts/bench.sh smpp-send [--rows N] [--max-messages N] [--poll S]
+#                              [--capacity N] [--window N] [--no-durable]
+#
+# smpp-send: builds bench_workers_smpp_send, starts a MariaDB server of its
+# own (scripts/dbserver.sh with a temporary data folder) and runs the
+# benchmark against it; the benchmark starts the SMSC peer itself. The server
+# is stopped and its folder removed whatever happened. Prints end-to-end
+# messages/s, CPU seconds per 1,000 messages and peak memory of the worker's
+# process, the accepted submits at the peer, the peer's own capacity and the
+# ratio. QOVA_BUILD_DIR selects the build folder (default: <project>/build).
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QOVA_BUILD_DIR:-$root/build}"
+
+usage() { sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+
+case "${1:-}" in
+  smpp-send) shift ;;
+  *) usage ;;
+esac
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target bench_workers_smpp_send >/dev/null
+
+dbdir="$(mktemp -d "${TMPDIR:-/tmp}/qova-bench-db.XXXXXX")"
+cleanup() {
+  QOVA_DB_DIR="$dbdir" bash "$root/scripts/dbserver.sh" stop >/dev/null 2>&1 || true
+  rm -rf "$dbdir"
+}
+trap cleanup EXIT
+
+QOVA_DB_DIR="$dbdir" bash "$root/scripts/dbserver.sh" start >/dev/null
+set -a
+# shellcheck disable=SC1091
+source "$dbdir/connection.env"
+set +a
+
+"$build/bin/bench_workers_smpp_send" "$@"
