@@ -6,7 +6,12 @@
 #include "processor/ProcessorEngine.h"
 #include "util/RotatingLog.h"
 
+#include "common/CTimeout.h"
+
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSqlQuery>
 
 using namespace QOVAMessageProcessor;
@@ -49,17 +54,61 @@ TEST_F(ProcessorLiveTest, StartTwiceMakesNothingTwice)
     ASSERT_TRUE(env->installPlugin(AgentTestEnvironment::testAgentFile()));
     const int in = bed->addAccount("in");
     const int out = bed->addAccount("out", "SRC", 0, 0);
-    bed->addKeywordProcessor("Replies", {"OK"}, {in}, out);
+    bed->addKeywordProcessor("Replies", {"OK", "LIVE"}, {in}, out);
     bed->addKeywordProcessor("Other", {"OTHER"}, {in}, out);
+    // A row every pass offers again (its Null sender is a row error), so
+    // that every pass leaves its "New messages received..." line.
+    db->exec("INSERT INTO SMS_MESSAGE_POOL_IN (ACCOUNT_ID, MESSAGE_TEXT, RECEIVE_DATE, RECEIVE_TIME, MSG_ALLRECVD) "
+             "VALUES (?, 'no sender', '2024-03-01', '10:15:00', 1)",
+             {in});
     const int before = liveManagers();
     ASSERT_EQ(start(), 1);
     ASSERT_EQ(start(), 1);
     EXPECT_EQ(liveManagers(), before + 2);
     const int id = bed->addReceived(in, "555", "ok once");
     ASSERT_TRUE(waitUntil([&] { return bed->codes(id).second == 2; }));
-    letPollsRun(4);
-    EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL"), 1);
-    stop();
+    // One plug-in object per keyword processor.
+    const int live = bed->addReceived(in, "555", "live count");
+    ASSERT_TRUE(waitUntil([&] { return bed->codes(live).second == 2; }));
+    EXPECT_EQ(bed->value("SELECT MESSAGE_TEXT FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT LIKE '%live count'").toString(),
+              QStringLiteral("2|live count"));
+
+    // One pass per tick of the one poll timer, and the ticks a poll period
+    // apart: a second timer or handler would show as more passes than ticks.
+    struct Ticks {
+        QMutex mutex;
+        QList<qint64> at;
+    };
+    auto ticks = std::make_shared<Ticks>();
+    QElapsedTimer clock;
+    clock.start();
+    const QString passLine = QStringLiteral("New messages received...");
+    qint64 periodMs = 0;
+    int passesBefore = 0;
+    QMetaObject::Connection counter;
+    manager->apartment()->call<ProcessorEngine>([&](ProcessorEngine &engine) {
+        // Between two events of the processor's thread: no pass is running.
+        periodMs = qint64(engine.pollTimer().TimeOutValue()) * CTimeout::timeUnitMs();
+        passesBefore = int(log().count(passLine));
+        counter = QObject::connect(&engine.pollTimer(), &CTimeout::Timeout, [ticks, clock] {
+            QMutexLocker lock(&ticks->mutex);
+            ticks->at.append(clock.elapsed());
+        });
+    });
+    ASSERT_GT(periodMs, 0);
+    const auto tickCount = [&] {
+        QMutexLocker lock(&ticks->mutex);
+        return int(ticks->at.size());
+    };
+    ASSERT_TRUE(waitUntil([&] { return tickCount() >= 8; }));
+    stop(); // served between two passes: the count below is complete
+    QObject::disconnect(counter);
+    QMutexLocker lock(&ticks->mutex);
+    EXPECT_EQ(int(log().count(passLine)) - passesBefore, int(ticks->at.size()));
+    // Each tick is taken after its pass, which restarts the period: over the
+    // ticks together no slow pass can make the spacing look shorter.
+    EXPECT_GE(ticks->at.last() - ticks->at.first(), (ticks->at.size() - 1) * periodMs * 9 / 10);
+    EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT LIKE '%ok once'"), 1);
     EXPECT_EQ(liveManagers(), before);
 }
 

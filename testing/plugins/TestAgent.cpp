@@ -1,6 +1,7 @@
 // The keyword processor plug-in of the agent tests. ProcMain acts on the
 // first word of the text:
 //   OK          replies "<running>|<text>" through the posting manager, returns 1
+//   LIVE        replies "<live>|<text>", returns 1
 //   ZERO        returns 0
 //   TEXT1       returns the text "1"
 //   THROW       throws
@@ -9,7 +10,11 @@
 //   RET kind    returns INT1 1, INT2 2, SPACE1 " 1", EMPTY "", NONE nothing,
 //               ABC "abc"
 // <running> is how many ProcMain calls of this library were running at entry
-// (this one included), so replies show order and overlap.
+// (this one included), so replies show order and overlap; <live> is how many
+// TestAgent.CAgent objects of this library exist.
+// Besides TestAgent.CAgent the library offers TestAgent.NoInit (no Init),
+// TestAgent.InitThrows, TestAgent.InitWaits (Init returns once the latch
+// "init.latch" exists), TestAgent.NotAgent and TestAgent.Properties.
 #include "agents/include/AgentPlugin.h"
 #include "agents/postman/CManager.h"
 #include "common/ProgramFolder.h"
@@ -27,12 +32,22 @@
 namespace {
 
 std::atomic<int> running{0};
+std::atomic<int> liveAgents{0};
 
 struct RunningCall {
     int atEntry;
     RunningCall() : atEntry(++running) {}
     ~RunningCall() { --running; }
 };
+
+// Waits for "<token>.latch" in the program folder, with a safety bound.
+void waitForLatch(const QString &token)
+{
+    const QString latch = programFilePath(token + QStringLiteral(".latch"));
+    QDeadlineTimer safety(60000);
+    while (!QFile::exists(latch) && !safety.hasExpired())
+        QThread::msleep(5);
+}
 
 QVariant act(CManager *postman, QString &from, QString &message, QString &source)
 {
@@ -42,6 +57,11 @@ QVariant act(CManager *postman, QString &from, QString &message, QString &source
     if (command == QLatin1String("OK")) {
         if (postman)
             postman->PostMessage(from, QString::number(call.atEntry) + QLatin1Char('|') + message, source);
+        return 1;
+    }
+    if (command == QLatin1String("LIVE")) {
+        if (postman)
+            postman->PostMessage(from, QString::number(liveAgents.load()) + QLatin1Char('|') + message, source);
         return 1;
     }
     if (command == QLatin1String("ZERO"))
@@ -54,10 +74,7 @@ QVariant act(CManager *postman, QString &from, QString &message, QString &source
         static const QRegularExpression token(QStringLiteral("^[A-Za-z0-9_]+$"));
         if (!token.match(argument).hasMatch())
             return 0;
-        const QString latch = programFilePath(argument + QStringLiteral(".latch"));
-        QDeadlineTimer safety(60000);
-        while (!QFile::exists(latch) && !safety.hasExpired())
-            QThread::msleep(5);
+        waitForLatch(argument);
         return 1;
     }
     if (command == QLatin1String("RET")) {
@@ -85,6 +102,8 @@ class CAgent : public QObject, public IAgentPlugin
     Q_OBJECT
     Q_INTERFACES(IAgentPlugin)
 public:
+    CAgent() { ++liveAgents; }
+    ~CAgent() override { --liveAgents; }
     bool hasInit() const override { return true; }
     void Init(const QString &p_logfile) override
     {
@@ -124,6 +143,17 @@ public:
     QVariant ProcMain(QString &, QString &, QString &) override { return 1; }
 };
 
+// A plug-in whose Init hangs until the test opens its latch.
+class CInitWaits : public QObject, public IAgentPlugin
+{
+    Q_OBJECT
+    Q_INTERFACES(IAgentPlugin)
+public:
+    bool hasInit() const override { return true; }
+    void Init(const QString &) override { waitForLatch(QStringLiteral("init")); }
+    QVariant ProcMain(QString &, QString &, QString &) override { return 1; }
+};
+
 // An object of the library that is no agent plug-in.
 class CNotAgent : public QObject
 {
@@ -146,6 +176,7 @@ class TestAgentFactory : public QObject
 
 QOVA_AGENT_PLUGIN_CLASSES(QOVA_AGENT_CLASS("TestAgent.CAgent", CAgent), QOVA_AGENT_CLASS("TestAgent.NoInit", CNoInit),
                           QOVA_AGENT_CLASS("TestAgent.InitThrows", CInitThrows),
+                          QOVA_AGENT_CLASS("TestAgent.InitWaits", CInitWaits),
                           QOVA_AGENT_CLASS("TestAgent.NotAgent", CNotAgent),
                           QOVA_AGENT_CLASS("TestAgent.Properties", CProperties))
 

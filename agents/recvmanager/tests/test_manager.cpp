@@ -205,6 +205,80 @@ TEST_F(ManagerTest, InitFailuresAndAcceptBeforeInit)
         Manager::host()->releaseApartment(m);
 }
 
+TEST_F(ManagerTest, FailedInitReturnsZeroAndALaterInitStartsOver)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    ASSERT_TRUE(env.installPlugin(AgentTestEnvironment::wrongIdFile(), QString(), {QStringLiteral("WrongId.CAgent")}));
+    const QString unreachable = QStringLiteral("Driver={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;DATABASE=none;"
+                                               "UID=nobody;PWD=Unreachable-Secret;PORT=1;OPTION=3");
+    struct Case {
+        const char *name;
+        const char *progId;
+        bool unreachableDatabase;
+        int processUnits; // KeywordProcessTimeout, in period units
+        qint32 verbose;
+        const char *lines; // "|"-separated texts of the log; empty: the log stays empty
+    };
+    const Case cases[] = {
+        {"wrongId", "WrongId.CAgent", false, 300, 1,
+         "has the interface id \"OTHER.AgentPlugin\""
+         "|Worker thread could not created. Manager thread initialisation failed for ProgID : WrongId.CAgent"},
+        {"notAgent", "TestAgent.NotAgent", false, 300, 0,
+         "is not a keyword processor plug-in"
+         "|Error occured while initializing worker thread. ProgID : TestAgent.NotAgent"},
+        {"initThrows", "TestAgent.InitThrows", false, 300, 1,
+         "Wrong implementation of 'INIT' method in Custom DLL (TestAgent.InitThrows)"
+         "|Worker thread could not created. Manager thread initialisation failed for ProgID : TestAgent.InitThrows"},
+        {"initHangs", "TestAgent.InitWaits", false, 20, 1,
+         "did not return within"
+         "|QOVARecvThreadMGR: Error occured while initialising manager thread for ProgID : TestAgent.InitWaits"},
+        {"noConnection", "TestAgent.CAgent", true, 300, 1,
+         "QOVARecvThreadMGR: Could not connect to Database. Manager thread initialisation failed. ProgID : "
+         "TestAgent.CAgent"},
+        {"noConnectionQuiet", "TestAgent.CAgent", true, 300, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString log = env.home() + QLatin1Char('/') + name + QStringLiteral(".log");
+        ASSERT_TRUE(env.setServerDatabase(c.unreachableDatabase ? unreachable : db.connectionString()));
+        ASSERT_TRUE(env.setTimeouts(c.processUnits, 20));
+        auto manager = Manager::create();
+        const qint32 init = manager->call<Manager>([&](Manager &m) {
+            m.setLogFile(log);
+            m.setVerboseMode(c.verbose);
+            return m.Init(QString::fromLatin1(c.progId));
+        });
+        EXPECT_EQ(init, 0);
+        const QString text = logOf(name);
+        if (*c.lines == '\0')
+            EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+        for (const QString &line : QString::fromLatin1(c.lines).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Unreachable-Secret")));
+        // The manager is back where it was created: nothing is taken.
+        EXPECT_FALSE(manager->call<Manager>([](Manager &m) { return m.isReady(); }));
+        EXPECT_EQ(manager->call<Manager>([](Manager &m) {
+            return m.Accept(QStringLiteral("1"), QStringLiteral("4477001"), QStringLiteral("OK"), QStringLiteral("1"));
+        }),
+                  0);
+
+        // Once the cause is gone, Init on the same manager starts over.
+        ASSERT_TRUE(env.setServerDatabase(db.connectionString()));
+        ASSERT_TRUE(env.setTimeouts(300, 20));
+        ASSERT_EQ(manager->call<Manager>([](Manager &m) { return m.Init(QStringLiteral("TestAgent.CAgent")); }), 1);
+        const int id = accept(*manager, QStringLiteral("OK after ") + name);
+        ASSERT_TRUE(waitUntil([&] { return agentStat(id) != 1; }));
+        EXPECT_EQ(agentStat(id), 2);
+        EXPECT_EQ(replies().last().text, QStringLiteral("1|OK after ") + name);
+        Manager::host()->releaseApartment(manager);
+    }
+    // The worker left inside the hanging Init ends once it returns.
+    env.releaseLatch(QStringLiteral("init"));
+    EXPECT_EQ(WorkerHost::end(5000), 0);
+}
+
 TEST_F(ManagerTest, HangingPluginStopsNothing)
 {
     QOVA_TEST_DATABASE(db);

@@ -131,6 +131,35 @@ TEST_F(WorkerTest, VerboseModeDecidesTheProgressLines)
     }
 }
 
+TEST_F(WorkerTest, ProcessWhileHeldReplacesTheMessage)
+{
+    qint32 init = 0;
+    auto worker = startWorker(QStringLiteral("TestAgent.NoInit"), &init);
+    ASSERT_EQ(init, 1);
+    int completions = 0;
+    QObject::connect(qobject_cast<Worker *>(worker->object()), &Worker::ProcessComplete, &receiver,
+                     [&](const QString &, bool) { ++completions; });
+    // Both calls land within one period: the second replaces the first.
+    worker->call<Worker>([](Worker &w) {
+        w.Process(QStringLiteral("1"), QStringLiteral("555"), QStringLiteral("RET INT1"), QStringLiteral("3"));
+        return w.Process(QStringLiteral("2"), QStringLiteral("556"), QStringLiteral("RET INT2"), QStringLiteral("4"));
+    });
+    ASSERT_TRUE(waitUntil([&] { return completion.received; }));
+    EXPECT_EQ(completion.id, QStringLiteral("2"));
+    EXPECT_FALSE(completion.success);
+    // Several periods later the first message still never reached ProcMain.
+    const QString marker = QStringLiteral("later");
+    worker->call<Worker>([&](Worker &w) {
+        return w.Process(marker, QStringLiteral("557"), QStringLiteral("RET INT1"), QStringLiteral("5"));
+    });
+    ASSERT_TRUE(waitUntil([&] { return completion.id == marker; }));
+    EXPECT_EQ(completions, 2);
+    const QString text = AgentTestEnvironment::readLog(logFile);
+    EXPECT_EQ(text.count(QStringLiteral("Calling ProcMain() for message")), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Calling ProcMain() for message RET INT1,555,3")));
+    EXPECT_TRUE(WorkerHost::release(worker, 5000));
+}
+
 TEST_F(WorkerTest, InitVariants)
 {
     // A component without Init loads with its line.
