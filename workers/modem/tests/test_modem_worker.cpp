@@ -6,10 +6,16 @@
 #include "testing/db/TestDatabase.h"
 #include "testing/modem/ModemSimulator.h"
 #include "workers/modem/CService.h"
+#include "common/ProgramFolder.h"
+#include "platform/registry/RegistryFile.h"
+#include "platform/serial/SerialPortList.h"
+#include "util/RotatingLog.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -60,6 +66,26 @@ protected:
                                 "`UNICODE`) VALUES (?, 5, 9999, ?, ?, ?)"),
                  {account, to, text, unicode});
         return db->scalar(QStringLiteral("SELECT MAX(ID) FROM SMS_MESSAGE_POOL")).toInt();
+    }
+    static int logLines(const QString &path, const QString &text)
+    {
+        QFile log(RotatingLog::liveFileName(path));
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        return int(QString::fromUtf8(log.readAll()).count(text));
+    }
+    static void pumpFor(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        waitUntil([&] { return t.elapsed() >= ms; }, ms + 1000);
+    }
+    static bool listed(const ModemSimulator &s)
+    {
+        for (const QByteArray &c : s.commands())
+            if (c.startsWith("AT+CMGL"))
+                return true;
+        return false;
     }
     int scalar(const QString &sql, const QVariantList &v = {}) { return db->scalar(sql, v).toInt(); }
     int status(int row) { return scalar(QStringLiteral("SELECT MESSAGE_STATUS FROM SMS_MESSAGE_POOL WHERE ID = ?"), {row}); }
@@ -143,6 +169,121 @@ TEST_F(ModemWorker, SilentModemGivesStateTwo)
     sim.setSilent(true);
     ASSERT_TRUE(waitUntil([&] { return state(acc) == 2; }));
     EXPECT_TRUE(worker->AccountError());
+}
+
+TEST_F(ModemWorker, PollsByBindMode)
+{
+    struct Case {
+        const char *mode;
+        bool sends, reads;
+    };
+    const Case cases[] = {{"Transmitter", true, false}, {"Receiver", false, true}, {"Transceiver", true, true},
+                          {"", false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        sim.clearRecords();
+        sim.setMessages({{1, 0, "07919471000000F0040C919451550500100000623010700000000" "5E8329BFD06", -1}});
+        const int acc = addAccount(QString::fromLatin1(c.mode));
+        const int row = queue(acc, QStringLiteral("mode"));
+        const int storedBefore = scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL_IN"));
+        auto worker = start(acc);
+        if (c.sends) {
+            EXPECT_TRUE(waitUntil([&] { return status(row) == 3; }));
+        }
+        if (c.reads) {
+            EXPECT_TRUE(waitUntil([&] { return sim.messages().isEmpty(); }));
+        }
+        pumpFor(300); // several more polls
+        EXPECT_EQ(status(row), c.sends ? 3 : 0);
+        EXPECT_EQ(sim.submissions().size(), c.sends ? 1 : 0);
+        EXPECT_EQ(listed(sim), c.reads);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL_IN")) - storedBefore, c.reads ? 1 : 0);
+        EXPECT_EQ(sim.messages().size(), c.reads ? 0 : 1);
+        EXPECT_EQ(state(acc), 1);
+        worker->StopPhone();
+        // the row of a mode that does not send must not go out with the next case
+        db->exec(QStringLiteral("DELETE FROM SMS_MESSAGE_POOL WHERE ID = ?"), {row});
+    }
+}
+
+TEST_F(ModemWorker, DisconnectEndsAPassAfterItsNextSentRow)
+{
+    const int acc = addAccount(QStringLiteral("Transmitter"));
+    // a batch of five rows: only the request ends the first pass early
+    db->exec(QStringLiteral("UPDATE SMS_ACCOUNT SET DATAPOLL_INTERVAL = 5 WHERE ID = ?"), {acc});
+    QList<int> rows;
+    for (int i = 0; i < 3; ++i)
+        rows << queue(acc, QStringLiteral("row %1").arg(i));
+    auto worker = std::make_unique<CService>();
+    worker->setCallerID(callerIdentity());
+    worker->phone().setAnswerTimeLimit(1500);
+    worker->Disconnect(); // made while no pass runs: waits for the next one
+    ASSERT_EQ(worker->StartPhone(QStringLiteral("MYSQL"), db->connectionString(), acc), 1);
+    ASSERT_TRUE(waitUntil([&] { return status(rows[0]) == 3 && status(rows[1]) == 3 && status(rows[2]) == 3; }));
+    const QString log = worker->connectionLogPath();
+    // the first pass ended after one row, the next one sent the other two
+    EXPECT_EQ(logLines(log, QStringLiteral("Initiating message sending")), 2);
+    EXPECT_EQ(logLines(log, QStringLiteral("Completed message sending")), 2);
+    EXPECT_EQ(sim.submissions().size(), 3);
+    EXPECT_EQ(state(acc), 1);
+    worker->StopPhone();
+}
+
+TEST_F(ModemWorker, AMiddlePartRefusedFailsTheRow)
+{
+    const int acc = addAccount(QStringLiteral("Transmitter"), 2);
+    const int row = queue(acc, QString(400, QLatin1Char('z'))); // three parts of at most 153 septets
+    // the second part is refused: the first one was taken when the worker yields after it
+    bool armed = false;
+    QTimer refuser;
+    QObject::connect(&refuser, &QTimer::timeout, [&] {
+        if (!armed && sim.submissions().size() == 1) {
+            armed = true;
+            sim.failNextSends(1, "+CMS ERROR: 500");
+        }
+    });
+    refuser.start(0);
+    auto worker = start(acc);
+    ASSERT_TRUE(waitUntil([&] { return scalar(QStringLiteral("SELECT TRY_COUNT FROM SMS_MESSAGE_POOL WHERE ID = ?"), {row}) >= 1; }));
+    refuser.stop();
+    ASSERT_TRUE(armed);
+    EXPECT_EQ(status(row), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TRY_COUNT FROM SMS_MESSAGE_POOL WHERE ID = ?"), {row}), 1);
+    EXPECT_EQ(sim.submissions().size(), 2); // no third part after the refusal
+    EXPECT_EQ(worker->SendCount(), 0);
+    // the second try sends all three parts and gives 3
+    ASSERT_TRUE(waitUntil([&] { return status(row) == 3; }));
+    EXPECT_EQ(sim.submissions().size(), 5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_USERMESSAGE WHERE MESSAGE_ID = ?"), {row}), 1);
+    worker->StopPhone();
+}
+
+TEST_F(ModemWorker, DetectPhoneSearchesTheRegistryPortList)
+{
+    QTemporaryDir regDir;
+    const QString regPath = regDir.filePath(QStringLiteral("registry.reg"));
+    qputenv("QOVA_REGISTRY", regPath.toUtf8());
+    RegistryFile reg(regPath);
+    const QString key = QString::fromLatin1(SerialPortList::RegistryKey);
+    ASSERT_TRUE(reg.setValue(key, QStringLiteral("\\Device\\QovaNone0"), RegistryValue::fromString(home.filePath("none0"))));
+    ASSERT_TRUE(reg.setValue(key, QStringLiteral("\\Device\\QovaSim"), RegistryValue::fromString(sim.portPath())));
+
+    struct Case {
+        QString imei;
+        QString expected;
+    };
+    const Case cases[] = {{QStringLiteral("356938035643809"), sim.portPath()}, {QStringLiteral("000000000000000"), QString()}};
+    const QString serverLog = programFilePath(QStringLiteral("QOVA.log"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.imei.toStdString());
+        CService detector;
+        detector.setCallerID(callerIdentity());
+        EXPECT_EQ(detector.DetectPhone(QString(), c.imei, false, 5), c.expected);
+    }
+    qunsetenv("QOVA_REGISTRY");
+    EXPECT_EQ(logLines(serverLog, QStringLiteral("Checking for GSM Modem on infrared ports...")), 2);
+    EXPECT_EQ(logLines(serverLog, QStringLiteral("GSM Modem detected at port ") + sim.portPath()), 1);
+    EXPECT_EQ(logLines(serverLog, QStringLiteral("Could not detect GSM Modem.")), 1);
 }
 
 } // namespace
