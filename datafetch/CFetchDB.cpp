@@ -59,6 +59,11 @@ bool CFetchDB::timerArmed() const
     return m_timer->isArmed();
 }
 
+qint32 CFetchDB::pollSeconds() const
+{
+    return m_timer->TimeOutValue();
+}
+
 qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QString &JobName, qint32 OutAccount,
                             const QString &mStrDBtype, const QString &mStrDBcon, const QString &settingsText,
                             const QString &BatchSize)

@@ -40,6 +40,8 @@ public:
     bool StopRequested() const { return m_stopRequested; }
     QString FetchSQL() const { return m_fetchSql; }
     bool timerArmed() const;
+    // The poll period the timer was armed with, in seconds.
+    qint32 pollSeconds() const;
 
     // One pass, as a timer tick runs it.
     void SendMessagesFromDB();

@@ -61,6 +61,11 @@ bool CFetchText::timerArmed() const
     return m_timer->isArmed();
 }
 
+qint32 CFetchText::pollSeconds() const
+{
+    return m_timer->TimeOutValue();
+}
+
 QString CFetchText::StripNulls(QString &OriginalStr)
 {
     const qsizetype nul = OriginalStr.indexOf(QChar(u'\0'));

@@ -37,6 +37,8 @@ public:
 
     bool StopRequested() const { return m_stopRequested; }
     bool timerArmed() const;
+    // The poll period the timer was armed with, in seconds.
+    qint32 pollSeconds() const;
 
     // The text before the first NUL; the argument is shortened the same way.
     static QString StripNulls(QString &OriginalStr);

@@ -157,6 +157,33 @@ TEST_F(DbJobTest, IdleTableWritesNothing)
     release(job);
 }
 
+TEST_F(DbJobTest, PollFrequencyIsRoundedHalfToEvenAndPolls)
+{
+    QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
+    createOutbox(src, 0);
+    const int account = addAccount(QStringLiteral("S"), 5, 10);
+    const struct {
+        const char *every;
+        qint32 seconds;
+    } cases[] = {{"1.5", 2}, {"2.5", 2}, {"3.5", 4}, {" 1 ", 1}};
+    int queued = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.every);
+        src.exec(QStringLiteral("INSERT INTO OUTBOX (MSG, PHONE) VALUES ('m', '1')"));
+        const int jobId = addJob(QStringLiteral("Every"), 1, account,
+                                 settingsFor(src.connectionString(), "OUTBOX", "STATUS", "ID", TextAndPhone,
+                                             QString::fromLatin1(c.every)));
+        std::shared_ptr<Apartment> job = newJob();
+        ASSERT_EQ(start(job, jobId), 1);
+        EXPECT_EQ(job->call<CJob>([](CJob &j) { return j.dbJob()->pollSeconds(); }), c.seconds);
+        EXPECT_TRUE(job->call<CJob>([](CJob &j) { return j.dbJob()->timerArmed(); }));
+        EXPECT_TRUE(waitFor([&] { return poolCount() == queued + 1; })); // the timer ticks
+        ++queued;
+        EXPECT_TRUE(stop(job));
+        release(job);
+    }
+}
+
 TEST_F(DbJobTest, StartRefusals)
 {
     QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);

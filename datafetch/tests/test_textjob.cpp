@@ -170,6 +170,29 @@ TEST_F(TextJobTest, StartRefusals)
     }
 }
 
+TEST_F(TextJobTest, PollFrequencyIsRoundedHalfToEvenAndPolls)
+{
+    const struct {
+        const char *every;
+        qint32 seconds;
+    } cases[] = {{"1.5", 2}, {"2.5", 2}, {"3.5", 4}};
+    int queued = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.every);
+        writeFile(folder("unsent") + "/m.msg", "to=1\r\nmessage=m\r\n");
+        const int jobId = addTextJob(QStringLiteral("Every"), QStringLiteral("*.msg"), QStringLiteral("0"),
+                                     QString::fromLatin1(c.every));
+        std::shared_ptr<Apartment> job = newJob();
+        ASSERT_EQ(start(job, jobId), 1);
+        EXPECT_EQ(job->call<CJob>([](CJob &j) { return j.textJob()->pollSeconds(); }), c.seconds);
+        EXPECT_TRUE(job->call<CJob>([](CJob &j) { return j.textJob()->timerArmed(); }));
+        EXPECT_TRUE(waitFor([&] { return poolCount() == queued + 1; })); // the timer ticks
+        ++queued;
+        EXPECT_TRUE(stop(job));
+        release(job);
+    }
+}
+
 TEST_F(TextJobTest, QueuedFileThatCannotBeMovedLeavesUnsent)
 {
     const int jobId = addTextJob(QStringLiteral("NoSent"));
