@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/runtime/frmSplash.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -8,7 +10,6 @@
 class SignalNotifier;
 class SingleInstance;
 class frmConsole;
-#include "server/runtime/frmSplash.h"
 class frmTray;
 
 // The management program put together: the message sink for the platform,

@@ -28,9 +28,16 @@ frmSplash::frmSplash(std::function<void(frmSplash &)> sequence, QWidget *parent)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_cursorSet = true;
     m_timer->setSingleShot(true);
-    m_timer->setInterval(3000);
+    m_timer->setInterval(splashDelayMs());
     connect(m_timer, &QTimer::timeout, this, &frmSplash::onSplashTimer);
     m_timer->start();
+}
+
+int frmSplash::splashDelayMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("QOVA_SPLASH_MS", &ok);
+    return ok && ms >= 0 && ms < SplashDelayMs ? ms : SplashDelayMs;
 }
 
 frmSplash::~frmSplash()

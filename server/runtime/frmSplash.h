@@ -15,7 +15,15 @@ class frmSplash : public QWidget
     Q_OBJECT
 
 public:
+    // The wait between the window's load and the start sequence.
+    static constexpr int SplashDelayMs = 3000;
+
     explicit frmSplash(std::function<void(frmSplash &)> sequence, QWidget *parent = nullptr);
+
+    // SplashDelayMs, or the shorter wait in milliseconds that the environment
+    // variable QOVA_SPLASH_MS names, so that tests of the whole program need
+    // not wait; longer, negative or non-numeric values are ignored.
+    static int splashDelayMs();
     ~frmSplash() override;
 
     void setProgress(const QString &text);

@@ -19,6 +19,7 @@ void StandInJournal::clear()
     startResults.clear();
     accountErrors.clear();
     processorStatusAfterStart = 1;
+    processorStatusAfterStop = 0;
     throwOnJobStart = false;
 }
 
@@ -161,8 +162,9 @@ qint16 StandInProcessor::StartManager(const QString &SystemUserID, const QString
 qint16 StandInProcessor::StopManager()
 {
     note(QStringLiteral("StopManager"));
-    m_status = 0;
-    return 0;
+    QMutexLocker lock(&StandInJournal::instance().mutex);
+    m_status = qint16(StandInJournal::instance().processorStatusAfterStop);
+    return m_status;
 }
 
 void registerStandIns()

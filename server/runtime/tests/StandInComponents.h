@@ -18,10 +18,12 @@ struct StandInJournal {
     QList<QThread *> threads() const;
 
     // Results the next calls give: start results per id (default 1), the
-    // AccountError flag per id, processor status after a start.
+    // AccountError flag per id, processor status after a start and after a
+    // stop.
     QHash<qint32, int> startResults;
     QHash<qint32, bool> accountErrors;
     int processorStatusAfterStart = 1;
+    int processorStatusAfterStop = 0;
     bool throwOnJobStart = false;
     int liveObjects = 0;
 

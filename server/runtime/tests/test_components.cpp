@@ -443,3 +443,65 @@ TEST_F(ComponentsTest, UnavailableComponentsAreLoggedAndSkipped)
     running().ShutdownServer();
     EXPECT_EQ(m_exits, 1);
 }
+
+TEST_F(ComponentsTest, PromptRestartProcessorAsksThenRestartsOrWarns)
+{
+    RuntimeState &s = RuntimeState::instance();
+    s.ServerDBString = QStringLiteral("Driver={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;DATABASE=qova");
+    s.ServerDBType = QStringLiteral("MYSQL");
+    s.SysUserID = 40000;
+    const QString question =
+        QStringLiteral("The Incoming Message Processor is currently in a running state. Please note that the changes "
+                       "will not take effect until the Incoming Message Processor is restarted.\r"
+                       "Do you want to restart it now?");
+    const QString stopFailed =
+        QStringLiteral("The Incoming Message Processor could not be stopped. Please see the log for details.");
+    const QString startFailed = QStringLiteral("The Incoming Message Processor was successfully stopped but could "
+                                               "not be started again. Please see the log for details.");
+    struct Case {
+        const char *name;
+        int answer;
+        int statusAfterStop;
+        int statusAfterStart;
+        QStringList calls;    // processor calls after the first start
+        QString warning;      // the second box, "" for none
+        int status;           // Status afterwards
+    };
+    const QString restart = QStringLiteral("StartManager 40000 cid MYSQL log");
+    const Case cases[] = {
+        {"declined", MessageSink::No, 0, 1, {}, QString(), 1},
+        {"restarted", MessageSink::Yes, 0, 1, {QStringLiteral("StopManager"), restart}, QString(), 1},
+        {"stop fails", MessageSink::Yes, 1, 1, {QStringLiteral("StopManager")}, stopFailed, 1},
+        {"start fails", MessageSink::Yes, 0, -1, {QStringLiteral("StopManager"), restart}, startFailed, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInJournal &journalRef = StandInJournal::instance();
+        journalRef.clear();
+        running().NewMessageProcessor();
+        ASSERT_TRUE(running().MessageProcessor());
+        RunningComponents::startManager(*running().MessageProcessor());
+        ASSERT_EQ(RunningComponents::status(*running().MessageProcessor()), 1);
+        const int before = int(journal().size());
+        {
+            QMutexLocker lock(&journalRef.mutex);
+            journalRef.processorStatusAfterStop = c.statusAfterStop;
+            journalRef.processorStatusAfterStart = c.statusAfterStart;
+        }
+        m_sink->clear();
+        m_sink->enqueueResult(c.answer);
+
+        running().PromptRestartProcessor();
+
+        EXPECT_EQ(journal().mid(before), c.calls);
+        const QList<TestMessageSink::Call> boxes = m_sink->calls();
+        ASSERT_EQ(boxes.size(), c.warning.isEmpty() ? 1 : 2);
+        EXPECT_EQ(boxes.at(0).text, question);
+        EXPECT_EQ(boxes.at(0).style, int(MessageSink::YesNo)); // no icon
+        if (!c.warning.isEmpty()) {
+            EXPECT_EQ(boxes.at(1).text, c.warning);
+            EXPECT_EQ(boxes.at(1).style, int(MessageSink::Exclamation));
+        }
+        EXPECT_EQ(RunningComponents::status(*running().MessageProcessor()), c.status);
+    }
+}

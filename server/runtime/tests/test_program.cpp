@@ -44,6 +44,7 @@ TEST(Program, HeadlessFirstRunAndOrderlyStopOnSigterm)
     env.insert(QStringLiteral("QOVA_HOME"), home.path());
     env.insert(QStringLiteral("QOVA_REGISTRY"), home.path() + QStringLiteral("/registry.reg"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QOVA_SPLASH_MS"), QStringLiteral("0")); // no three-second wait
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
 

@@ -6,6 +6,7 @@
 #include "server/runtime/ScheduledShutdown.h"
 #include "server/runtime/ServerRequests.h"
 #include "server/runtime/frmAbout.h"
+#include "server/runtime/frmSplash.h"
 #include "server/runtime/frmStatus.h"
 #include "server/runtime/frmTray.h"
 
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -183,4 +185,40 @@ TEST_F(WindowsTest, MalformedScheduleArmsNothingAndTheLoadFinishes)
     ScheduledShutdown first;
     first.load();
     EXPECT_FALSE(first.shutDownTimer().isArmed());
+}
+
+TEST_F(WindowsTest, SplashRunsTheSequenceOnceAfterItsDelayThenCloses)
+{
+    // Three seconds unless a shorter wait is named for a test.
+    const struct {
+        const char *value;
+        int ms;
+    } delays[] = {{nullptr, 3000}, {"0", 0}, {"250", 250}, {"3000", 3000}, {"5000", 3000}, {"-1", 3000}, {"soon", 3000}};
+    for (const auto &d : delays) {
+        SCOPED_TRACE(d.value ? d.value : "unset");
+        if (d.value)
+            qputenv("QOVA_SPLASH_MS", d.value);
+        else
+            qunsetenv("QOVA_SPLASH_MS");
+        EXPECT_EQ(frmSplash::splashDelayMs(), d.ms);
+    }
+
+    qputenv("QOVA_SPLASH_MS", "0");
+    int runs = 0;
+    QPointer<frmSplash> splash = new frmSplash([&runs](frmSplash &s) {
+        ++runs;
+        s.setProgress(QStringLiteral("Loading console..."));
+        QCoreApplication::processEvents(); // a second tick must not run the sequence again
+    });
+    qunsetenv("QOVA_SPLASH_MS");
+    EXPECT_TRUE(splash->SplashTimer()->isSingleShot());
+    EXPECT_EQ(splash->SplashTimer()->interval(), 0);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    splash->show();
+    for (int i = 0; i < 200 && splash; ++i)
+        QTest::qWait(5);
+    EXPECT_TRUE(splash.isNull()); // closed and deleted
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
