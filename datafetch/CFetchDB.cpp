@@ -308,14 +308,21 @@ void CFetchDB::SendMessagesFromDB()
             m_context.log(QStringLiteral("Completed processing new messages : ") + timeOfDay());
         }
     } catch (const ErrorException &e) {
-        try {
-            writeState(2);
-        } catch (...) {
-        }
-        m_passRunning = false;
-        m_context.logError(e.record(), QStringLiteral("Error while posting messages. Sub : SendMessagesFromDB()"));
-        emit OnDBJobError();
+        failPass(e.record());
+    } catch (...) {
+        failPass(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("SendMessagesFromDB")});
     }
+}
+
+void CFetchDB::failPass(const ErrorRecord &error)
+{
+    try {
+        writeState(2);
+    } catch (...) {
+    }
+    m_passRunning = false;
+    m_context.logError(error, QStringLiteral("Error while posting messages. Sub : SendMessagesFromDB()"));
+    emit OnDBJobError();
 }
 
 int CFetchDB::InsertData(const DbResultSet &rows)

@@ -61,6 +61,8 @@ private:
     // Throws when the row could not be marked.
     void markRow(const DbResultSet &rows);
     void writeState(int state);
+    // STATE 2, the error block and OnDBJobError; the timer stays as the pass left it.
+    void failPass(const ErrorRecord &error);
 
     JobContext &m_context;
     CTimeout *m_timer; // child

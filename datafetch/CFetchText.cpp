@@ -249,13 +249,20 @@ void CFetchText::SendMessagesFromTextFile()
         m_timer->StartTimer();
         m_context.log(QStringLiteral("Completed processing new messages : ") + timeOfDay());
     } catch (const ErrorException &e) {
-        try {
-            writeState(2);
-        } catch (...) {
-        }
-        m_context.logError(e.record(), QStringLiteral("Error while posting messages. Sub : SendMessagesFromTextFile()"));
-        emit OnDBJobError();
+        failPass(e.record());
+    } catch (...) {
+        failPass(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("SendMessagesFromTextFile")});
     }
+}
+
+void CFetchText::failPass(const ErrorRecord &error)
+{
+    try {
+        writeState(2);
+    } catch (...) {
+    }
+    m_context.logError(error, QStringLiteral("Error while posting messages. Sub : SendMessagesFromTextFile()"));
+    emit OnDBJobError();
 }
 
 int CFetchText::ProcessMessageFile(const QString &path)

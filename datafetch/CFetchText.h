@@ -62,6 +62,8 @@ private:
     // Throws when more than the limit's files remain and one cannot be deleted.
     void trimFolder(const QString &folder, qint32 limit);
     void writeState(int state);
+    // STATE 2, the error block and OnDBJobError; the timer stays as the pass left it.
+    void failPass(const ErrorRecord &error);
 
     JobContext &m_context;
     CTimeout *m_timer; // child
