@@ -252,8 +252,9 @@ TEST_F(ManagerTest, FailedInitReturnsZeroAndALaterInitStartsOver)
         });
         EXPECT_EQ(init, 0);
         const QString text = logOf(name);
-        if (*c.lines == '\0')
+        if (*c.lines == '\0') {
             EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+        }
         for (const QString &line : QString::fromLatin1(c.lines).split(QLatin1Char('|'), Qt::SkipEmptyParts))
             EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Unreachable-Secret")));
@@ -326,6 +327,59 @@ TEST_F(ManagerTest, HangingPluginStopsNothing)
     EXPECT_EQ(int(replies().size()), rowsBefore);
     Manager::host()->releaseApartment(a);
     Manager::host()->releaseApartment(b);
+}
+
+TEST_F(ManagerTest, WatcherKeepsRunningAfterAFailedUpdate)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    qint32 init = 0;
+    auto manager = startManager(QStringLiteral("AgentA"), &init);
+    ASSERT_EQ(init, 1);
+    // The completion of an id no row has cannot be recorded.
+    ASSERT_EQ(manager->call<Manager>([](Manager &m) {
+        return m.Accept(QStringLiteral("x1"), QStringLiteral("4477001"), QStringLiteral("OK unrecorded"),
+                        QStringLiteral("1"));
+    }),
+              1);
+    const int next = accept(*manager, QStringLiteral("OK next"));
+    ASSERT_TRUE(waitUntil([&] { return agentStat(next) != 1; }));
+    EXPECT_EQ(agentStat(next), 2);
+    EXPECT_TRUE(logOf(QStringLiteral("AgentA"))
+                    .contains(QStringLiteral("QOVARecvThreadMGR: Error occured. Sub : objWorker_ProcessComplete(). "
+                                             "ProgID : TestAgent.CAgent")));
+    EXPECT_EQ(int(replies().size()), 2);
+    Manager::host()->releaseApartment(manager);
+}
+
+TEST_F(ManagerTest, NoFreshWorkerMeansNoMoreWork)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    qint32 init = 0;
+    auto manager = startManager(QStringLiteral("AgentA"), &init);
+    ASSERT_EQ(init, 1);
+    ASSERT_TRUE(env.setTimeouts(30, 20)); // read at each message
+    const int blocked = accept(*manager, QStringLiteral("WAIT lost"));
+    ASSERT_TRUE(waitUntil([&] { return logOf(QStringLiteral("AgentA")).contains(QStringLiteral("Calling ProcMain() for message WAIT")); }));
+    const int queued = accept(*manager, QStringLiteral("OK queued"));
+    // The replacement worker cannot load the plug-in any more.
+    ASSERT_TRUE(env.registerEntry(QStringLiteral("TestAgent.CAgent"), env.home() + QStringLiteral("/elsewhere.so")));
+    ASSERT_TRUE(waitUntil([&] { return agentStat(blocked) != 1; }));
+    EXPECT_EQ(agentStat(blocked), -1);
+    ASSERT_TRUE(waitUntil([&] { return agentStat(queued) != 1; }));
+    EXPECT_EQ(agentStat(queued), 0); // offered again by the processor's next start
+    qint32 accepted = 1;
+    const int late = accept(*manager, QStringLiteral("OK late"), 1, &accepted);
+    EXPECT_EQ(accepted, 0);
+    (void)late;
+    EXPECT_TRUE(logOf(QStringLiteral("AgentA"))
+                    .contains(QStringLiteral("Worker thread could not created. Manager thread initialisation failed "
+                                             "for ProgID : TestAgent.CAgent")));
+    env.releaseLatch(QStringLiteral("lost"));
+    Manager::host()->releaseApartment(manager);
+    EXPECT_EQ(WorkerHost::end(5000), 0);
+    EXPECT_TRUE(replies().isEmpty());
 }
 
 TEST_F(ManagerTest, HaultLeavesNoRowAtOne)
