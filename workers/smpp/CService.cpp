@@ -571,20 +571,22 @@ bool CService::sendRow(const DbResultSet &row)
     };
 
     QElapsedTimer sent;
+    bool handed = true; // every part went to the socket
     if (split.parts.size() == 1) {
-        send(split.parts.first(), 0, 0, 0, m_set.usePayloadTlv);
+        handed = send(split.parts.first(), 0, 0, 0, m_set.usePayloadTlv) == 1;
     } else {
         const qint16 ref = GetMessageRefNumber();
         const qint16 total = qint16(split.parts.size());
         for (qint16 i = 0; i < total; ++i) {
-            send(split.parts.at(i), ref, total, qint16(i + 1), 0);
+            handed = send(split.parts.at(i), ref, total, qint16(i + 1), 0) == 1 && handed;
             Apartment::yield();
             if (!self || !passMayGoOn())
                 return false;
         }
     }
     sent.start();
-    ++m_sendCount;
+    if (handed)
+        ++m_sendCount;
     if (m_set.maxMessages > 0)
         throttle(sent.elapsed());
     if (!self)

@@ -122,7 +122,9 @@ TEST_F(SmppPasses, ReconnectionAttempts)
             const int row = queue(acc);
             EXPECT_TRUE(waitUntil([&] { return status(row) == 3; }));
         }
-        worker->StopSMPP();
+        // a stop while bound or while down without reconnection: STATE 0 either way
+        EXPECT_EQ(worker->StopSMPP(), 1);
+        EXPECT_EQ(accountState(acc), 0);
     }
 }
 
