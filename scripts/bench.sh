@@ -26,7 +26,11 @@ esac
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target bench_workers_smpp_send >/dev/null
+if ! out="$(cmake --build "$build" --target bench_workers_smpp_send 2>&1)"; then
+  printf '%s\n' "$out" | tail -20 >&2
+  echo "bench: the build failed" >&2
+  exit 1
+fi
 
 dbdir="$(mktemp -d "${TMPDIR:-/tmp}/qova-bench-db.XXXXXX")"
 cleanup() {
