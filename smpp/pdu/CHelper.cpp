@@ -5,6 +5,8 @@
 #include "common/ESME.h"
 #include "util/RotatingLog.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kSource = QStringLiteral("CHelper");
@@ -51,11 +53,19 @@ const char *gsmCode(char16_t c)
     }
 }
 
+const char16_t HexDigits[] = u"0123456789ABCDEF";
+
 void appendOctet(QString &out, unsigned value)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    out.append(QLatin1Char(digits[(value >> 4) & 0xF]));
-    out.append(QLatin1Char(digits[value & 0xF]));
+    const char16_t pair[2] = {HexDigits[(value >> 4) & 0xF], HexDigits[value & 0xF]};
+    out.append(reinterpret_cast<const QChar *>(pair), 2);
+}
+
+// The two digits of an octet written at p.
+inline void putOctet(QChar *p, unsigned value)
+{
+    p[0] = QChar(HexDigits[(value >> 4) & 0xF]);
+    p[1] = QChar(HexDigits[value & 0xF]);
 }
 
 QString trimBlanks(const QString &s)
@@ -91,7 +101,22 @@ QString CHelper::TextToOctet(const QString &plainText, bool NullChar,
                              bool Is_SM_DATA_with_SMSCDefaultAlphabet)
 {
     QString out;
-    out.reserve(plainText.size() * 2 + 2);
+    appendTextOctets(out, plainText, NullChar, Is_SM_DATA_with_SMSCDefaultAlphabet);
+    return out;
+}
+
+QString CHelper::TextToOctet(const QByteArray &byteText, bool NullChar,
+                             bool Is_SM_DATA_with_SMSCDefaultAlphabet)
+{
+    QString out;
+    appendTextOctets(out, byteText, NullChar, Is_SM_DATA_with_SMSCDefaultAlphabet);
+    return out;
+}
+
+void CHelper::appendTextOctets(QString &out, const QString &plainText, bool NullChar,
+                               bool Is_SM_DATA_with_SMSCDefaultAlphabet)
+{
+    out.reserve(out.size() + plainText.size() * 2 + 2);
     for (QChar c : plainText) {
         if (Is_SM_DATA_with_SMSCDefaultAlphabet) {
             if (const char *code = gsmCode(c.unicode())) {
@@ -104,14 +129,12 @@ QString CHelper::TextToOctet(const QString &plainText, bool NullChar,
     }
     if (NullChar)
         out.append(QLatin1String("00"));
-    return out;
 }
 
-QString CHelper::TextToOctet(const QByteArray &byteText, bool NullChar,
-                             bool Is_SM_DATA_with_SMSCDefaultAlphabet)
+void CHelper::appendTextOctets(QString &out, const QByteArray &byteText, bool NullChar,
+                               bool Is_SM_DATA_with_SMSCDefaultAlphabet)
 {
-    QString out;
-    out.reserve(byteText.size() * 2 + 2);
+    out.reserve(out.size() + byteText.size() * 2 + 2);
     for (char ch : byteText) {
         const auto b = static_cast<unsigned char>(ch);
         if (Is_SM_DATA_with_SMSCDefaultAlphabet) {
@@ -124,24 +147,59 @@ QString CHelper::TextToOctet(const QByteArray &byteText, bool NullChar,
     }
     if (NullChar)
         out.append(QLatin1String("00"));
-    return out;
+}
+
+void CHelper::appendOctetHex(QString &out, int32_t value)
+{
+    if (value < 0 || value > 255)
+        invalidArgument();
+    appendOctet(out, unsigned(value));
+}
+
+void CHelper::appendHex32(QString &out, uint32_t value)
+{
+    char16_t digits[8];
+    for (int i = 7; i >= 0; --i, value >>= 4)
+        digits[i] = HexDigits[value & 0xF];
+    out.append(reinterpret_cast<const QChar *>(digits), 8);
 }
 
 QString CHelper::OctetToText(const QString &EncodedText, int32_t Encoding)
 {
-    QString out;
+    // Each group of digits (the last may be shorter) is one value; a digit
+    // that is not hex fails the whole text.
     const int group = Encoding == 8 ? 4 : 2;
-    for (qsizetype i = 0; i < EncodedText.size(); i += group) {
-        const int32_t v = HexToDecimal(EncodedText.mid(i, group));
+    const qsizetype n = EncodedText.size();
+    const QChar *in = EncodedText.constData();
+    QByteArray octets;
+    QString units;
+    if (group == 4)
+        units.reserve((n + 3) / 4);
+    else
+        octets.reserve((n + 1) / 2);
+    for (qsizetype i = 0; i < n; i += group) {
+        uint32_t v = 0;
+        const qsizetype end = std::min<qsizetype>(i + group, n);
+        for (qsizetype j = i; j < end; ++j) {
+            const int d = hexValue(in[j]);
+            if (d < 0)
+                typeMismatch();
+            v = (v << 4) | uint32_t(d);
+        }
         if (group == 4)
-            out.append(QChar(char16_t(v)));
+            units.append(QChar(char16_t(v)));
         else
-            out.append(Windows1252::toUnicode(QByteArray(1, char(v))));
+            octets.append(char(v));
     }
-    return out;
+    return group == 4 ? units : Windows1252::toUnicode(octets);
 }
 
 int32_t CHelper::HexToDecimal(const QString &HexVal)
+{
+    return hexValueOf(HexVal);
+}
+
+int32_t CHelper::hexValueOf(QStringView HexVal)
 {
     if (HexVal.isEmpty())
         typeMismatch();
@@ -187,6 +245,13 @@ QString CHelper::GetHexInteger(QString &Message, int size, bool Remove)
     return head;
 }
 
+int32_t CHelper::hexField(const QString &Message, qsizetype at, int size)
+{
+    if (size < 0 || Message.size() - at < size)
+        invalidArgument();
+    return hexValueOf(QStringView(Message).mid(at, size));
+}
+
 QString CHelper::GetHexString(QString &Message, bool Remove)
 {
     for (qsizetype i = 0; i + 1 < Message.size(); i += 2) {
@@ -211,14 +276,15 @@ QByteArray CHelper::EncodeRaw(const QString &Message)
 {
     if (Message.isEmpty() || Message.size() % 2 != 0)
         invalidArgument();
-    QByteArray out;
-    out.reserve(Message.size() / 2);
+    QByteArray out(Message.size() / 2, Qt::Uninitialized);
+    const QChar *in = Message.constData();
+    char *o = out.data();
     for (qsizetype i = 0; i < Message.size(); i += 2) {
-        const int hi = hexValue(Message.at(i));
-        const int lo = hexValue(Message.at(i + 1));
+        const int hi = hexValue(in[i]);
+        const int lo = hexValue(in[i + 1]);
         if (hi < 0 || lo < 0)
             typeMismatch();
-        out.append(char((hi << 4) | lo));
+        *o++ = char((hi << 4) | lo);
     }
     return out;
 }
@@ -227,10 +293,12 @@ QString CHelper::DecodeRaw(const QByteArray &Message)
 {
     if (Message.isEmpty())
         invalidArgument();
-    QString out;
-    out.reserve(Message.size() * 2);
-    for (char ch : Message)
-        appendOctet(out, static_cast<unsigned char>(ch));
+    QString out(Message.size() * 2, Qt::Uninitialized);
+    QChar *o = out.data();
+    for (char ch : Message) {
+        putOctet(o, static_cast<unsigned char>(ch));
+        o += 2;
+    }
     return out;
 }
 
@@ -277,7 +345,9 @@ QString CHelper::hexDigits(int64_t value)
 
 QString CHelper::octetHex(int32_t value)
 {
-    return PadHexToLen(hexDigits(value), 2);
+    QString out;
+    appendOctetHex(out, value);
+    return out;
 }
 
 QByteArray CHelper::bytesOfHex(const QString &hex)

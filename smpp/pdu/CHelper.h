@@ -43,6 +43,10 @@ public:
 
     // One to eight hex digits as a signed 32-bit value (80000004 gives -2147483644).
     static int32_t HexToDecimal(const QString &HexVal);
+    static int32_t hexValueOf(QStringView HexVal);
+    // HexToDecimal of the size digits at "at", failing as GetHexInteger
+    // with Remove does when fewer are left; nothing is copied.
+    static int32_t hexField(const QString &Message, qsizetype at, int size);
 
     // varHex trimmed of blanks and left-filled with "0" to Length characters.
     static QString PadHexToLen(const QString &varHex, int Length);
@@ -80,6 +84,14 @@ public:
     static QString hexDigits(int64_t value);          // upper-case, no padding
     static QString octetHex(int32_t value);           // one octet, 0 to 255
     static QByteArray bytesOfHex(const QString &hex); // even hex text, may be empty
+
+    // The same forms appended to out, so a PDU is built in one string.
+    static void appendTextOctets(QString &out, const QString &plainText, bool NullChar,
+                                 bool Is_SM_DATA_with_SMSCDefaultAlphabet = false);
+    static void appendTextOctets(QString &out, const QByteArray &byteText, bool NullChar,
+                                 bool Is_SM_DATA_with_SMSCDefaultAlphabet = false);
+    static void appendOctetHex(QString &out, int32_t value); // as octetHex: 0 to 255
+    static void appendHex32(QString &out, uint32_t value);  // eight digits
 
 protected:
     // Starts the counter elsewhere than 0; lets a test reach the wrap.

@@ -39,64 +39,75 @@ void CPDUHeader::CreateMessage(int16_t CommandLength, PDU_NAME CommandID, ESME C
 
 QString CPDUHeader::LoadMessage(const QString &Message, bool *ok)
 {
-    return SmppTrap::run(sub("LoadMessage"), QString(), [&] {
-        QString text = Message;
-        const int32_t length = CHelper::HexToDecimal(CHelper::GetHexInteger(text, 8, true));
+    return SmppTrap::run([this] { return sub("LoadMessage"); }, QString(), [&] {
+        const int32_t length = CHelper::hexField(Message, 0, 8);
         if (length > 32767 || length < -32768)
             SmppTrap::fail(6, QStringLiteral("Overflow"));
         m_command_length = static_cast<int16_t>(length);
-        m_command_id = static_cast<PDU_NAME>(CHelper::HexToDecimal(CHelper::GetHexInteger(text, 8, true)));
-        m_command_status = static_cast<ESME>(CHelper::HexToDecimal(CHelper::GetHexInteger(text, 8, true)));
-        m_sequence_number = CHelper::HexToDecimal(CHelper::GetHexInteger(text, 8, true));
+        m_command_id = static_cast<PDU_NAME>(CHelper::hexField(Message, 8, 8));
+        m_command_status = static_cast<ESME>(CHelper::hexField(Message, 16, 8));
+        m_sequence_number = CHelper::hexField(Message, 24, 8);
         afterLoad();
-        return text;
+        return Message.mid(32);
     }, ok);
 }
 
 QString CPDUHeader::toString() const
 {
-    return SmppTrap::run(sub("Get_toString"), QString(), [&] {
-        return EncodedCommandLength() + EncodedCommandId() + EncodedCommandStatus()
-            + EncodedSequenceNumber() + encodedBody();
+    return SmppTrap::run([this] { return sub("Get_toString"); }, QString(), [&] {
+        const QString body = encodedBody();
+        QString out;
+        out.reserve(32 + body.size());
+        CHelper::appendHex32(out, uint16_t(m_command_length));
+        CHelper::appendHex32(out, uint32_t(m_command_id));
+        CHelper::appendHex32(out, uint32_t(m_command_status));
+        CHelper::appendHex32(out, uint32_t(m_sequence_number));
+        out += body;
+        return out;
     });
 }
 
 int32_t CPDUHeader::EncodedLength() const
 {
-    return SmppTrap::run(sub("Get_EncodedLength"), int32_t(0),
+    return SmppTrap::run([this] { return sub("Get_EncodedLength"); }, int32_t(0),
                          [&] { return int32_t(toString().size()); });
 }
 
 int32_t CPDUHeader::EncodedOctetLength() const
 {
-    return SmppTrap::run(sub("Get_EncodedOctetLength"), int32_t(0),
+    return SmppTrap::run([this] { return sub("Get_EncodedOctetLength"); }, int32_t(0),
                          [&] { return int32_t(toString().size() / 2); });
 }
 
+namespace {
+QString hex32(uint32_t value)
+{
+    QString out;
+    CHelper::appendHex32(out, value);
+    return out;
+}
+} // namespace
+
 QString CPDUHeader::EncodedCommandLength() const
 {
-    return SmppTrap::run(sub("Get_EncodedCommandLength"), QString(), [&] {
-        return CHelper::PadHexToLen(CHelper::hexDigits(uint16_t(m_command_length)), 8);
-    });
+    return SmppTrap::run([this] { return sub("Get_EncodedCommandLength"); }, QString(),
+                         [&] { return hex32(uint16_t(m_command_length)); });
 }
 
 QString CPDUHeader::EncodedCommandId() const
 {
-    return SmppTrap::run(sub("Get_EncodedCommandId"), QString(), [&] {
-        return CHelper::PadHexToLen(CHelper::hexDigits(int32_t(m_command_id)), 8);
-    });
+    return SmppTrap::run([this] { return sub("Get_EncodedCommandId"); }, QString(),
+                         [&] { return hex32(uint32_t(m_command_id)); });
 }
 
 QString CPDUHeader::EncodedCommandStatus() const
 {
-    return SmppTrap::run(sub("Get_EncodedCommandStatus"), QString(), [&] {
-        return CHelper::PadHexToLen(CHelper::hexDigits(int32_t(m_command_status)), 8);
-    });
+    return SmppTrap::run([this] { return sub("Get_EncodedCommandStatus"); }, QString(),
+                         [&] { return hex32(uint32_t(m_command_status)); });
 }
 
 QString CPDUHeader::EncodedSequenceNumber() const
 {
-    return SmppTrap::run(sub("Get_EncodedSequenceNumber"), QString(), [&] {
-        return CHelper::PadHexToLen(CHelper::hexDigits(m_sequence_number), 8);
-    });
+    return SmppTrap::run([this] { return sub("Get_EncodedSequenceNumber"); }, QString(),
+                         [&] { return hex32(uint32_t(m_sequence_number)); });
 }

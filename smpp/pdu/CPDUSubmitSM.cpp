@@ -104,22 +104,27 @@ QString CPDUSubmitSM::buildBody()
         m_udh = udhLength() + m_udh;
     }
 
-    QString out = CHelper::TextToOctet(m_service_type, true)
-        + CHelper::octetHex(int32_t(m_source_addr_ton))
-        + CHelper::octetHex(npiToWire(int32_t(m_source_addr_npi)))
-        + CHelper::TextToOctet(m_source_addr, true)
-        + CHelper::octetHex(int32_t(m_dest_addr_ton))
-        + CHelper::octetHex(npiToWire(int32_t(m_dest_addr_npi)))
-        + CHelper::TextToOctet(m_dest_addresses, true)
-        + CHelper::octetHex(m_esm_class)
-        + CHelper::octetHex(m_protocol_id)
-        + CHelper::octetHex(int32_t(m_priority_flag))
-        + CHelper::TextToOctet(m_schedule_delivery_time, true)
-        + CHelper::TextToOctet(m_validity_period, true)
-        + CHelper::octetHex(m_registered_delivery)
-        + CHelper::octetHex(int32_t(m_replace_if_present_flag))
-        + CHelper::octetHex(int32_t(m_data_coding))
-        + CHelper::octetHex(m_sm_default_msg_id);
+    // One string, appended in wire order.
+    QString out;
+    out.reserve(64 + 2 * (m_service_type.size() + m_source_addr.size() + m_dest_addresses.size()
+                          + m_schedule_delivery_time.size() + m_validity_period.size()
+                          + m_udh.size() / 2 + std::visit([](const auto &t) { return t.size(); }, m_short_message)));
+    CHelper::appendTextOctets(out, m_service_type, true);
+    CHelper::appendOctetHex(out, int32_t(m_source_addr_ton));
+    CHelper::appendOctetHex(out, npiToWire(int32_t(m_source_addr_npi)));
+    CHelper::appendTextOctets(out, m_source_addr, true);
+    CHelper::appendOctetHex(out, int32_t(m_dest_addr_ton));
+    CHelper::appendOctetHex(out, npiToWire(int32_t(m_dest_addr_npi)));
+    CHelper::appendTextOctets(out, m_dest_addresses, true);
+    CHelper::appendOctetHex(out, m_esm_class);
+    CHelper::appendOctetHex(out, m_protocol_id);
+    CHelper::appendOctetHex(out, int32_t(m_priority_flag));
+    CHelper::appendTextOctets(out, m_schedule_delivery_time, true);
+    CHelper::appendTextOctets(out, m_validity_period, true);
+    CHelper::appendOctetHex(out, m_registered_delivery);
+    CHelper::appendOctetHex(out, int32_t(m_replace_if_present_flag));
+    CHelper::appendOctetHex(out, int32_t(m_data_coding));
+    CHelper::appendOctetHex(out, m_sm_default_msg_id);
 
     // The default-alphabet table belongs to data_coding 0 alone.
     const bool defaultAlphabet = m_data_coding == DataCodingTypes::SMSCDefaultAlphabet;
@@ -127,8 +132,9 @@ QString CPDUSubmitSM::buildBody()
         [&](const auto &t) { return CHelper::TextToOctet(t, false, defaultAlphabet); },
         m_short_message);
     // One octet: more than 255 fails here rather than writing a wrong length.
-    out += CHelper::octetHex(int32_t((m_udh.size() + text.size()) / 2));
-    out += m_udh + text;
+    CHelper::appendOctetHex(out, int32_t((m_udh.size() + text.size()) / 2));
+    out += m_udh;
+    out += text;
     out += m_tlv.toString();
     return out;
 }

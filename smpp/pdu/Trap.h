@@ -20,10 +20,16 @@ inline void report(const QString &sub, const ErrorRecord &error)
     LogSessionError(QStringLiteral("Error occured. Sub: ") + sub + QStringLiteral("()"), error);
 }
 
+inline const QString &subName(const QString &sub) { return sub; }
+// A name built only when a failure is reported.
+template <typename Build>
+QString subName(const Build &build) { return build(); }
+
 // Runs fn; a failure writes the error block "Error occured. Sub: <sub>()"
 // and gives fallback. ok, when given, tells which of the two happened.
-template <typename R, typename Fn>
-R run(const QString &sub, R fallback, Fn &&fn, bool *ok = nullptr)
+// sub is the name, or a callable that builds it.
+template <typename Sub, typename R, typename Fn>
+R run(const Sub &sub, R fallback, Fn &&fn, bool *ok = nullptr)
 {
     try {
         R result = fn();
@@ -32,9 +38,9 @@ R run(const QString &sub, R fallback, Fn &&fn, bool *ok = nullptr)
         return result;
     } catch (const AlreadyReported &) {
     } catch (const ErrorException &e) {
-        report(sub, e.record());
+        report(subName(sub), e.record());
     } catch (const std::exception &e) {
-        report(sub, ErrorRecord{5, QString::fromLocal8Bit(e.what()), 0, {}});
+        report(subName(sub), ErrorRecord{5, QString::fromLocal8Bit(e.what()), 0, {}});
     }
     if (ok)
         *ok = false;

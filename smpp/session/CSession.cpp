@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -71,11 +72,18 @@ uint32_t bigEndian32(const QByteArray &bytes, qsizetype at)
 QString headerText(CPDUHeader &header, PDU_NAME id, int32_t status, int32_t sequence, int32_t bodyOctets = 0)
 {
     header.CreateMessage(0, id, static_cast<ESME>(status), sequence);
-    const int32_t length = int32_t(header.toString().size() / 2) + bodyOctets;
+    QString text = header.toString();
+    if (text.isEmpty())
+        return text; // the header wrote why
+    const int32_t length = int32_t(text.size() / 2) + bodyOctets;
     if (length > 32767)
         SmppTrap::fail(6, QStringLiteral("Overflow"));
     header.setCommand_length(int16_t(length));
-    return header.toString();
+    // Only command_length changes: its eight digits are written in place.
+    QString digits;
+    CHelper::appendHex32(digits, uint16_t(length));
+    text.replace(0, 8, digits);
+    return text;
 }
 
 QString errText(int32_t code)
@@ -106,8 +114,37 @@ QString stateWord(MessageStates state)
     }
 }
 
-QString hhmm() { return QTime::currentTime().toString(QStringLiteral("hhmm")); }
-QString hh_mm() { return QTime::currentTime().toString(QStringLiteral("hh:mm")); }
+// The local date and hour:minute, converted once a minute: no offset from UTC
+// changes inside a minute, and every submit and response stamps them.
+struct LocalMinute {
+    qint64 minute = std::numeric_limits<qint64>::min();
+    QDate date;
+    QString hhmm;
+    QString hh_mm;
+};
+
+const LocalMinute &localMinute()
+{
+    thread_local LocalMinute now;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 minute = ms >= 0 ? ms / 60000 : (ms - 59999) / 60000;
+    if (minute != now.minute) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
+        const QTime time = local.time();
+        now.minute = minute;
+        now.date = local.date();
+        const char16_t digits[5] = {char16_t(u'0' + time.hour() / 10), char16_t(u'0' + time.hour() % 10), u':',
+                                    char16_t(u'0' + time.minute() / 10), char16_t(u'0' + time.minute() % 10)};
+        now.hh_mm = QString(reinterpret_cast<const QChar *>(digits), 5);
+        const char16_t compact[4] = {digits[0], digits[1], digits[3], digits[4]};
+        now.hhmm = QString(reinterpret_cast<const QChar *>(compact), 4);
+    }
+    return now;
+}
+
+QDate today() { return localMinute().date; }
+QString hhmm() { return localMinute().hhmm; }
+QString hh_mm() { return localMinute().hh_mm; }
 
 } // namespace
 
@@ -235,7 +272,7 @@ QVariant CSession::CreateSession(const QString &smscip, const QString &smscport,
             m_socket->DestroySocket();
             m_socket.reset();
         }
-        m_received.clear();
+        clearReceived();
         m_socket.reset(new CSocket);
         CSocket *socket = m_socket.get();
         connect(socket, &CSocket::OnConnect, this, &CSession::MySocket_OnConnect);
@@ -356,7 +393,7 @@ void CSession::CloseNetwork()
             return;
         m_socket->CloseSocket();
         m_state = SMSCSessionStates::SessionCLOSED;
-        m_received.clear();
+        clearReceived();
         dropUnanswerable();
         if (m_bindOutcome == BindOutcome::Waiting) {
             m_bindOutcome = BindOutcome::Failed;
@@ -406,14 +443,16 @@ int16_t CSession::SendMessage(const QString &KavriMessageID, const QString &Kavr
         int32_t sequence = 0;
         do {
             sequence = CHelper::threadInstance().GetSequenceNumber();
-        } while (m_storeIndex.contains(QStringLiteral("M") + QString::number(sequence)));
+        } while (m_bySequence.contains(sequence));
 
         CPDUHeader header;
         const QString head = headerText(header, PDU_NAME::SUBMIT_SM, 0, sequence, int32_t(body.size() / 2));
-        QString line = QStringLiteral("Sending Short Message...PDU Sequence : ") + QString::number(sequence);
-        if (!KavriMessageID.trimmed().isEmpty())
-            line += QStringLiteral(" Message ID : ") + KavriMessageID;
-        log(line);
+        if (m_sessionLog) {
+            QString line = QStringLiteral("Sending Short Message...PDU Sequence : ") + QString::number(sequence);
+            if (!KavriMessageID.trimmed().isEmpty())
+                line += QStringLiteral(" Message ID : ") + KavriMessageID;
+            log(line);
+        }
         if (!SendData(head + body))
             return;
 
@@ -447,15 +486,14 @@ int16_t CSession::SendMessage(const QString &KavriMessageID, const QString &Kavr
 void CSession::StoreSubmittedMessage(const CMessagePtr &message, int32_t sequence)
 {
     trapped("StoreSubmittedMessage", [&] {
-        const QString key = QStringLiteral("M") + QString::number(sequence);
-        if (m_storeIndex.contains(key))
+        if (m_bySequence.contains(sequence))
             SmppTrap::fail(457, QStringLiteral("This key is already associated with an element of this collection"));
         message->SMSCAssignedID.clear();
-        message->SubmitDate = QDate::currentDate();
+        message->SubmitDate = today();
         message->SubmitTime = hhmm();
         message->State = MessageStates::SendPending;
-        m_store.push_back(PendingEntry{key, message, -1});
-        m_storeIndex.insert(key, std::prev(m_store.end()));
+        m_pending.push_back(PendingEntry{sequence, ++m_nextSerial, message, -1, QString()});
+        m_bySequence.insert(sequence, std::prev(m_pending.end()));
         emit OnMessageStateChanged(message);
     });
 }
@@ -469,7 +507,8 @@ bool CSession::SendData(const QString &text, const QString &loggedText)
         const CSocket::StateConstants state = m_socket->State();
         if (state == CSocket::sckConnected) {
             const QByteArray bytes = CHelper::EncodeRaw(text);
-            log(QStringLiteral("\tSending Data... ") + (loggedText.isEmpty() ? text : loggedText));
+            if (m_sessionLog)
+                log(QStringLiteral("\tSending Data... ") + (loggedText.isEmpty() ? text : loggedText));
             m_busy = true;
             try {
                 m_socket->SendData(QVariant(bytes));
@@ -556,7 +595,8 @@ void CSession::MySocket_OnDataArrival(int32_t bytesTotal)
         const QByteArray bytes = data.toByteArray();
         if (bytes.isEmpty())
             return;
-        log(QStringLiteral("\tReceiving response... ") + CHelper::DecodeRaw(bytes));
+        if (m_sessionLog) // no hex dump is built for a log that is off
+            log(QStringLiteral("\tReceiving response... ") + CHelper::DecodeRaw(bytes));
         takeOctets(bytes);
     });
 }
@@ -574,31 +614,50 @@ void CSession::ParseResponse(const QString &PDUString)
 }
 
 // The TCP stream is framed on octets: every whole PDU is cut off and handled
-// by itself; the tail waits for the next arrival.
+// by itself; the tail waits for the next arrival. The accumulator is read
+// from a cursor and compacted once per arrival, not once per PDU. The cursor
+// is a member because a handler may feed the session again (ParseResponse)
+// or close it.
 void CSession::takeOctets(const QByteArray &octets)
 {
-    m_received.append(octets);
-    while (m_received.size() >= 4) {
-        const uint32_t length = bigEndian32(m_received, 0);
+    if (m_received.isEmpty())
+        m_received = octets;
+    else
+        m_received.append(octets);
+    while (m_received.size() - m_receivedAt >= 4) {
+        const uint32_t length = bigEndian32(m_received, m_receivedAt);
         if (length < 16 || length > 32767) {
-            const int32_t sequence = m_received.size() >= 16 ? int32_t(bigEndian32(m_received, 12)) : 0;
+            const int32_t sequence =
+                m_received.size() - m_receivedAt >= 16 ? int32_t(bigEndian32(m_received, m_receivedAt + 12)) : 0;
             failStream(int32_t(length), sequence);
             return;
         }
-        if (m_received.size() < qsizetype(length))
-            return;
-        const QByteArray pdu = m_received.left(qsizetype(length));
-        m_received.remove(0, qsizetype(length));
-        const QString hex = CHelper::DecodeRaw(pdu);
+        if (m_received.size() - m_receivedAt < qsizetype(length))
+            break;
+        const QString hex = CHelper::DecodeRaw(
+            QByteArray::fromRawData(m_received.constData() + m_receivedAt, qsizetype(length)));
+        m_receivedAt += qsizetype(length);
         trapped("ParseResponse", [&] { handlePdu(hex); });
     }
+    if (m_receivedAt >= m_received.size()) {
+        clearReceived();
+    } else if (m_receivedAt > 0) {
+        m_received.remove(0, m_receivedAt);
+        m_receivedAt = 0;
+    }
+}
+
+void CSession::clearReceived()
+{
+    m_received.clear();
+    m_receivedAt = 0;
 }
 
 // A command_length that no PDU has: the stream cannot be resynchronised.
 void CSession::failStream(int32_t commandLength, int32_t sequence)
 {
-    const QByteArray rest = m_received;
-    m_received.clear();
+    const QByteArray rest = m_received.mid(m_receivedAt);
+    clearReceived();
     SendGenericNACK(int32_t(ESME::ESME_RINVCMDLEN), sequence);
     SmppTrap::report(QStringLiteral("ParseResponse"),
                      ErrorRecord{int32_t(ESME::ESME_RINVCMDLEN),
@@ -710,7 +769,8 @@ void CSession::handleDeliverSm(const QString &pduHex, const QString &body, int32
                                      QStringLiteral("Malformed deliver_sm: ") + pduHex, 0, {}});
         return;
     }
-    log(QStringLiteral("\tMessage received from ") + m_smscName);
+    if (m_sessionLog)
+        log(QStringLiteral("\tMessage received from ") + m_smscName);
 
     auto textOf = [&] {
         QString text = receivedText(deliver.short_message(), int32_t(deliver.data_coding()));
@@ -743,12 +803,14 @@ void CSession::handleDeliverSm(const QString &pduHex, const QString &body, int32
         message->Source_TypeOfNumber = deliver.source_addr_ton();
         message->Source_NumericPlan = deliver.source_addr_npi();
         message->Source_Number = deliver.source_addr();
-        message->SubmitDate = message->FinalStateDate = QDate::currentDate();
+        message->SubmitDate = message->FinalStateDate = today();
         message->SubmitTime = message->FinalStateTime = hhmm();
-        log(QStringLiteral("\t\tPDU Sequence   : ") + QString::number(sequence));
-        log(QStringLiteral("\t\tSource Address : ") + message->Source_Number);
-        log(QStringLiteral("\t\tDest Address   : ") + message->Dest_Number);
-        log(QStringLiteral("\t\tMessage        : ") + message->ShortMessage);
+        if (m_sessionLog) {
+            log(QStringLiteral("\t\tPDU Sequence   : ") + QString::number(sequence));
+            log(QStringLiteral("\t\tSource Address : ") + message->Source_Number);
+            log(QStringLiteral("\t\tDest Address   : ") + message->Dest_Number);
+            log(QStringLiteral("\t\tMessage        : ") + message->ShortMessage);
+        }
         // Answered only once the owner has stored it, so nothing received is lost.
         bool stored = true;
         emit OnMessageReceived(message, stored);
@@ -771,25 +833,34 @@ void CSession::handleDeliverSm(const QString &pduHex, const QString &body, int32
 
 void CSession::applyReceipt(const QString &receiptText)
 {
-    log(QStringLiteral("\tDR Received..."));
-    log(u'\t' + receiptText);
+    if (m_sessionLog) {
+        log(QStringLiteral("\tDR Received..."));
+        log(u'\t' + receiptText);
+    }
     const std::optional<DeliveryReceipt> receipt = ParseReceipt(receiptText, QDateTime::currentDateTime());
     if (!receipt)
         return; // unreadable: settles nothing
-    log(QStringLiteral("\tMessage ID         : ") + receipt->MessageID + u' ' + stateWord(receipt->MessageState));
-    log(QStringLiteral("\tSubmitted DateTime : ") + receipt->SubmittedDate.toString(QStringLiteral("yyyy-MM-dd"))
-        + u' ' + receipt->SubmittedTime);
-    log(QStringLiteral("\tDelivered DateTime : ") + receipt->DoneDate.toString(QStringLiteral("yyyy-MM-dd"))
-        + u' ' + receipt->DoneTime);
+    if (m_sessionLog) {
+        log(QStringLiteral("\tMessage ID         : ") + receipt->MessageID + u' ' + stateWord(receipt->MessageState));
+        log(QStringLiteral("\tSubmitted DateTime : ") + receipt->SubmittedDate.toString(QStringLiteral("yyyy-MM-dd"))
+            + u' ' + receipt->SubmittedTime);
+        log(QStringLiteral("\tDelivered DateTime : ") + receipt->DoneDate.toString(QStringLiteral("yyyy-MM-dd"))
+            + u' ' + receipt->DoneTime);
+    }
     // An empty id would match a record whose response has not come yet.
     if (receipt->MessageID.isEmpty())
         return;
-    auto it = std::find_if(m_store.begin(), m_store.end(), [&](const PendingEntry &e) {
-        return e.message->SMSCAssignedID == receipt->MessageID;
-    });
-    if (it == m_store.end())
+    // Only Sent records carry an SMSC id; of several with the same id the
+    // earliest submitted is settled.
+    const auto found = m_byMessageId.constFind(receipt->MessageID);
+    if (found == m_byMessageId.constEnd() || found->empty())
         return;
-    const QString key = it->key;
+    Entries::iterator it = found->front();
+    for (const Entries::iterator &candidate : *found) {
+        if (candidate->serial < it->serial)
+            it = candidate;
+    }
+    const int32_t key = it->sequence;
     CMessagePtr message = it->message;
     message->State = receipt->MessageState;
     message->SubmitDate = receipt->SubmittedDate;
@@ -797,8 +868,8 @@ void CSession::applyReceipt(const QString &receiptText)
     message->FinalStateDate = receipt->DoneDate;
     message->FinalStateTime = receipt->DoneTime;
     emit OnMessageStateChanged(message);
-    auto again = findPending(key);
-    if (again != m_store.end() && again->message == message)
+    Entries::iterator again;
+    if (findPending(key, again) && again->message == message)
         removePending(again);
 }
 
@@ -838,9 +909,8 @@ void CSession::handleSubmitSmResp(int32_t status, int32_t sequence, const QStrin
     resp.LoadMessage(body, &ok);
     if (!ok)
         throw SmppTrap::AlreadyReported{};
-    const QString key = QStringLiteral("M") + QString::number(sequence);
-    auto it = findPending(key);
-    if (it == m_store.end() || it->message->State != MessageStates::SendPending) {
+    Entries::iterator it;
+    if (!findPending(sequence, it) || it->message->State != MessageStates::SendPending) {
         // A second response, or one for a record already settled.
         log(QStringLiteral("\tPDU Sequence : ") + QString::number(sequence)
             + QStringLiteral(" response ignored. No pending message."));
@@ -848,27 +918,29 @@ void CSession::handleSubmitSmResp(int32_t status, int32_t sequence, const QStrin
     }
     CMessagePtr message = it->message;
     message->SMSCAssignedID = resp.message_id();
-    message->FinalStateDate = QDate::currentDate();
+    message->FinalStateDate = today();
     message->FinalStateTime = hh_mm();
     bool keep = false;
     if (status != 0) {
         message->State = MessageStates::SendFailed;
         message->Error_Code = status;
-        log(QStringLiteral("\tPDU Sequence : ") + QString::number(sequence) + QStringLiteral(" REJECTED. REASON : ")
-            + QString::number(status) + QStringLiteral(" - ") + errText(status));
+        if (m_sessionLog)
+            log(QStringLiteral("\tPDU Sequence : ") + QString::number(sequence) + QStringLiteral(" REJECTED. REASON : ")
+                + QString::number(status) + QStringLiteral(" - ") + errText(status));
     } else {
         message->State = MessageStates::Sent;
         message->Error_Code = 0;
         keep = message->Registered == RegisteredDelivery::AckRequired;
         if (keep)
-            it->settledAtMs = m_clock.elapsed();
-        log(QStringLiteral("\tPDU Sequence : ") + QString::number(sequence)
-            + QStringLiteral(" ACCEPTED. SMSC Generated Message ID : ") + resp.message_id());
+            awaitReceipt(it);
+        if (m_sessionLog)
+            log(QStringLiteral("\tPDU Sequence : ") + QString::number(sequence)
+                + QStringLiteral(" ACCEPTED. SMSC Generated Message ID : ") + resp.message_id());
     }
     emit OnMessageStateChanged(message);
     if (!keep) {
-        auto again = findPending(key);
-        if (again != m_store.end() && again->message == message)
+        Entries::iterator again;
+        if (findPending(sequence, again) && again->message == message)
             removePending(again);
     }
 }
@@ -878,18 +950,17 @@ void CSession::handleGenericNack(int32_t status, int32_t sequence)
     log(QStringLiteral("\tReceived GENERIC NACK for PDU Sequence : ") + QString::number(sequence)
         + QStringLiteral(" REASON : ") + QString::number(status) + QStringLiteral(" - ") + errText(status));
     // A nack answering a submit settles it as a rejection.
-    const QString key = QStringLiteral("M") + QString::number(sequence);
-    auto it = findPending(key);
-    if (it == m_store.end() || it->message->State != MessageStates::SendPending)
+    Entries::iterator it;
+    if (!findPending(sequence, it) || it->message->State != MessageStates::SendPending)
         return;
     CMessagePtr message = it->message;
     message->State = MessageStates::SendFailed;
     message->Error_Code = status;
-    message->FinalStateDate = QDate::currentDate();
+    message->FinalStateDate = today();
     message->FinalStateTime = hh_mm();
     emit OnMessageStateChanged(message);
-    auto again = findPending(key);
-    if (again != m_store.end() && again->message == message)
+    Entries::iterator again;
+    if (findPending(sequence, again) && again->message == message)
         removePending(again);
 }
 
@@ -908,47 +979,68 @@ void CSession::handleUnbindResp(int32_t status)
 
 // --- pending store --------------------------------------------------------------------------
 
-std::list<CSession::PendingEntry>::iterator CSession::findPending(const QString &key)
+bool CSession::findPending(int32_t sequence, Entries::iterator &it)
 {
-    const auto found = m_storeIndex.constFind(key);
-    return found == m_storeIndex.constEnd() ? m_store.end() : *found;
+    const auto found = m_bySequence.constFind(sequence);
+    if (found == m_bySequence.constEnd())
+        return false;
+    it = *found;
+    return true;
 }
 
-void CSession::removePending(std::list<PendingEntry>::iterator it)
+void CSession::awaitReceipt(Entries::iterator it)
 {
-    m_storeIndex.remove(it->key);
-    m_store.erase(it);
+    it->settledAtMs = m_clock.elapsed();
+    it->messageId = it->message->SMSCAssignedID;
+    m_waiting.splice(m_waiting.end(), m_pending, it);
+    if (!it->messageId.isEmpty())
+        m_byMessageId[it->messageId].push_back(it);
 }
 
-// Sent records whose receipt has not come within the receipt wait.
+void CSession::removePending(Entries::iterator it)
+{
+    m_bySequence.remove(it->sequence);
+    if (it->settledAtMs < 0) {
+        m_pending.erase(it);
+        return;
+    }
+    if (!it->messageId.isEmpty()) {
+        const auto found = m_byMessageId.find(it->messageId);
+        if (found != m_byMessageId.end()) {
+            std::vector<Entries::iterator> &same = *found;
+            same.erase(std::remove(same.begin(), same.end(), it), same.end());
+            if (same.empty())
+                m_byMessageId.erase(found);
+        }
+    }
+    m_waiting.erase(it);
+}
+
+// Sent records whose receipt has not come within the receipt wait; the
+// waits are in settling order, so only expired ones are looked at.
 void CSession::dropExpiredReceiptWaits()
 {
     const qint64 now = m_clock.elapsed();
     const qint64 wait = receiptWait;
-    for (auto it = m_store.begin(); it != m_store.end();) {
-        if (it->settledAtMs >= 0 && now - it->settledAtMs > wait) {
-            log(QStringLiteral("\tPDU Sequence : ") + it->key.mid(1)
-                + QStringLiteral(" DROPPED. No delivery receipt for SMSC Message ID : ") + it->message->SMSCAssignedID);
-            m_storeIndex.remove(it->key);
-            it = m_store.erase(it);
-        } else {
-            ++it;
-        }
+    while (!m_waiting.empty() && now - m_waiting.front().settledAtMs > wait) {
+        const Entries::iterator it = m_waiting.begin();
+        log(QStringLiteral("\tPDU Sequence : ") + QString::number(it->sequence)
+            + QStringLiteral(" DROPPED. No delivery receipt for SMSC Message ID : ") + it->message->SMSCAssignedID);
+        removePending(it);
     }
 }
 
 // Submits whose response cannot come on a later connection.
 void CSession::dropUnanswerable()
 {
-    for (auto it = m_store.begin(); it != m_store.end();) {
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        const auto next = std::next(it);
         if (it->message->State == MessageStates::SendPending) {
-            log(QStringLiteral("\tPDU Sequence : ") + it->key.mid(1)
+            log(QStringLiteral("\tPDU Sequence : ") + QString::number(it->sequence)
                 + QStringLiteral(" DROPPED. Connection closed before its response."));
-            m_storeIndex.remove(it->key);
-            it = m_store.erase(it);
-        } else {
-            ++it;
+            removePending(it);
         }
+        it = next;
     }
     dropExpiredReceiptWaits();
 }

@@ -88,7 +88,12 @@ public:
     int16_t SMSCVersion() const;
     // system_id of the bind response when bound, else empty.
     QString SMSCName() const;
-    int32_t MessagesInStore() const { return int32_t(m_store.size()); }
+    // Records held: submits waiting for their response and Sent records
+    // waiting for their receipt.
+    int32_t MessagesInStore() const { return int32_t(m_pending.size() + m_waiting.size()); }
+    // Submits written whose response has not come yet; a sender keeps this
+    // below SendWindow (common/SendWindow.h) and reads responses meanwhile.
+    int32_t PendingSubmits() const { return int32_t(m_pending.size()); }
     // Write only; compared exactly with CallerIdentity.
     void setCallerID(const QString &callerId) { m_callerId = callerId; }
 
@@ -110,10 +115,13 @@ private:
     enum class BindOutcome { None, Waiting, Bound, Failed };
 
     struct PendingEntry {
-        QString key; // "M" and the submit's sequence number
+        int32_t sequence = 0; // of its submit_sm
+        quint64 serial = 0;   // submission order
         CMessagePtr message;
         qint64 settledAtMs = -1; // when its response made it Sent; -1 while pending
+        QString messageId;       // the SMSC's id it is indexed under while waiting for its receipt
     };
+    using Entries = std::list<PendingEntry>;
 
     struct ConnectionParameters {
         QString smscip;
@@ -150,6 +158,7 @@ private:
 
     // Receive path: frames the accumulator and handles each whole PDU.
     void takeOctets(const QByteArray &octets);
+    void clearReceived();
     void failStream(int32_t commandLength, int32_t sequence);
     void handlePdu(const QString &pduHex);
     void handleDeliverSm(const QString &pduHex, const QString &body, int32_t sequence);
@@ -159,8 +168,11 @@ private:
     void handleGenericNack(int32_t status, int32_t sequence);
     void handleUnbindResp(int32_t status);
 
-    std::list<PendingEntry>::iterator findPending(const QString &key);
-    void removePending(std::list<PendingEntry>::iterator it);
+    // The record of a sequence number; false when none is held.
+    bool findPending(int32_t sequence, Entries::iterator &it);
+    // A Sent record moves to the receipt waits, indexed by its SMSC id.
+    void awaitReceipt(Entries::iterator it);
+    void removePending(Entries::iterator it);
     void dropExpiredReceiptWaits();
     void dropUnanswerable();
 
@@ -171,8 +183,13 @@ private:
     void wakeWaits();
 
     std::unique_ptr<CSocket, void (*)(CSocket *)> m_socket;
-    std::list<PendingEntry> m_store;
-    QHash<QString, std::list<PendingEntry>::iterator> m_storeIndex;
+    // The store: two lists so that neither a response, a receipt nor an
+    // expiry scans it. std::list keeps iterators valid across splice.
+    Entries m_pending; // submits waiting for their response, in submission order
+    Entries m_waiting; // Sent records waiting for their receipt, in settling order
+    QHash<int32_t, Entries::iterator> m_bySequence;
+    QHash<QString, std::vector<Entries::iterator>> m_byMessageId; // m_waiting only
+    quint64 m_nextSerial = 0;
     ConnectionParameters m_params;
     QString m_smscName;
     int32_t m_smscInterfaceVersion = 0;
@@ -184,7 +201,8 @@ private:
     BindOutcome m_bindOutcome = BindOutcome::None;
     ESME m_bindError = ESME::ESME_ROK;
     bool m_closeWait = false;
-    QByteArray m_received; // octets not yet framed into a whole PDU
+    QByteArray m_received; // octets not yet framed into a whole PDU, from m_receivedAt on
+    qsizetype m_receivedAt = 0;
     std::vector<QEventLoop *> m_waits;
     QElapsedTimer m_clock;
 };

@@ -383,6 +383,7 @@ void CSocket::postedWrite(quint64 generation)
     try {
         if (generation != m_generation || m_handle == -1)
             return;
+        m_postedGeneration = 0;
         if (!m_sendBuffer.isEmpty()) {
             FlushSendBuffer();
         } else if (m_sending) {
@@ -445,7 +446,11 @@ void CSocket::handleClose()
 // One receive call. 0 for the peer's close (TCP); -1 when nothing was there.
 int32_t CSocket::RecvToBuffer()
 {
-    QByteArray chunk(m_receiveSize > 0 ? m_receiveSize : 65536, Qt::Uninitialized);
+    // One read area per socket, reused: a read allocates nothing.
+    const qsizetype size = m_receiveSize > 0 ? m_receiveSize : 65536;
+    if (m_readChunk.size() != size)
+        m_readChunk = QByteArray(size, Qt::Uninitialized);
+    QByteArray &chunk = m_readChunk;
     ssize_t n;
     if (m_protocol == sckUDPProtocol) {
         sockaddr_in from{};
@@ -581,9 +586,14 @@ void CSocket::FlushSendBuffer()
             watchWrite(true);
     } else {
         m_sendBuffer.clear();
-        const quint64 generation = m_generation;
-        QMetaObject::invokeMethod(this, [this, generation] { postedWrite(generation); },
-                                  Qt::QueuedConnection);
+        // One posted write stands for every send before it runs: it finds
+        // the buffer empty and raises OnSendComplete once either way.
+        if (m_postedGeneration != m_generation) {
+            m_postedGeneration = m_generation;
+            const quint64 generation = m_generation;
+            QMetaObject::invokeMethod(this, [this, generation] { postedWrite(generation); },
+                                      Qt::QueuedConnection);
+        }
     }
     emit OnSendProgress(int32_t(n), int32_t(m_sendBuffer.size()));
 }
@@ -617,7 +627,9 @@ void CSocket::ReadReceiveBuffer(QVariant &varData, bool peek, const QVariant &va
     const qlonglong wanted = maxLen.isValid() ? maxLen.toLongLong() : 0;
     const qsizetype count = wanted > 0 && wanted <= m_receiveBuffer.size() ? qsizetype(wanted)
                                                                             : m_receiveBuffer.size();
-    const QByteArray taken = m_receiveBuffer.left(count);
+    // Taking all of it moves the buffer instead of copying it.
+    const bool all = !peek && count == m_receiveBuffer.size();
+    const QByteArray taken = all ? m_receiveBuffer : m_receiveBuffer.left(count);
     const int32_t type = varType.isValid() && !varType.isNull() ? varType.toInt() : vbString;
 
     auto need = [&](qsizetype bytes) {
@@ -639,7 +651,9 @@ void CSocket::ReadReceiveBuffer(QVariant &varData, bool peek, const QVariant &va
     case vbByteArray: value = QVariant(taken); break;
     default: known = false; break;
     }
-    if (!peek)
+    if (all)
+        m_receiveBuffer = QByteArray(); // taken holds the only reference now
+    else if (!peek)
         m_receiveBuffer.remove(0, count);
     if (known)
         varData = value;

@@ -187,5 +187,7 @@ private:
     QSocketNotifier *m_readNotifier = nullptr;  // child; dropped with the socket
     QSocketNotifier *m_writeNotifier = nullptr; // child
     quint64 m_generation = 0; // counts sockets, so a late posted write finds its own
+    quint64 m_postedGeneration = 0; // m_generation while a posted write is queued for it
+    QByteArray m_readChunk; // the receive call's area, kept between reads
     std::vector<int> m_adopted; // sockets held before an Accept, closed when the object goes
 };
