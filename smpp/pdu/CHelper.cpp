@@ -21,16 +21,26 @@ const QString kSource = QStringLiteral("CHelper");
     throw ErrorException(13, QStringLiteral("Type mismatch"), kSource);
 }
 
+struct HexTable {
+    signed char value[128];
+    constexpr HexTable() : value{}
+    {
+        for (int i = 0; i < 128; ++i)
+            value[i] = -1;
+        for (int i = 0; i < 10; ++i)
+            value['0' + i] = static_cast<signed char>(i);
+        for (int i = 0; i < 6; ++i) {
+            value['A' + i] = static_cast<signed char>(10 + i);
+            value['a' + i] = static_cast<signed char>(10 + i);
+        }
+    }
+};
+constexpr HexTable Hex;
+
 int hexValue(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
+    return u < 128 ? Hex.value[u] : -1;
 }
 
 // The GSM 03.38 default-alphabet codes of the eleven mapped characters, in
@@ -54,12 +64,6 @@ const char *gsmCode(char16_t c)
 }
 
 const char16_t HexDigits[] = u"0123456789ABCDEF";
-
-void appendOctet(QString &out, unsigned value)
-{
-    const char16_t pair[2] = {HexDigits[(value >> 4) & 0xF], HexDigits[value & 0xF]};
-    out.append(reinterpret_cast<const QChar *>(pair), 2);
-}
 
 // The two digits of an octet written at p.
 inline void putOctet(QChar *p, unsigned value)
@@ -113,55 +117,87 @@ QString CHelper::TextToOctet(const QByteArray &byteText, bool NullChar,
     return out;
 }
 
-void CHelper::appendTextOctets(QString &out, const QString &plainText, bool NullChar,
-                               bool Is_SM_DATA_with_SMSCDefaultAlphabet)
+namespace {
+
+// Room for extra characters at the end of out, written through the pointer;
+// the caller cuts off what it did not use.
+QChar *grow(QString &out, qsizetype extra)
 {
-    out.reserve(out.size() + plainText.size() * 2 + 2);
-    for (QChar c : plainText) {
-        if (Is_SM_DATA_with_SMSCDefaultAlphabet) {
-            if (const char *code = gsmCode(c.unicode())) {
-                out.append(QLatin1String(code));
+    const qsizetype at = out.size();
+    out.resize(at + extra);
+    return out.data() + at;
+}
+
+void finish(QString &out, const QChar *begin, const QChar *end, qsizetype reserved)
+{
+    out.resize(out.size() - reserved + (end - begin));
+}
+
+// Four digits at most per character (a GSM escape pair), two for "00".
+template <typename Chars, typename ByteOf>
+void appendOctetsOf(QString &out, const Chars &chars, bool nullChar, bool gsm, ByteOf byteOf)
+{
+    const qsizetype reserved = chars.size() * 4 + 2;
+    QChar *const begin = grow(out, reserved);
+    QChar *o = begin;
+    for (const auto c : chars) {
+        if (gsm) {
+            if (const char *code = gsmCode(char16_t(byteOf.code(c)))) {
+                while (*code)
+                    *o++ = QLatin1Char(*code++);
                 continue;
             }
         }
-        const int b = Windows1252::byteFor(c);
-        appendOctet(out, b < 0 ? unsigned('?') : unsigned(b));
+        putOctet(o, byteOf.octet(c));
+        o += 2;
     }
-    if (NullChar)
-        out.append(QLatin1String("00"));
+    if (nullChar) {
+        *o++ = u'0';
+        *o++ = u'0';
+    }
+    finish(out, begin, o, reserved);
+}
+
+struct TextOctet {
+    static char16_t code(QChar c) { return c.unicode(); }
+    static unsigned octet(QChar c)
+    {
+        const int b = Windows1252::byteFor(c);
+        return b < 0 ? unsigned('?') : unsigned(b);
+    }
+};
+
+struct ByteOctet {
+    static char16_t code(char c) { return static_cast<unsigned char>(c); }
+    static unsigned octet(char c) { return static_cast<unsigned char>(c); }
+};
+
+} // namespace
+
+void CHelper::appendTextOctets(QString &out, const QString &plainText, bool NullChar,
+                               bool Is_SM_DATA_with_SMSCDefaultAlphabet)
+{
+    appendOctetsOf(out, plainText, NullChar, Is_SM_DATA_with_SMSCDefaultAlphabet, TextOctet{});
 }
 
 void CHelper::appendTextOctets(QString &out, const QByteArray &byteText, bool NullChar,
                                bool Is_SM_DATA_with_SMSCDefaultAlphabet)
 {
-    out.reserve(out.size() + byteText.size() * 2 + 2);
-    for (char ch : byteText) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (Is_SM_DATA_with_SMSCDefaultAlphabet) {
-            if (const char *code = gsmCode(b)) {
-                out.append(QLatin1String(code));
-                continue;
-            }
-        }
-        appendOctet(out, b);
-    }
-    if (NullChar)
-        out.append(QLatin1String("00"));
+    appendOctetsOf(out, byteText, NullChar, Is_SM_DATA_with_SMSCDefaultAlphabet, ByteOctet{});
 }
 
 void CHelper::appendOctetHex(QString &out, int32_t value)
 {
     if (value < 0 || value > 255)
         invalidArgument();
-    appendOctet(out, unsigned(value));
+    putOctet(grow(out, 2), unsigned(value));
 }
 
 void CHelper::appendHex32(QString &out, uint32_t value)
 {
-    char16_t digits[8];
+    QChar *digits = grow(out, 8);
     for (int i = 7; i >= 0; --i, value >>= 4)
-        digits[i] = HexDigits[value & 0xF];
-    out.append(reinterpret_cast<const QChar *>(digits), 8);
+        digits[i] = QChar(HexDigits[value & 0xF]);
 }
 
 QString CHelper::OctetToText(const QString &EncodedText, int32_t Encoding)
@@ -250,6 +286,13 @@ int32_t CHelper::hexField(const QString &Message, qsizetype at, int size)
     if (size < 0 || Message.size() - at < size)
         invalidArgument();
     return hexValueOf(QStringView(Message).mid(at, size));
+}
+
+QString CHelper::hexAt(const QString &Message, qsizetype at, int size)
+{
+    if (size < 0 || Message.size() - at < size)
+        invalidArgument();
+    return Message.mid(at, size);
 }
 
 QString CHelper::GetHexString(QString &Message, bool Remove)

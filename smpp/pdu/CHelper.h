@@ -47,6 +47,8 @@ public:
     // HexToDecimal of the size digits at "at", failing as GetHexInteger
     // with Remove does when fewer are left; nothing is copied.
     static int32_t hexField(const QString &Message, qsizetype at, int size);
+    // The size digits at "at", failing as GetHexInteger with Remove does.
+    static QString hexAt(const QString &Message, qsizetype at, int size);
 
     // varHex trimmed of blanks and left-filled with "0" to Length characters.
     static QString PadHexToLen(const QString &varHex, int Length);

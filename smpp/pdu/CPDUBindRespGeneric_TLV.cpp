@@ -7,12 +7,12 @@
 QString CPDUBindRespGeneric_TLV::LoadMessage(const QString &Message, bool *ok)
 {
     return SmppTrap::run(QStringLiteral("CPDUBindRespGeneric_TLV_LoadMessage"), QString(), [&] {
-        QString text = Message;
         CTLV tlv;
         DeliverReadContext noUdh;
-        while (!text.isEmpty()) {
+        qsizetype at = 0; // a cursor: no parameter copies the rest
+        while (at < Message.size()) {
             bool tlvOk = false;
-            text = tlv.LoadMessage(text, 0, noUdh, &tlvOk);
+            tlv.LoadMessageAt(Message, at, 0, noUdh, &tlvOk);
             if (!tlvOk)
                 throw SmppTrap::AlreadyReported{};
             if (tlv.Tag() != TLVTags::sc_interface_version)
@@ -24,7 +24,7 @@ QString CPDUBindRespGeneric_TLV::LoadMessage(const QString &Message, bool *ok)
                     m_version = InterfaceVersions::SMPP34;
             }
         }
-        return text;
+        return Message.mid(at);
     }, ok);
 }
 

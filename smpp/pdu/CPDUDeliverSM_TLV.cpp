@@ -97,21 +97,22 @@ QString CPDUDeliverSM_TLV::LoadMessage(const QString &Message, int32_t Encoding,
                                        DeliverReadContext &context, bool *ok)
 {
     return SmppTrap::run(QStringLiteral("CPDUDeliverSM_TLV_LoadMessage"), QString(), [&] {
-        QString text = Message;
-        while (!text.isEmpty()) {
-            QString peek = text;
-            const int32_t tag = CHelper::HexToDecimal(CHelper::GetHexInteger(peek, 4, true));
-            const int32_t length = CHelper::HexToDecimal(CHelper::GetHexInteger(peek, 4, true));
+        // One pass with a cursor: no parameter copies or cuts the rest of the PDU.
+        qsizetype at = 0;
+        while (at < Message.size()) {
+            const int32_t tag = CHelper::hexField(Message, at, 4);
+            const int32_t length = CHelper::hexField(Message, at + 4, 4);
             if (CTLV *field = fieldFor(tag)) {
                 bool tlvOk = false;
                 const bool payload = tag == int32_t(TLVTags::message_payload);
-                text = field->LoadMessage(text, payload ? Encoding : 0, context, &tlvOk);
+                field->LoadMessageAt(Message, at, payload ? Encoding : 0, context, &tlvOk);
                 if (!tlvOk)
                     throw SmppTrap::AlreadyReported{};
             } else {
-                CHelper::GetHexInteger(text, 8 + 2 * length, true);
+                CHelper::hexAt(Message, at, 8 + 2 * length);
+                at += 8 + 2 * qsizetype(length);
             }
         }
-        return text;
+        return Message.mid(at);
     }, ok);
 }

@@ -4,6 +4,8 @@
 #include "smpp/pdu/ReceivedText.h"
 #include "smpp/pdu/Trap.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class Kind { Integer, COctet, Octet, Payload, Unknown };
@@ -63,11 +65,6 @@ Kind kindOf(int32_t tag)
     return Kind::Unknown;
 }
 
-QString takeOctets(QString &text, int32_t octets)
-{
-    return CHelper::GetHexShortMessageString(text, octets, true);
-}
-
 // The value as an integer for PDU_Integer, as the original's conversion did.
 int64_t integerOf(const CTLV::TLVValue &value)
 {
@@ -111,52 +108,72 @@ QString CTLV::LoadMessage(const QString &Message, int32_t Encoding, bool *ok)
 QString CTLV::LoadMessage(const QString &Message, int32_t Encoding, DeliverReadContext &context,
                           bool *ok)
 {
-    return SmppTrap::run(QStringLiteral("CTLV_LoadMessage"), QString(), [&] {
-        QString text = Message;
-        m_Tag = static_cast<TLVTags>(CHelper::HexToDecimal(CHelper::GetHexInteger(text, 4, true)));
-        m_Length = CHelper::HexToDecimal(CHelper::GetHexInteger(text, 4, true));
-        const Kind kind = kindOf(int32_t(m_Tag));
-        if (kind != Kind::Unknown && m_Length < 1)
-            return text;
-        switch (kind) {
-        case Kind::Integer:
-            if (m_Length > 4)
-                SmppTrap::fail(6, QStringLiteral("Overflow"));
-            m_Value = CHelper::HexToDecimal(takeOctets(text, m_Length));
-            break;
-        case Kind::COctet: {
-            // Exactly Length octets; one closing NUL is not part of the text.
-            QByteArray bytes = CHelper::bytesOfHex(takeOctets(text, m_Length));
-            if (bytes.endsWith('\0'))
-                bytes.chop(1);
-            m_Value = bytes;
+    return SmppTrap::run(QStringLiteral("CTLV_LoadMessage"), QString(),
+                         [&] { return Message.mid(read(Message, 0, Encoding, context)); }, ok);
+}
+
+void CTLV::LoadMessageAt(const QString &Message, qsizetype &at, int32_t Encoding, DeliverReadContext &context,
+                         bool *ok)
+{
+    at = SmppTrap::run(QStringLiteral("CTLV_LoadMessage"), at,
+                       [&] { return read(Message, at, Encoding, context); }, ok);
+}
+
+// Reads the parameter at "at" and returns where the next one starts. The
+// failures are those of the field-by-field cutting this stands for.
+qsizetype CTLV::read(const QString &Message, qsizetype at, int32_t Encoding, DeliverReadContext &context)
+{
+    // size digits at at, refused when fewer are left; at moves past them.
+    auto take = [&](int size) {
+        const QString digits = CHelper::hexAt(Message, at, size);
+        at += size;
+        return digits;
+    };
+    m_Tag = static_cast<TLVTags>(CHelper::hexField(Message, at, 4));
+    m_Length = CHelper::hexField(Message, at + 4, 4);
+    at += 8;
+    const Kind kind = kindOf(int32_t(m_Tag));
+    if (kind != Kind::Unknown && m_Length < 1)
+        return at;
+    switch (kind) {
+    case Kind::Integer:
+        if (m_Length > 4)
+            SmppTrap::fail(6, QStringLiteral("Overflow"));
+        m_Value = CHelper::HexToDecimal(take(2 * m_Length));
+        break;
+    case Kind::COctet: {
+        // Exactly Length octets; one closing NUL is not part of the text.
+        QByteArray bytes = CHelper::bytesOfHex(take(2 * m_Length));
+        if (bytes.endsWith('\0'))
+            bytes.chop(1);
+        m_Value = bytes;
+        break;
+    }
+    case Kind::Octet:
+        m_Value = CHelper::bytesOfHex(take(2 * m_Length));
+        break;
+    case Kind::Payload: {
+        const int32_t length = m_Length;
+        if (context.udhi) {
+            // The header length is peeked: up to two digits, however many are left.
+            const int32_t h = CHelper::hexValueOf(QStringView(Message).mid(at, std::min<qsizetype>(2, Message.size() - at)));
+            if (h + 1 > length)
+                SmppTrap::fail(5, QStringLiteral("Invalid procedure call or argument"));
+            QString value = take(2 * length);
+            ParseConcatUDH(value, context);
+            m_Value = receivedText(CHelper::bytesOfHex(value), Encoding);
             break;
         }
-        case Kind::Octet:
-            m_Value = CHelper::bytesOfHex(takeOctets(text, m_Length));
-            break;
-        case Kind::Payload: {
-            int32_t length = m_Length;
-            if (context.udhi) {
-                const int32_t h = CHelper::HexToDecimal(CHelper::GetHexInteger(text, 2, false));
-                if (h + 1 > length)
-                    SmppTrap::fail(5, QStringLiteral("Invalid procedure call or argument"));
-                QString value = takeOctets(text, length);
-                ParseConcatUDH(value, context);
-                m_Value = receivedText(CHelper::bytesOfHex(value), Encoding);
-                break;
-            }
-            m_Value = receivedText(CHelper::bytesOfHex(takeOctets(text, length)), Encoding);
-            break;
-        }
-        case Kind::Unknown:
-            if (m_Length >= 1)
-                m_Value = QByteArray();
-            takeOctets(text, m_Length);
-            break;
-        }
-        return text;
-    }, ok);
+        m_Value = receivedText(CHelper::bytesOfHex(take(2 * length)), Encoding);
+        break;
+    }
+    case Kind::Unknown:
+        if (m_Length >= 1)
+            m_Value = QByteArray();
+        take(2 * m_Length);
+        break;
+    }
+    return at;
 }
 
 QString CTLV::toString(PDU_TYPE ValueType) const

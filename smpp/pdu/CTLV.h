@@ -34,6 +34,11 @@ public:
     QString LoadMessage(const QString &Message, int32_t Encoding = 0, bool *ok = nullptr);
     QString LoadMessage(const QString &Message, int32_t Encoding, DeliverReadContext &context,
                         bool *ok = nullptr);
+    // The same read of the parameter starting at "at" in Message, which
+    // moves at past it; Message is not copied, so a PDU's parameters are
+    // read in one pass. at is left as it was on failure.
+    void LoadMessageAt(const QString &Message, qsizetype &at, int32_t Encoding, DeliverReadContext &context,
+                       bool *ok = nullptr);
 
     // The parameter as hex text; "" when Length is 0 or less.
     QString toString(PDU_TYPE ValueType) const;
@@ -44,6 +49,8 @@ public:
     static bool isKnownTag(int32_t tag);
 
 private:
+    qsizetype read(const QString &Message, qsizetype at, int32_t Encoding, DeliverReadContext &context);
+
     TLVTags m_Tag = static_cast<TLVTags>(0);
     int32_t m_Length = 0;
     TLVValue m_Value;

@@ -189,9 +189,15 @@ int16_t CSession::SMSCVersion() const
 
 QString CSession::SMSCName() const { return isBound() ? m_smscName : QString(); }
 
+void CSession::setCallerID(const QString &callerId)
+{
+    m_callerId = callerId;
+    m_callerKnown = isCallerIdentity(callerId);
+}
+
 bool CSession::checkCaller()
 {
-    if (isCallerIdentity(m_callerId))
+    if (m_callerKnown)
         return true;
     // The sink logs off the GUI thread; a worker never waits on a box.
     MessageSink::instance().show(RefusedCaller, MessageSink::OkOnly);

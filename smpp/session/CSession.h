@@ -95,7 +95,7 @@ public:
     // below SendWindow (common/SendWindow.h) and reads responses meanwhile.
     int32_t PendingSubmits() const { return int32_t(m_pending.size()); }
     // Write only; compared exactly with CallerIdentity.
-    void setCallerID(const QString &callerId) { m_callerId = callerId; }
+    void setCallerID(const QString &callerId);
 
     // The receipt wait of Sent records, for tests; DefaultReceiptWaitMs otherwise.
     static void setReceiptWaitMs(qint64 ms);
@@ -198,6 +198,7 @@ private:
     SMSCSessionStates m_state = SMSCSessionStates::SessionCLOSED;
     bool m_busy = false;
     QString m_callerId;
+    bool m_callerKnown = false; // m_callerId is the caller identity
     BindOutcome m_bindOutcome = BindOutcome::None;
     ESME m_bindError = ESME::ESME_ROK;
     bool m_closeWait = false;

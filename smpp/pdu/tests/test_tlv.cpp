@@ -218,3 +218,36 @@ TEST(DeliverTlv, ToStringInTableOrder)
     EXPECT_EQ(set.toString(), QStringLiteral("0427000102" "001E000441424300"));
     EXPECT_EQ(set.EncodedOctetLength(), 13);
 }
+
+// A long list read with the cursor: each parameter lands where it belongs,
+// the cursor stops exactly past the last one, and a failure leaves it alone.
+TEST(DeliverTlv, LongListsAreReadInOnePass)
+{
+    QString list;
+    for (int i = 0; i < 2000; ++i)
+        list += QStringLiteral("14010002%1").arg(i % 256, 4, 16, QLatin1Char('0')).toUpper(); // unknown tags
+    list += QStringLiteral("0427000102") + QStringLiteral("04240002" "4869");
+    for (int i = 0; i < 2000; ++i)
+        list += QStringLiteral("0427000107");
+    CPDUDeliverSM_TLV set;
+    bool ok = false;
+    EXPECT_EQ(set.LoadMessage(list, 0, &ok), QString());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(set.message_payload().Value(), CTLV::TLVValue(QStringLiteral("Hi")));
+    EXPECT_EQ(set.message_state().Value(), CTLV::TLVValue(int32_t(7)));
+
+    const QString two = QStringLiteral("0427000102" "001E000441424300");
+    const struct { qsizetype at; bool ok; qsizetype after; } cases[] = {
+        {0, true, 10}, {10, true, two.size()}, {12, false, 12}, {two.size() - 4, false, two.size() - 4}};
+    for (const auto &c : cases) {
+        SinkRecorder sink;
+        CTLV tlv;
+        DeliverReadContext context;
+        qsizetype at = c.at;
+        bool read = !c.ok;
+        tlv.LoadMessageAt(two, at, 0, context, &read);
+        EXPECT_EQ(read, c.ok) << c.at;
+        EXPECT_EQ(at, c.after) << c.at;
+        EXPECT_EQ(sink.texts.isEmpty(), c.ok) << c.at;
+    }
+}

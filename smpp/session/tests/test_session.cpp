@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -708,4 +709,139 @@ TEST_F(SessionTest, PropertiesAndRegistration)
     EXPECT_TRUE(ComRegistry::isBuiltIn(QStringLiteral("QOVASMPP34.CSession")));
     ComRegistry registry(dir.filePath(QStringLiteral("registry.reg")), dir.path());
     EXPECT_TRUE(registry.createAs<CSession>(QStringLiteral("QOVASMPP34.CSession")));
+}
+
+// The store under many outstanding records: responses and receipts, in any
+// order, settle the record they name, and the counts follow.
+TEST_F(SessionTest, ManyOutstandingRecordsSettleByTheirOwnNumbersAndIds)
+{
+    ASSERT_TRUE(startPeer());
+    ASSERT_TRUE(bound());
+    constexpr int Count = 200;
+    events.clear();
+    for (int i = 0; i < Count; ++i) {
+        ASSERT_EQ(session->SendMessage(QString::number(i), QString(), 0, QString(), QString(),
+                                       NumberTons::tonInternational, NumericPlanIndicators::npiISDN,
+                                       QStringLiteral("4911"), NumberTons::tonInternational,
+                                       NumericPlanIndicators::npiISDN, QStringLiteral("4917%1").arg(i),
+                                       Priority::Level0, QString(), RegisteredDelivery::AckRequired,
+                                       DataCodingTypes::SMSCDefaultAlphabet, 0, QStringLiteral("t"), 0),
+                  1);
+    }
+    // Nothing is read inside SendMessage: every submit is still outstanding.
+    EXPECT_EQ(session->PendingSubmits(), Count);
+    EXPECT_EQ(session->MessagesInStore(), Count);
+    ASSERT_TRUE(waitFor(QStringLiteral("state"), 2 * Count, 5000));
+    EXPECT_EQ(session->PendingSubmits(), 0);
+    EXPECT_EQ(session->MessagesInStore(), Count);
+
+    QHash<QString, QString> rowOfId; // SMSC id -> KavriMessageID
+    for (const Event &e : events) {
+        if (e.name == u"state" && e.code == int(MessageStates::Sent))
+            rowOfId.insert(e.message.SMSCAssignedID, e.message.KavriMessageID);
+    }
+    ASSERT_EQ(rowOfId.size(), Count);
+
+    // Receipts in the reverse order of the submits, every third one undeliverable.
+    QStringList ids = rowOfId.keys();
+    std::sort(ids.begin(), ids.end(), [&](const QString &a, const QString &b) {
+        return rowOfId.value(a).toInt() > rowOfId.value(b).toInt();
+    });
+    events.clear();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        ASSERT_GT(peer->sendReceipt(ids[i], i % 3 == 0 ? QStringLiteral("UNDELIV") : QStringLiteral("DELIVRD")), 0);
+    ASSERT_TRUE(waitFor(QStringLiteral("state"), Count, 5000));
+    ASSERT_EQ(events.size(), size_t(Count));
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const Event &e = events[size_t(i)];
+        EXPECT_EQ(e.message.KavriMessageID, rowOfId.value(ids[i])) << i;
+        EXPECT_EQ(e.code, i % 3 == 0 ? int(MessageStates::Undeliverable) : int(MessageStates::Delivered)) << i;
+    }
+    EXPECT_EQ(session->MessagesInStore(), 0);
+}
+
+// Several records with one SMSC id (responses out of submission order): each
+// receipt settles the earliest submitted of them.
+TEST_F(SessionTest, OneSmscIdForSeveralRecordsSettlesTheEarliestFirst)
+{
+    ASSERT_TRUE(startPeer());
+    ASSERT_TRUE(bound());
+    ASSERT_TRUE(peer->set({{"unanswered", QJsonArray{"submit_sm"}}}));
+    for (const char *row : {"first", "second", "third"}) {
+        ASSERT_EQ(session->SendMessage(QLatin1String(row), QString(), 0, QString(), QString(),
+                                       NumberTons::tonInternational, NumericPlanIndicators::npiISDN,
+                                       QStringLiteral("4911"), NumberTons::tonInternational,
+                                       NumericPlanIndicators::npiISDN, QStringLiteral("4917"), Priority::Level0,
+                                       QString(), RegisteredDelivery::AckRequired,
+                                       DataCodingTypes::SMSCDefaultAlphabet, 0, QStringLiteral("t"), 0),
+                  1);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->pdus(QStringLiteral("submit_sm")).size() >= 3; }, 2000));
+    QList<int> sequences;
+    for (const QJsonObject &p : peer->pdus(QStringLiteral("submit_sm")))
+        sequences << sequence(p);
+    ASSERT_EQ(sequences.size(), 3);
+    QByteArray answers;
+    for (int index : {2, 0, 1})
+        answers += peer->encode({{"command", "submit_sm_resp"}, {"sequence_number", sequences[index]},
+                                 {"fields", QJsonObject{{"message_id", "same"}}}});
+    events.clear();
+    ASSERT_TRUE(peer->sendRaw(answers));
+    ASSERT_TRUE(waitFor(QStringLiteral("state"), 3));
+    EXPECT_EQ(session->PendingSubmits(), 0);
+    EXPECT_EQ(session->MessagesInStore(), 3);
+
+    events.clear();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_GT(peer->sendReceipt(QStringLiteral("same")), 0);
+    ASSERT_TRUE(waitFor(QStringLiteral("state"), 3));
+    QStringList settled;
+    for (const Event &e : events)
+        settled << e.message.KavriMessageID;
+    EXPECT_EQ(settled, (QStringList{"first", "second", "third"}));
+    EXPECT_EQ(session->MessagesInStore(), 0);
+}
+
+// A handler that feeds the session while PDUs of the same arrival still
+// wait: every PDU is handled once, none skipped or read twice.
+TEST_F(SessionTest, HandlerFeedingTheSessionMidArrivalKeepsTheStream)
+{
+    ASSERT_TRUE(startPeer());
+    ASSERT_TRUE(bound());
+    auto deliver = [&](int seq, const char *text) {
+        return peer->encode({{"command", "deliver_sm"}, {"sequence_number", seq},
+                             {"fields", QJsonObject{{"source_addr", "1"}, {"destination_addr", "2"}}},
+                             {"short_message_hex", QString::fromLatin1(QByteArray(text).toHex())}});
+    };
+    const QString link = QString::fromLatin1(
+        peer->encode({{"command", "enquire_link"}, {"sequence_number", 7003}}).toHex().toUpper());
+    bool fed = false;
+    QObject::connect(session.get(), &CSession::OnMessageReceived, [&](const CMessagePtr &, bool &) {
+        if (!fed) {
+            fed = true;
+            session->ParseResponse(link);
+        }
+    });
+    events.clear();
+    const qsizetype from = peer->eventCount();
+    ASSERT_TRUE(peer->sendRaw(deliver(7001, "a") + deliver(7002, "b")));
+    auto answered = [&] {
+        QList<int> out;
+        for (qsizetype i = from; i < peer->eventCount(); ++i) {
+            const QJsonObject e = peer->events()[i];
+            if (e.value("event") == "pdu")
+                out << sequence(e);
+        }
+        return out;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered().size() >= 3; }, 3000));
+    QTest::qWait(50);
+    QList<int> seen = answered();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (QList<int>{7001, 7002, 7003}));
+    QStringList texts;
+    for (const Event &e : events)
+        if (e.name == u"received")
+            texts << e.message.ShortMessage;
+    EXPECT_EQ(texts, (QStringList{"a", "b"}));
 }
