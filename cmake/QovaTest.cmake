@@ -13,9 +13,11 @@ function(qova_add_test name)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
+  # The property list is split at ";" once more on its way to ctest.
+  string(REPLACE ";" "\\;" labels "${T_LABELS}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120
+    PROPERTIES LABELS "${labels}" TIMEOUT 120
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
