@@ -13,8 +13,9 @@ function(qova_add_test name)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
-  # The property list is split at ";" once more on its way to ctest.
-  string(REPLACE ";" "\\;" labels "${T_LABELS}")
+  # gtest_discover_tests cannot pass a list-valued property on, so several
+  # labels become one ("db-net"); ctest -L db and -L net both match it.
+  list(JOIN T_LABELS "-" labels)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
