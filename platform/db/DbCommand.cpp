@@ -210,3 +210,66 @@ std::optional<QVariant> DbCommand::executeScalar(const QVariantList &parameters)
     }
     return value;
 }
+
+std::optional<QList<qint64>> DbCommand::executeBatch(const QList<QVariantList> &rows)
+{
+    m_failedRow = -1;
+    m_rowsAffected = -1;
+    if (!m_connection) {
+        fail(QStringLiteral("The command has no database connection"));
+        return std::nullopt;
+    }
+    if (!m_connection->checkThread("DbCommand::executeBatch")) {
+        fail(QStringLiteral("The command was used on a thread that does not own the connection"));
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].size() != m_parameterCount) {
+            fail(QStringLiteral("The command takes %1 parameters, row %2 of the batch gives %3")
+                     .arg(m_parameterCount)
+                     .arg(i + 1)
+                     .arg(rows[i].size()));
+            return std::nullopt;
+        }
+    }
+    QList<qint64> affected;
+    if (rows.isEmpty()) {
+        m_rowsAffected = 0;
+        m_error.clear();
+        return affected;
+    }
+    if (!m_prepared || !m_query) {
+        fail(m_connection->isOpen() ? QStringLiteral("The command is not prepared")
+                                    : QStringLiteral("The database connection is not open"));
+        return std::nullopt;
+    }
+
+    const bool own = !m_connection->inTransaction();
+    if (own && !m_connection->beginTransaction()) {
+        fail(m_connection->lastError());
+        return std::nullopt;
+    }
+    affected.reserve(rows.size());
+    qint64 total = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!execute(rows[i])) {
+            m_failedRow = int(i);
+            const QString error = m_error;
+            // a lost connection fails the rollback too; the server drops the work either way
+            if (own && m_connection && m_connection->inTransaction())
+                m_connection->rollback();
+            m_error = error;
+            m_rowsAffected = -1;
+            return std::nullopt;
+        }
+        affected.append(m_rowsAffected);
+        total += m_rowsAffected;
+    }
+    if (own && !m_connection->commit()) {
+        fail(m_connection->lastError());
+        return std::nullopt;
+    }
+    m_rowsAffected = total;
+    m_lastInsertId = QVariant();
+    return affected;
+}

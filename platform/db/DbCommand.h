@@ -50,6 +50,19 @@ public:
     // The first column of the first row; an invalid QVariant when no row came.
     std::optional<QVariant> executeScalar(const QVariantList &parameters = {});
 
+    // Runs the statement once per parameter row, in row order, as one unit:
+    // in the connection's running transaction when there is one (the caller
+    // commits, and after a failure rolls back, since the rows before it ran),
+    // else in one of its own that commits after the last row and rolls back
+    // at the first failure, so none of the rows stays. Every row must carry
+    // parameterCount() values, checked before any runs. Gives the rows each
+    // one changed (OPTION=3: matched), so a guarded UPDATE tells which rows
+    // it missed; rowsAffected() is their sum. nullopt on a failure, with
+    // failedRow() the row that failed (-1: none did, the check or the
+    // transaction failed) and lastError() why.
+    std::optional<QList<qint64>> executeBatch(const QList<QVariantList> &rows);
+    int failedRow() const { return m_failedRow; }
+
     qint64 rowsAffected() const { return m_rowsAffected; }
     QVariant lastInsertId() const { return m_lastInsertId; } // MYSQL: the id the insert assigned
     QString lastError() const { return m_error; }
@@ -74,6 +87,7 @@ private:
     int m_parameterCount = 0;
     QList<int> m_outputs;
     qint64 m_rowsAffected = -1;
+    int m_failedRow = -1;
     QVariant m_lastInsertId;
     QString m_error;
 };

@@ -9,12 +9,19 @@ std::optional<DbResultSet> DbResultSet::fromQuery(QSqlQuery &query, const DbFetc
 {
     DbResultSet rs;
     const QSqlRecord record = query.record();
+    auto fields = std::make_shared<Fields>();
+    fields->names.reserve(record.count());
     for (int i = 0; i < record.count(); ++i) {
         const QString name = record.fieldName(i);
-        rs.m_names << name;
-        if (!rs.m_index.contains(name.toLower()))
-            rs.m_index.insert(name.toLower(), i);
+        fields->names << name;
+        const QString lower = name.toLower();
+        auto folded = fields->folded.constFind(lower);
+        if (folded == fields->folded.cend())
+            folded = fields->folded.insert(lower, i);
+        if (!fields->exact.contains(name))
+            fields->exact.insert(name, folded.value());
     }
+    rs.m_fields = std::move(fields);
 
     const qint64 total = query.isSelect() ? query.size() : 0;
     if (total > 0)
@@ -57,7 +64,12 @@ std::optional<DbResultSet> DbResultSet::fromQuery(QSqlQuery &query, const DbFetc
 
 int DbResultSet::fieldIndex(const QString &name) const
 {
-    return m_index.value(name.toLower(), -1);
+    if (!m_fields)
+        return -1;
+    const auto exact = m_fields->exact.constFind(name);
+    if (exact != m_fields->exact.cend())
+        return exact.value();
+    return m_fields->folded.value(name.toLower(), -1);
 }
 
 void DbResultSet::moveNext()
@@ -68,7 +80,7 @@ void DbResultSet::moveNext()
 
 QVariant DbResultSet::value(int field) const
 {
-    if (isEof() || field < 0 || field >= m_names.size())
+    if (isEof() || field < 0 || field >= fieldCount())
         return QVariant();
     return m_rows[m_row][field];
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class QSqlQuery;
@@ -27,9 +28,9 @@ public:
     static std::optional<DbResultSet> fromQuery(QSqlQuery &query, const DbFetchOptions &options = {},
                                                 QString *error = nullptr);
 
-    int fieldCount() const { return int(m_names.size()); }
-    QStringList fieldNames() const { return m_names; }
-    int fieldIndex(const QString &name) const; // -1 when there is none
+    int fieldCount() const { return m_fields ? int(m_fields->names.size()) : 0; }
+    QStringList fieldNames() const { return m_fields ? m_fields->names : QStringList(); }
+    int fieldIndex(const QString &name) const; // -1 when there is none; O(1)
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
 
     int recordCount() const { return int(m_rows.size()); }
@@ -54,8 +55,15 @@ public:
     qint64 toLongLong(const QString &name, qint64 nullValue = 0, bool *ok = nullptr) const;
 
 private:
-    QStringList m_names;
-    QHash<QString, int> m_index; // lower-cased name -> first field of that name
+    // Made once per fill and shared by every copy. A name spelled as the
+    // server gave it is found without case folding; other spellings fold.
+    struct Fields {
+        QStringList names;
+        QHash<QString, int> exact;  // each name as given -> first field equal to it ignoring case
+        QHash<QString, int> folded; // lower-cased name -> first field of that name
+    };
+
+    std::shared_ptr<const Fields> m_fields;
     QList<QList<QVariant>> m_rows;
     qsizetype m_row = 0;
 };

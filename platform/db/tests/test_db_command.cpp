@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,17 @@ TEST_F(DbCommandTest, ResultSetFieldsByNameWithoutCase)
     EXPECT_EQ(rows->fieldIndex(QStringLiteral("NOPE")), -1);
     EXPECT_FALSE(rows->value(QStringLiteral("NOPE")).isValid());
 
+    // names equal but for case: every spelling, the later ones' own too,
+    // finds the first; a name spelled as given is no shortcut past it
+    const auto cased = conn.query(QStringLiteral("SELECT N AS num, S AS NUM, ID AS Num, Startmode FROM SMS_TEST"));
+    ASSERT_TRUE(cased) << conn.lastError().toStdString();
+    for (const char *spelling : {"num", "NUM", "Num", "nUm"})
+        EXPECT_EQ(cased->fieldIndex(QString::fromLatin1(spelling)), 0) << spelling;
+    EXPECT_EQ(cased->fieldIndex(QStringLiteral("startMODE")), 3);
+    EXPECT_EQ(cased->text(QStringLiteral("NUM")), QStringLiteral("1"));
+    EXPECT_EQ(DbResultSet().fieldIndex(QStringLiteral("num")), -1);
+    EXPECT_EQ(DbResultSet().fieldCount(), 0);
+
     EXPECT_EQ(rows->recordCount(), 2);
     EXPECT_EQ(rows->text(QStringLiteral("STARTMODE")), QStringLiteral("A"));
     EXPECT_EQ(rows->value(1).toInt(), 1);
@@ -330,6 +342,129 @@ TEST_F(DbCommandTest, ScalarAndQueryOnAStatement)
     EXPECT_FALSE(empty->isValid()); // no row
     EXPECT_FALSE(conn.query(QStringLiteral("UPDATE SMS_TEST SET N = 1")));
     EXPECT_TRUE(conn.lastError().contains(QLatin1String("returned no rows")));
+}
+
+TEST_F(DbCommandTest, BatchOfGuardedUpdatesTellsEachRowAndCommitsOnce)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("INSERT INTO SMS_TEST (ID, N) VALUES (1, 0), (2, 0), (3, 5)")));
+    DbCommand update(conn, QStringLiteral("UPDATE SMS_TEST SET S = ?, N = N + 1 WHERE ID = ? AND N = ?"));
+    // row 3 misses its guard, row 1 appears twice and its second run sees the first
+    const QList<QVariantList> batch{{QStringLiteral("a"), 1, 0},
+                                    {QStringLiteral("b"), 2, 0},
+                                    {QStringLiteral("c"), 3, 0},
+                                    {QStringLiteral("d"), 1, 1}};
+    const auto affected = update.executeBatch(batch);
+    ASSERT_TRUE(affected) << update.lastError().toStdString();
+    EXPECT_EQ(*affected, (QList<qint64>{1, 1, 0, 1}));
+    EXPECT_EQ(update.rowsAffected(), 3);
+    EXPECT_EQ(update.failedRow(), -1);
+    EXPECT_FALSE(conn.inTransaction());
+
+    DbConnection other; // committed: another session reads it
+    ASSERT_TRUE(other.open(db->connectionString()));
+    auto rows = other.query(QStringLiteral("SELECT ID, N, S FROM SMS_TEST ORDER BY ID"));
+    ASSERT_TRUE(rows);
+    const QList<QPair<int, QString>> expected{{2, QStringLiteral("d")}, {1, QStringLiteral("b")}, {5, QString()}};
+    for (const auto &[n, text] : expected) {
+        EXPECT_EQ(rows->toInt(QStringLiteral("N")), n);
+        EXPECT_EQ(rows->text(QStringLiteral("S")), text);
+        rows->moveNext();
+    }
+
+    const auto none = update.executeBatch({});
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->isEmpty());
+    EXPECT_EQ(update.rowsAffected(), 0);
+    EXPECT_FALSE(conn.inTransaction());
+}
+
+TEST_F(DbCommandTest, FailedBatchLeavesNoneOfItsRows)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("INSERT INTO SMS_TEST (ID, N) VALUES (10, 0)")));
+    DbCommand insert(conn, QStringLiteral("INSERT INTO SMS_TEST (ID, N) VALUES (?, ?)"));
+    struct Case {
+        const char *name;
+        QList<QVariantList> rows;
+        int failedRow;
+    };
+    const Case cases[] = {
+        {"duplicate key in the third row", {{1, 1}, {2, 2}, {10, 3}, {4, 4}}, 2},
+        {"short row, checked before any runs", {{1, 1}, {2, 2}, {3}}, -1},
+    };
+    for (const Case &c : cases) {
+        const auto affected = insert.executeBatch(c.rows);
+        EXPECT_FALSE(affected) << c.name;
+        EXPECT_EQ(insert.failedRow(), c.failedRow) << c.name;
+        EXPECT_FALSE(insert.lastError().isEmpty()) << c.name;
+        EXPECT_FALSE(conn.inTransaction()) << c.name;
+        EXPECT_EQ(count(), 1) << c.name;
+    }
+    // the command and the connection stay usable
+    ASSERT_TRUE(insert.executeBatch({{1, 1}, {2, 2}})) << insert.lastError().toStdString();
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(DbCommandTest, BatchJoinsTheCallersTransaction)
+{
+    DbCommand insert(conn, QStringLiteral("INSERT INTO SMS_TEST (ID, N) VALUES (?, ?)"));
+    DbConnection other;
+    ASSERT_TRUE(other.open(db->connectionString()));
+    auto othersCount = [&] {
+        const auto rows = other.query(QStringLiteral("SELECT COUNT(*) AS C FROM SMS_TEST"));
+        return rows ? rows->toInt(QStringLiteral("C"), -1) : -1;
+    };
+
+    ASSERT_TRUE(conn.beginTransaction());
+    ASSERT_TRUE(insert.executeBatch({{1, 1}, {2, 2}}));
+    ASSERT_TRUE(insert.executeBatch({{3, 3}}));
+    EXPECT_TRUE(conn.inTransaction()); // not committed by the batch
+    EXPECT_EQ(othersCount(), 0);
+    ASSERT_TRUE(conn.commit());
+    EXPECT_EQ(othersCount(), 3);
+
+    // a failure leaves the caller's transaction running for the caller to end
+    ASSERT_TRUE(conn.beginTransaction());
+    ASSERT_TRUE(insert.executeBatch({{4, 4}}));
+    EXPECT_FALSE(insert.executeBatch({{5, 5}, {1, 1}}));
+    EXPECT_EQ(insert.failedRow(), 1);
+    EXPECT_TRUE(conn.inTransaction());
+    ASSERT_TRUE(conn.rollback());
+    EXPECT_EQ(othersCount(), 3);
+}
+
+TEST_F(DbCommandTest, ConnectionKilledInTheMiddleOfABatchKeepsNothingOfIt)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("INSERT INTO SMS_TEST (ID, N) VALUES (1, 0), (2, 0), (3, 0)")));
+    const auto self = conn.query(QStringLiteral("SELECT CONNECTION_ID() AS Id"));
+    ASSERT_TRUE(self);
+    const qint64 victim = self->toLongLong(QStringLiteral("Id"));
+    // the second row waits in the server until the other session kills it
+    DbCommand update(conn, QStringLiteral("UPDATE SMS_TEST SET N = ? WHERE ID = ? AND SLEEP(?) = 0"));
+    std::unique_ptr<QThread> killer(QThread::create([&] {
+        DbConnection admin;
+        if (!admin.open(db->connectionString()))
+            return;
+        for (int i = 0; i < 1000; ++i) {
+            const auto waiting = admin.query(
+                QStringLiteral("SELECT COUNT(*) AS C FROM INFORMATION_SCHEMA.PROCESSLIST WHERE ID = ? AND INFO LIKE ?"),
+                {victim, QStringLiteral("%SLEEP%")});
+            if (waiting && waiting->toInt(QStringLiteral("C")) > 0)
+                break;
+            QThread::msleep(5);
+        }
+        // KILL takes no bound value; the id is a number read from the server
+        admin.execute(QStringLiteral("KILL CONNECTION %1").arg(victim));
+    }));
+    killer->start();
+    const auto affected = update.executeBatch({{7, 1, 0}, {7, 2, 10}, {7, 3, 0}});
+    ASSERT_TRUE(killer->wait(20000));
+    EXPECT_FALSE(affected);
+    EXPECT_EQ(update.failedRow(), 1);
+    EXPECT_FALSE(conn.inTransaction());
+
+    conn.close();
+    ASSERT_TRUE(conn.open(db->connectionString()));
+    EXPECT_EQ(count(QStringLiteral("WHERE N = 0")), 3); // the first row's change went with the session
 }
 
 } // namespace
