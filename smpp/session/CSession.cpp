@@ -436,10 +436,17 @@ int16_t CSession::SendMessage(const QString &KavriMessageID, const QString &Kavr
         if (!checkCaller() || !isBound())
             return;
         dropExpiredReceiptWaits();
+        // UCS-2 (8, and 24 with message class 0) goes as the text's UTF-16BE
+        // octets; a text given for it is encoded here, not as 8-bit text.
+        const QString *givenText = std::get_if<QString>(&ShortMessage);
+        const bool ucs2 = DataCoding == DataCodingTypes::UCS2 || DataCoding == DataCodingTypes::GSMFlashSMS;
+        const CPDUSubmitSM::MessageText wireText = givenText && ucs2
+            ? CPDUSubmitSM::MessageText(CHelper::CreateUnicodeString(*givenText))
+            : ShortMessage;
         CPDUSubmitSM submit;
         submit.CreateMessage(Source_TypeOfNumber, Source_NumericPlan, Source_Number, Dest_TypeOfNumber,
                              Dest_NumericPlan, Dest_Number, PriorityFlag, ScheduleDeliveryTime, Registered,
-                             DataCoding, CannedMessageID, ShortMessage, UseTLV, m_sar_msg_ref_num,
+                             DataCoding, CannedMessageID, wireText, UseTLV, m_sar_msg_ref_num,
                              m_sar_total_segments, m_sar_segment_seqnum);
         const QString body = submit.toString();
         if (body.isEmpty())
@@ -479,10 +486,14 @@ int16_t CSession::SendMessage(const QString &KavriMessageID, const QString &Kavr
         message->Registered = Registered;
         message->DataCoding = DataCoding;
         message->CannedMessageID = CannedMessageID;
-        if (const auto *text = std::get_if<QString>(&ShortMessage))
-            message->ShortMessage = *text;
+        if (givenText)
+            message->ShortMessage = *givenText;
         else
             message->ShortMessage = Windows1252::toUnicode(std::get<QByteArray>(ShortMessage));
+        // The part a segment belongs to travels with its record and later events.
+        message->concat_msg_ref_num = m_sar_msg_ref_num;
+        message->concat_total_segments = m_sar_total_segments;
+        message->concat_segment_seqnum = m_sar_segment_seqnum;
         result = 1;
         StoreSubmittedMessage(message, sequence);
     });

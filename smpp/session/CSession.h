@@ -57,7 +57,9 @@ public:
     // 1 when the submit_sm was handed to the socket (the record is then
     // stored with SendPending and OnMessageStateChanged raised), else 0.
     // ShortMessage is text (Windows-1252, the default-alphabet table for
-    // data_coding 0) or byte text (its own octets, e.g. the UCS-2 form).
+    // data_coding 0; UTF-16BE for data_coding 8 and 24) or byte text (its own
+    // octets, e.g. the UCS-2 form). The sar arguments are kept in the
+    // record's concat_* fields.
     int16_t SendMessage(const QString &KavriMessageID, const QString &KavriUserID,
                         const int32_t &KavriTries, const QString &KavriCustomID,
                         const QString &KavriAgentID, const NumberTons &Source_TypeOfNumber,

@@ -277,8 +277,19 @@ TEST_F(SessionTest, SubmitsAsPartOneEncodesThem)
         {"payload", QStringLiteral("in the payload"), DataCodingTypes::SMSCDefaultAlphabet, 1, 0, 0, 0, RegisteredDelivery::AckRequired},
         {"ucs2", CHelper::CreateUnicodeString(QStringLiteral("A@\u0424")), DataCodingTypes::UCS2, 0, 0, 0, 0, RegisteredDelivery::AckRequired},
         {"flash", CHelper::CreateUnicodeString(QStringLiteral("Hi")), DataCodingTypes::GSMFlashSMS, 0, 0, 0, 0, RegisteredDelivery::AckRequired},
+        // Text given for UCS-2 goes as its UTF-16BE octets, a surrogate pair as two units.
+        {"ucs2 text", QStringLiteral("A@\u0424 \U0001F600"), DataCodingTypes::UCS2, 0, 0, 0, 0, RegisteredDelivery::AckRequired},
+        {"flash text segment", QStringLiteral("Hi\u0424"), DataCodingTypes::GSMFlashSMS, 0, 5, 3, 2, RegisteredDelivery::AckNotRequired},
+        {"ucs2 text payload", QStringLiteral("\u0424\u0425"), DataCodingTypes::UCS2, 1, 0, 0, 0, RegisteredDelivery::AckRequired},
     };
+    int receiptWaits = 0;
     for (const Case &c : cases) {
+        const QString *givenText = std::get_if<QString>(&c.text);
+        const bool ucs2 = c.coding == DataCodingTypes::UCS2 || c.coding == DataCodingTypes::GSMFlashSMS;
+        const CPDUSubmitSM::MessageText wire =
+            givenText && ucs2 ? CPDUSubmitSM::MessageText(CHelper::CreateUnicodeString(*givenText)) : c.text;
+        if (c.reg == RegisteredDelivery::AckRequired)
+            ++receiptWaits;
         events.clear();
         const qsizetype from = peer->eventCount();
         ASSERT_EQ(submit(c.text, QStringLiteral("4917000"), c.reg, c.coding, c.useTlv, c.ref, c.total, c.seq), 1) << c.name;
@@ -287,6 +298,12 @@ TEST_F(SessionTest, SubmitsAsPartOneEncodesThem)
         EXPECT_EQ(events[0].code, int(MessageStates::SendPending));
         EXPECT_EQ(events[0].message.SubmitTime.size(), 4);
         EXPECT_EQ(events[0].message.KavriMessageID, QStringLiteral("42"));
+        // The record carries the part it is and the text it was given.
+        EXPECT_EQ(events[0].message.concat_msg_ref_num, c.ref) << c.name;
+        EXPECT_EQ(events[0].message.concat_total_segments, c.total) << c.name;
+        EXPECT_EQ(events[0].message.concat_segment_seqnum, c.seq) << c.name;
+        if (givenText)
+            EXPECT_EQ(events[0].message.ShortMessage, *givenText) << c.name;
 
         const auto pdu = peer->waitForPdu(QStringLiteral("submit_sm"), 2000, from);
         ASSERT_TRUE(pdu) << c.name;
@@ -298,7 +315,7 @@ TEST_F(SessionTest, SubmitsAsPartOneEncodesThem)
         CPDUSubmitSM expected;
         expected.CreateMessage(NumberTons::tonInternational, NumericPlanIndicators::npiISDN, QStringLiteral("4911"),
                                NumberTons::tonInternational, NumericPlanIndicators::npiISDN, QStringLiteral("4917000"),
-                               Priority::Level0, QString(), c.reg, c.coding, 0, c.text, c.useTlv, c.ref, c.total, c.seq);
+                               Priority::Level0, QString(), c.reg, c.coding, 0, wire, c.useTlv, c.ref, c.total, c.seq);
         EXPECT_EQ(pdu->value(QLatin1String("raw_hex")).toString().mid(32), expected.toString()) << c.name;
         if (c.useTlv) {
             EXPECT_EQ(pdu->value(QLatin1String("tlvs")).toArray().first().toObject().value(QLatin1String("name")).toString(), QStringLiteral("message_payload"));
@@ -312,8 +329,8 @@ TEST_F(SessionTest, SubmitsAsPartOneEncodesThem)
         EXPECT_FALSE(events[1].message.SMSCAssignedID.isEmpty());
         EXPECT_EQ(events[1].message.FinalStateTime.size(), 5);
     }
-    // The three AckRequired records wait for their receipts.
-    EXPECT_EQ(session->MessagesInStore(), 4);
+    // The AckRequired records wait for their receipts.
+    EXPECT_EQ(session->MessagesInStore(), receiptWaits);
 }
 
 TEST_F(SessionTest, ResponsesSettleAndRemoveRecords)
