@@ -402,16 +402,11 @@ void CFetchDB::markRow(const DbResultSet &rows)
 
 void CFetchDB::StopDBJob()
 {
-    try {
+    m_context.trapped(QStringLiteral("Error ocurred while stopping job. Sub: StopDBJob()"), QStringLiteral("StopDBJob"), [this] {
         m_timer->StopTimer();
         m_stopRequested = true;
         writeState(0);
-    } catch (const ErrorException &e) {
-        m_context.logError(e.record(), QStringLiteral("Error ocurred while stopping job. Sub: StopDBJob()"));
-    } catch (...) {
-        m_context.logError(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("StopDBJob")},
-                           QStringLiteral("Error ocurred while stopping job. Sub: StopDBJob()"));
-    }
+    });
 }
 
 void CFetchDB::writeState(int state)

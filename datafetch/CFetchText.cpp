@@ -315,17 +315,12 @@ void CFetchText::trimFolder(const QString &folder, qint32 limit)
 
 void CFetchText::StopTextJob()
 {
-    try {
+    m_context.trapped(QStringLiteral("Error occured while stopping Job. Sub: StopTextJob()."), QStringLiteral("StopTextJob"), [this] {
         // Stopped first, so that a failed STATE write leaves no timer running.
         m_timer->StopTimer();
         m_stopRequested = true;
         writeState(0);
-    } catch (const ErrorException &e) {
-        m_context.logError(e.record(), QStringLiteral("Error occured while stopping Job. Sub: StopTextJob()."));
-    } catch (...) {
-        m_context.logError(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("StopTextJob")},
-                           QStringLiteral("Error occured while stopping Job. Sub: StopTextJob()."));
-    }
+    });
 }
 
 void CFetchText::writeState(int state)

@@ -30,6 +30,22 @@ public:
     // Throws ErrorException (13) when it is not a number or below 1 second.
     void armPollTimer(CTimeout &timer, const QString &every, const QString &source) const;
 
+    // Runs work; a failure it raises becomes the error block with text.
+    // False when it failed.
+    template <class Work>
+    bool trapped(const QString &text, const QString &source, Work &&work) const
+    {
+        try {
+            work();
+            return true;
+        } catch (const ErrorException &e) {
+            logError(e.record(), text);
+        } catch (...) {
+            logError(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, source}, text);
+        }
+        return false;
+    }
+
     const clsUtility &utility() const { return m_utility; }
 
 private:
