@@ -2,6 +2,51 @@
 
 #include "modem/GSMAlphabets.h"
 
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// Septets of one code point, 1 or 2. The alphabet's own lookup searches its
+// table and builds a list each time; the widths of the basic plane are kept
+// here per thread as they are first asked for.
+int septetWidth(char32_t c)
+{
+    if (c > 0xFFFF)
+        return int(GSMAlphabets::septetsOf(c).size());
+    thread_local std::array<std::uint8_t, 0x10000> widths{}; // 0: not asked yet
+    std::uint8_t &w = widths[c];
+    if (w == 0)
+        w = std::uint8_t(GSMAlphabets::septetsOf(c).size());
+    return w;
+}
+
+// The code point at i and the UTF-16 units it takes; a lone surrogate reads
+// as the replacement character, as QString::toUcs4 reads it.
+char32_t codePointAt(const QString &text, qsizetype i, qsizetype &units)
+{
+    const QChar c = text.at(i);
+    units = 1;
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    }
+    if (c.isSurrogate())
+        return QChar::ReplacementCharacter;
+    return c.unicode();
+}
+
+int septetsOfText(const QString &text)
+{
+    int count = 0;
+    qsizetype units = 1;
+    for (qsizetype i = 0; i < text.size(); i += units)
+        count += septetWidth(codePointAt(text, i, units));
+    return count;
+}
+
+} // namespace
+
 std::optional<QString> SendRules::cleanNumber(const QString &messageTo)
 {
     QString number = messageTo.trimmed();
@@ -28,7 +73,7 @@ int SendRules::encodedLength(const QString &text, DataCodingTypes coding)
 {
     if (isUcs2(coding))
         return int(text.size()) * 2;
-    return GSMAlphabets::septetCount(text);
+    return septetsOfText(text);
 }
 
 SendRules::Split SendRules::split(const QString &text, DataCodingTypes coding, int septetLimit)
@@ -52,7 +97,7 @@ SendRules::Split SendRules::split(const QString &text, DataCodingTypes coding, i
         return result;
     }
 
-    if (GSMAlphabets::septetCount(text) <= septetLimit) {
+    if (septetsOfText(text) <= septetLimit) {
         result.parts << text;
         return result;
     }
@@ -62,23 +107,20 @@ SendRules::Split SendRules::split(const QString &text, DataCodingTypes coding, i
         result.error = QStringLiteral("A message length of %1 leaves no room for a part").arg(septetLimit);
         return result;
     }
-    QString part;
+    // Cut between characters: a surrogate pair counts as one (outside the table: 1).
+    qsizetype start = 0;
     int used = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        // one character: a surrogate pair counts as one (outside the table: 1)
-        qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
-        const QString ch = text.mid(i, len);
-        const int septets = GSMAlphabets::septetCount(ch);
-        if (used + septets > partSeptets && !part.isEmpty()) {
-            result.parts << part;
-            part.clear();
+    qsizetype units = 1;
+    for (qsizetype i = 0; i < text.size(); i += units) {
+        const int septets = septetWidth(codePointAt(text, i, units));
+        if (used + septets > partSeptets && i > start) {
+            result.parts << text.mid(start, i - start);
+            start = i;
             used = 0;
         }
-        part += ch;
         used += septets;
-        i += len - 1;
     }
-    if (!part.isEmpty())
-        result.parts << part;
+    if (start < text.size())
+        result.parts << text.mid(start);
     return result;
 }

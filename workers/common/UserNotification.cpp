@@ -1,21 +1,43 @@
 #include "workers/common/UserNotification.h"
 
-QString UserNotification::text(Kind kind, const QString &messageId, const QDateTime &when)
+#include "workers/common/WorkerClock.h"
+
+namespace {
+
+QString notificationText(UserNotification::Kind kind, const QString &messageId, const QString &dmy,
+                         const QString &time)
 {
-    QString head;
+    QLatin1StringView head;
     switch (kind) {
-    case Kind::Success:
-        head = QStringLiteral("type:NOTIFY_SUCCESS message:");
+    case UserNotification::Kind::Success:
+        head = QLatin1StringView("type:NOTIFY_SUCCESS message:");
         break;
-    case Kind::Delivered:
-        head = QStringLiteral("type:NOTIFY_DELIVERED message:");
+    case UserNotification::Kind::Delivered:
+        head = QLatin1StringView("type:NOTIFY_DELIVERED message:");
         break;
-    case Kind::Failure:
-        head = QStringLiteral("type:NOTIFY_FAILURE message:");
+    case UserNotification::Kind::Failure:
+        head = QLatin1StringView("type:NOTIFY_FAILURE message:");
         break;
     }
-    return head + messageId + QStringLiteral(" date:") + when.date().toString(QStringLiteral("dd/MM/yyyy"))
-        + QStringLiteral(" time:") + when.time().toString(QStringLiteral("HH:mm:ss"));
+    QString out;
+    out.reserve(head.size() + messageId.size() + 30);
+    out.append(head).append(messageId).append(QLatin1StringView(" date:")).append(dmy);
+    out.append(QLatin1StringView(" time:")).append(time);
+    return out;
+}
+
+} // namespace
+
+QString UserNotification::text(Kind kind, const QString &messageId, const QDateTime &when)
+{
+    const WorkerClock::Texts texts = WorkerClock::textsOf(when);
+    return notificationText(kind, messageId, texts.dmy, texts.time);
+}
+
+QString UserNotification::text(Kind kind, const QString &messageId)
+{
+    const WorkerClock::Texts &texts = WorkerClock::now();
+    return notificationText(kind, messageId, texts.dmy, texts.time);
 }
 
 std::optional<UserNotification::Kind> UserNotification::smppKind(qint32 state, qint32 tries, qint32 noOfTry)

@@ -18,7 +18,9 @@ public:
     static inline const QString From = QStringLiteral("SYSTEM@SMSKAVRI");
 
     // "type:NOTIFY_DELIVERED message:1234 date:07/03/2026 time:14:05:00"
-    static QString text(Kind kind, const QString &messageId, const QDateTime &when = QDateTime::currentDateTime());
+    static QString text(Kind kind, const QString &messageId, const QDateTime &when);
+    // The same at the current second.
+    static QString text(Kind kind, const QString &messageId);
 
     // SMPP worker: 3 success, 4 delivered, 2 with the tries used up failure.
     static std::optional<Kind> smppKind(qint32 state, qint32 tries, qint32 noOfTry);

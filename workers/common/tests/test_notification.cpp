@@ -1,4 +1,5 @@
 #include "workers/common/UserNotification.h"
+#include "workers/common/WorkerClock.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,41 @@ TEST(UserNotification, SmppAndModemRules)
     EXPECT_EQ(UserNotification::modemKind(true, 1, 3), Kind::Success);
     EXPECT_EQ(UserNotification::modemKind(false, 1, 2), std::nullopt);
     EXPECT_EQ(UserNotification::modemKind(false, 2, 2), Kind::Failure);
+}
+
+TEST(WorkerClock, TextsOfADateAndTheCurrentSecond)
+{
+    struct Case {
+        QDateTime when;
+        const char *date, *time, *dmy;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2026, 3, 7), QTime(14, 5, 0)), "20260307", "14:05:00", "07/03/2026"},
+        {QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)), "19991231", "23:59:59", "31/12/1999"},
+        {QDateTime(QDate(2030, 1, 1), QTime(0, 0, 9)), "20300101", "00:00:09", "01/01/2030"},
+    };
+    for (const Case &c : cases) {
+        const WorkerClock::Texts t = WorkerClock::textsOf(c.when);
+        EXPECT_EQ(t.date, QLatin1String(c.date));
+        EXPECT_EQ(t.time, QLatin1String(c.time));
+        EXPECT_EQ(t.dmy, QLatin1String(c.dmy));
+        EXPECT_EQ(t.date, c.when.toString(QStringLiteral("yyyyMMdd")));
+        EXPECT_EQ(t.time, c.when.toString(QStringLiteral("HH:mm:ss")));
+    }
+    // The kept texts are those of the current second (read twice: once
+    // converted, once kept), as is the notification without a time.
+    for (int round = 0; round < 2; ++round) {
+        const QDateTime before = QDateTime::currentDateTime();
+        const WorkerClock::Texts now = WorkerClock::now();
+        const QString note = UserNotification::text(Kind::Success, QStringLiteral("7"));
+        const QDateTime after = QDateTime::currentDateTime();
+        const WorkerClock::Texts a = WorkerClock::textsOf(before), b = WorkerClock::textsOf(after);
+        EXPECT_TRUE(now.time == a.time || now.time == b.time) << now.time.toStdString();
+        EXPECT_TRUE(now.date == a.date || now.date == b.date);
+        EXPECT_TRUE(note == UserNotification::text(Kind::Success, QStringLiteral("7"), before)
+                    || note == UserNotification::text(Kind::Success, QStringLiteral("7"), after))
+            << note.toStdString();
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "workers/common/SendRules.h"
 
+#include "modem/GSMAlphabets.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +93,23 @@ TEST(SendRulesSplit, PartLengthBelowOneFails)
     const SendRules::Split one = SendRules::split(as(9), DataCodingTypes::SMSCDefaultAlphabet, 8);
     EXPECT_TRUE(one.ok);
     EXPECT_EQ(one.parts.size(), 9);
+}
+
+TEST(SendRulesSplit, SeptetCountIsTheAlphabetsOwn)
+{
+    // Extension characters, CR and LF, characters outside the table, a
+    // surrogate pair and lone surrogates; asked twice (the second from the
+    // kept widths).
+    const QString texts[] = {
+        QString(), as(3), Euro + QStringLiteral("[]{}|~^\\"), QStringLiteral("a\r\nb"),
+        QStringLiteral("\u0416\u00E9\u00E8\u0394"), QString::fromUcs4(U"x\U0001F600y"),
+        QString(QChar(0xD83D)) + QStringLiteral("z"), QStringLiteral("z") + QChar(0xDE00), QStringLiteral("@$\u00A3\u00A5"),
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const QString &t : texts) {
+            SCOPED_TRACE(t.toStdString());
+            EXPECT_EQ(SendRules::encodedLength(t, DataCodingTypes::SMSCDefaultAlphabet), GSMAlphabets::septetCount(t));
+        }
 }
 
 } // namespace
