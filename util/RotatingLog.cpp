@@ -9,26 +9,28 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <memory>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-namespace {
-
-// One per canonical target path, for the life of the process.
-struct PathState {
+struct RotatingLog::PathState {
     QMutex mutex;
     bool warned = false; // a failure was reported and no line succeeded since
 };
 
-std::shared_ptr<PathState> stateFor(const QString &canonicalPath)
+std::shared_ptr<RotatingLog::PathState> RotatingLog::stateFor(const QString &target)
 {
     static QMutex mapMutex;
     static QHash<QString, std::shared_ptr<PathState>> states;
     QMutexLocker lock(&mapMutex);
-    auto &state = states[canonicalPath];
+    auto &state = states[target];
     if (!state)
         state = std::make_shared<PathState>();
     return state;
 }
+
+namespace {
 
 QString canonical(const QString &path)
 {
@@ -47,7 +49,13 @@ bool isBlank(const QString &text)
 } // namespace
 
 RotatingLog::RotatingLog(const QString &logFile, bool rotating)
-    : m_logFile(logFile), m_rotating(rotating)
+    : m_logFile(logFile),
+      m_rotating(rotating),
+      // An empty path or a folder name has no file to write; it still warns
+      // once, not at every line, under the name it was given.
+      m_noFileName(logFile.isEmpty() || logFile.endsWith(u'/')),
+      m_target(m_noFileName ? logFile : canonical(targetFileName())),
+      m_state(stateFor(m_target))
 {
 }
 
@@ -97,66 +105,91 @@ bool RotatingLog::writeLines(const QStringList &messages, bool timeStamp) const
     return all;
 }
 
+namespace {
+
+// Opened for appending at every line, so a log file deleted or renamed
+// meanwhile is made anew; -1 and errno on a failure.
+int openForAppend(const QByteArray &path)
+{
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
 bool RotatingLog::append(const QString &line) const
 {
-    // An empty path or a folder name has no file to write; it still warns
-    // once, not at every line, under the name it was given.
-    const bool noFileName = m_logFile.isEmpty() || m_logFile.endsWith(u'/');
-    const QString target = noFileName ? m_logFile : canonical(targetFileName());
-    const std::shared_ptr<PathState> state = stateFor(target);
-    QMutexLocker lock(&state->mutex);
+    PathState &state = *m_state;
+    QMutexLocker lock(&state.mutex);
 
-    if (noFileName) {
-        if (!state->warned) {
-            state->warned = true;
-            qWarning("Log line not written: no log file name given (\"%s\")", qUtf8Printable(target));
+    if (m_noFileName) {
+        if (!state.warned) {
+            state.warned = true;
+            qWarning("Log line not written: no log file name given (\"%s\")", qUtf8Printable(m_target));
         }
         return false;
     }
 
+    const QByteArray path = QFile::encodeName(m_target);
     QString failure;
-    if (m_rotating) {
-        const QFileInfo live(target);
-        if (live.exists() && live.size() > RolloverSize) {
-            const QDateTime now = QDateTime::currentDateTime();
-            const NameParts parts = split(canonical(m_logFile));
-            const QString stamp = now.toString(QStringLiteral("yyyyMMddhhmm"));
-            // A second rollover within the same minute must not lose the first.
-            bool copied = false;
-            for (int n = 1; n < 10000 && !copied; ++n) {
-                const QString archive = parts.base + u'_' + stamp
-                    + (n == 1 ? QString() : u'_' + QString::number(n)) + parts.extension;
-                if (QFileInfo::exists(archive))
-                    continue;
-                copied = QFile::copy(target, archive);
-                if (!copied && !QFileInfo::exists(archive))
-                    break;
-            }
-            // Without an archive the live file is kept whole and keeps growing.
-            if (copied && !QFile::resize(target, 0))
-                failure = QStringLiteral("cannot empty the live file after its rollover");
-            else if (!copied)
-                failure = QStringLiteral("cannot copy the live file to its archive");
+    int fd = openForAppend(path);
+    struct stat info{};
+    if (fd >= 0 && m_rotating && ::fstat(fd, &info) == 0 && info.st_size > RolloverSize) {
+        ::close(fd);
+        const QDateTime now = QDateTime::currentDateTime();
+        const NameParts parts = split(canonical(m_logFile));
+        const QString stamp = now.toString(QStringLiteral("yyyyMMddhhmm"));
+        // A second rollover within the same minute must not lose the first.
+        bool copied = false;
+        for (int n = 1; n < 10000 && !copied; ++n) {
+            const QString archive = parts.base + u'_' + stamp
+                + (n == 1 ? QString() : u'_' + QString::number(n)) + parts.extension;
+            if (QFileInfo::exists(archive))
+                continue;
+            copied = QFile::copy(m_target, archive);
+            if (!copied && !QFileInfo::exists(archive))
+                break;
         }
+        // Without an archive the live file is kept whole and keeps growing.
+        if (copied && !QFile::resize(m_target, 0))
+            failure = QStringLiteral("cannot empty the live file after its rollover");
+        else if (!copied)
+            failure = QStringLiteral("cannot copy the live file to its archive");
+        fd = openForAppend(path);
     }
 
-    QFile file(target);
-    const QByteArray data = line.toUtf8() + "\r\n";
     bool written = false;
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        written = file.write(data) == data.size() && file.flush();
+    if (fd >= 0) {
+        written = writeAll(fd, line.toUtf8() + "\r\n");
         if (!written)
-            failure = file.errorString();
-        file.close();
+            failure = qt_error_string(errno);
+        ::close(fd);
     } else {
-        failure = file.errorString();
+        failure = qt_error_string(errno);
     }
 
     if (written && failure.isEmpty()) {
-        state->warned = false;
-    } else if (!state->warned) {
-        state->warned = true;
-        qWarning("Log file %s: %s", qUtf8Printable(target), qUtf8Printable(failure));
+        state.warned = false;
+    } else if (!state.warned) {
+        state.warned = true;
+        qWarning("Log file %s: %s", qUtf8Printable(m_target), qUtf8Printable(failure));
     }
     return written;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The system's log file rule, used by every log writer. With rotation on, a
 // log path "folder/Server.log" is written as "folder/Server[01].log"; when that
 // live file has grown past RolloverSize bytes, it is copied to
@@ -23,6 +25,8 @@ public:
     // A live file larger than this is rolled over before the next line.
     static constexpr qint64 RolloverSize = 1023999;
 
+    // Resolves the path (a relative one against the current folder now) and
+    // finds its mutex once, so a kept object writes a line without either.
     explicit RotatingLog(const QString &logFile, bool rotating = true);
 
     QString logFile() const { return m_logFile; }
@@ -52,9 +56,14 @@ private:
         QString base;      // folder and file name up to its last "."
         QString extension; // the last "." and what follows, or empty
     };
+    struct PathState; // one per target, for the life of the process
     static NameParts split(const QString &logFile);
+    static std::shared_ptr<PathState> stateFor(const QString &target);
     bool append(const QString &line) const;
 
     QString m_logFile;
     bool m_rotating;
+    bool m_noFileName;  // empty or a folder: nothing to write, warned once
+    QString m_target;   // canonical target file, or the name as given without one
+    std::shared_ptr<PathState> m_state; // shared by every writer of m_target
 };

@@ -5,6 +5,8 @@
 #include "common/ESME.h"
 #include "util/RotatingLog.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -365,7 +367,16 @@ QString CHelper::DecimalToByteString(const QString &DecEquivalent)
 
 int16_t CHelper::WriteLog(const QString &logfile, const QString &Message)
 {
-    RotatingLog(logfile, true).write(Message, true);
+    // One writer per log path and thread, so a line costs no path resolution;
+    // a session writes one or two logs, the bound only guards odd callers.
+    thread_local QHash<QString, RotatingLog> logs;
+    auto log = logs.constFind(logfile);
+    if (log == logs.cend()) {
+        if (logs.size() >= 32)
+            logs.clear();
+        log = logs.emplace(logfile, logfile, true);
+    }
+    log->write(Message, true);
     return 0;
 }
 
