@@ -10,6 +10,8 @@ CServiceBase::CServiceBase(QObject *parent)
     connect(&m_db, &WorkerDatabase::outageBegan, this, &CServiceBase::onOutageBegan);
     connect(&m_db, &WorkerDatabase::outageEnded, this, &CServiceBase::onOutageEnded);
     connect(&m_db, &WorkerDatabase::heldWriteFailed, this, &CServiceBase::onHeldWriteFailed);
+    connect(&m_db, &WorkerDatabase::groupWriteFailed, this,
+            [this](const WorkerDatabase::HeldWrite &write, const ErrorRecord &error) { groupWriteFailed(write, error); });
 }
 
 CServiceBase::~CServiceBase() = default;
@@ -84,6 +86,21 @@ WorkerDatabase::Status CServiceBase::writeNotification(UserNotification::Kind ki
     return m_db.write(WorkerDatabase::InsertUserNotification,
                       QVariantList{rowId.toInt(), UserNotification::Type, userId, accountId, UserNotification::From,
                                    UserNotification::text(kind, rowId), customId, agentId});
+}
+
+WorkerDatabase::Status CServiceBase::groupNotification(UserNotification::Kind kind, const QString &rowId,
+                                                       const QVariant &userId, qint32 accountId,
+                                                       const QString &customId, const QVariant &agentId)
+{
+    return m_db.groupWrite(WorkerDatabase::InsertUserNotification,
+                           QVariantList{rowId.toInt(), UserNotification::Type, userId, accountId, UserNotification::From,
+                                        UserNotification::text(kind, rowId), customId, agentId});
+}
+
+void CServiceBase::groupWriteFailed(const WorkerDatabase::HeldWrite &write, const ErrorRecord &error)
+{
+    Q_UNUSED(write);
+    LogServiceError(QStringLiteral("Error while writing a group of message states."), error, true);
 }
 
 void CServiceBase::sweepParts(bool force)

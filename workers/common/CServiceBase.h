@@ -65,6 +65,13 @@ protected:
     WorkerDatabase::Status writeNotification(UserNotification::Kind kind, const QString &rowId,
                                              const QVariant &userId, qint32 accountId, const QString &customId,
                                              const QVariant &agentId);
+    // The same row for the current group of state writes.
+    WorkerDatabase::Status groupNotification(UserNotification::Kind kind, const QString &rowId,
+                                             const QVariant &userId, qint32 accountId, const QString &customId,
+                                             const QVariant &agentId);
+    // A grouped write failed when its group was written: the error block
+    // and a stop unless overridden.
+    virtual void groupWriteFailed(const WorkerDatabase::HeldWrite &write, const ErrorRecord &error);
     // Ages the parts of long received messages (at most once a minute).
     void sweepParts(bool force = false);
     // The held writes as text for the error block of a stop in an outage.

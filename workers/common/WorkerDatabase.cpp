@@ -5,16 +5,21 @@
 #include "platform/db/DbCommand.h"
 #include "workers/common/WorkerSql.h"
 
+#include <QTimer>
+
 namespace {
 // ADO's number for an unspecified provider error.
 constexpr qint32 ProviderError = qint32(0x80004005);
 } // namespace
 
 WorkerDatabase::WorkerDatabase(QObject *parent)
-    : QObject(parent), m_reopenTimer(new CTimeout(this))
+    : QObject(parent), m_reopenTimer(new CTimeout(this)), m_groupTimer(new QTimer(this))
 {
     m_reopenTimer->setTimeOutValue(ReopenIntervalSeconds);
     connect(m_reopenTimer, &CTimeout::Timeout, this, &WorkerDatabase::tryReopen);
+    m_groupTimer->setSingleShot(true);
+    m_groupTimer->setInterval(GroupMs);
+    connect(m_groupTimer, &QTimer::timeout, this, [this] { flushGroup(); });
 }
 
 WorkerDatabase::~WorkerDatabase()
@@ -33,6 +38,10 @@ bool WorkerDatabase::open(const QString &connectionString)
 
 void WorkerDatabase::close()
 {
+    if (!m_outage && m_connection.isOpen())
+        flushGroup();
+    m_group.clear();
+    m_groupTimer->stop();
     m_reopenTimer->StopTimer();
     m_outage = false;
     m_held.clear();
@@ -161,6 +170,75 @@ WorkerDatabase::Status WorkerDatabase::write(Command command, const QVariantList
     return status;
 }
 
+WorkerDatabase::Status WorkerDatabase::groupWrite(Command command, const QVariantList &values)
+{
+    if (m_outage) {
+        m_held.append(HeldWrite{command, values});
+        return Status::Held;
+    }
+    m_group.append(HeldWrite{command, values});
+    if (m_group.size() >= GroupWrites) {
+        flushGroup();
+        return Status::Grouped; // a failure is told by the flush
+    }
+    if (!m_groupTimer->isActive())
+        m_groupTimer->start();
+    return Status::Grouped;
+}
+
+WorkerDatabase::Status WorkerDatabase::flushGroup()
+{
+    m_groupTimer->stop();
+    if (m_group.isEmpty())
+        return Status::Ok;
+    if (m_outage) {
+        m_held.append(m_group);
+        m_group.clear();
+        return Status::Lost;
+    }
+    // Taken first: a write that fails below may lead to calls that group again.
+    const QList<HeldWrite> group = std::exchange(m_group, {});
+    const bool own = !m_connection.inTransaction();
+    auto lost = [&] {
+        // The server rolled the transaction back with the connection; the
+        // whole group is written again, in order, after the outage.
+        m_held = group + m_held;
+        beginOutage();
+        return Status::Lost;
+    };
+    if (own) {
+        const Status begun = beginTransaction();
+        if (begun == Status::Lost) {
+            // beginTransaction started the outage before the group was held
+            m_held = group + m_held;
+            return Status::Lost;
+        }
+        if (begun == Status::Failed)
+            return Status::Failed; // not reached with a live connection
+    }
+    QList<std::pair<HeldWrite, ErrorRecord>> failed;
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        const Status s = run(group[i].command, group[i].values, nullptr);
+        if (s == Status::Lost)
+            return lost();
+        if (s == Status::Failed)
+            failed.append({group[i], m_lastError});
+        if (m_groupHook)
+            m_groupHook(i + 1);
+    }
+    if (own && !m_connection.commit()) {
+        if (classify(m_connection.lastError()) == Status::Lost)
+            return lost();
+        rollback();
+        for (const HeldWrite &w : group)
+            emit groupWriteFailed(w, m_lastError);
+        return Status::Failed;
+    }
+    for (const auto &[write, error] : std::as_const(failed))
+        emit groupWriteFailed(write, error);
+    return failed.isEmpty() ? Status::Ok : Status::Failed;
+}
+
 WorkerDatabase::Status WorkerDatabase::beginTransaction()
 {
     if (m_outage)
@@ -196,6 +274,10 @@ void WorkerDatabase::beginOutage()
     if (m_outage)
         return;
     m_outage = true;
+    // What waits for its group is older than any write held from now on.
+    m_groupTimer->stop();
+    m_held = m_group + m_held;
+    m_group.clear();
     m_connection.close();
     m_reopenTimer->StartTimer();
     emit outageBegan(m_lastError);

@@ -10,10 +10,12 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class CTimeout;
+class QTimer;
 class DbCommand;
 
 // A worker's own database connection with its prepared commands, opened and
@@ -49,6 +51,7 @@ public:
         Failed, // a statement or data error; the connection is fine
         Lost,   // the connection is gone; an outage runs
         Held,   // write(): kept for the end of the outage
+        Grouped, // groupWrite(): kept for the group's transaction
     };
 
     struct HeldWrite {
@@ -57,6 +60,10 @@ public:
     };
 
     static constexpr qint32 ReopenIntervalSeconds = 5;
+    // A group of writes is written in one transaction once it holds
+    // GroupWrites writes or GroupMs after its first one, whichever is first.
+    static constexpr int GroupWrites = 500;
+    static constexpr int GroupMs = 50;
 
     explicit WorkerDatabase(QObject *parent = nullptr);
     ~WorkerDatabase() override;
@@ -78,6 +85,19 @@ public:
     // execute(), but a write that meets an outage (or starts one) is held.
     Status write(Command command, const QVariantList &values);
 
+    // A write for the current group (Status::Grouped), in order after the
+    // group's earlier writes; during an outage it is held (Status::Held).
+    Status groupWrite(Command command, const QVariantList &values);
+    // Writes the group in one transaction, each write in its order. Ok when
+    // committed, Failed when a write failed with a statement error (each
+    // one is told by groupWriteFailed; the others are committed), Lost when
+    // the connection went: nothing of the group stays, it is held in order
+    // for the end of the outage. Ok for an empty group.
+    Status flushGroup();
+    qsizetype groupedWrites() const { return m_group.size(); }
+    // Test seam: runs after each write of a group inside its transaction.
+    void setGroupWriteHook(std::function<void(qsizetype written)> hook) { m_groupHook = std::move(hook); }
+
     Status beginTransaction();
     Status commit();
     void rollback();
@@ -95,6 +115,8 @@ signals:
     void outageEnded();
     // A held write failed with a statement error when written after the outage.
     void heldWriteFailed(const WorkerDatabase::HeldWrite &write, const ErrorRecord &error);
+    // A grouped write failed with a statement error when its group was written.
+    void groupWriteFailed(const WorkerDatabase::HeldWrite &write, const ErrorRecord &error);
 
 private:
     Status run(Command command, const QVariantList &values, qint64 *rowsAffected);
@@ -110,6 +132,9 @@ private:
     bool m_prepared = false;
     bool m_outage = false;
     QList<HeldWrite> m_held;
+    QList<HeldWrite> m_group;
+    std::function<void(qsizetype)> m_groupHook;
     ErrorRecord m_lastError;
     CTimeout *m_reopenTimer; // child
+    QTimer *m_groupTimer;    // child
 };

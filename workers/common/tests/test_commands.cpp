@@ -1,9 +1,13 @@
 // The workers' commands on MariaDB: the due rule and the guard of the status update.
 
 #include "testing/db/TestDatabase.h"
+#include "workers/common/UserNotification.h"
 #include "workers/common/WorkerDatabase.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QCoreApplication>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -106,6 +110,161 @@ TEST(WorkerCommands, StatementErrorIsNoOutage)
               Status::Failed);
     EXPECT_FALSE(db.inOutage());
     EXPECT_TRUE(db.heldWrites().isEmpty());
+}
+
+// A status write of the SMPP form: date, time, state, SMSC id, error, tries, id, guard.
+QVariantList statusWrite(int id, int state, int tries)
+{
+    return {QStringLiteral("20260307"), QStringLiteral("14:05:00"), state, QStringLiteral("s%1").arg(id), 0, tries, id,
+            tries};
+}
+
+QVariantList notificationWrite(int id)
+{
+    return {id, 1, 1, 1, QStringLiteral("SYSTEM"), QStringLiteral("n%1").arg(id), QString(), 0};
+}
+
+QString states(const TestDatabase &tdb)
+{
+    QSqlQuery q = tdb.exec(QStringLiteral("SELECT CONCAT(MESSAGE_STATUS, '/', TRY_COUNT) FROM SMS_MESSAGE_POOL ORDER BY ID"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out.join(QLatin1Char(' '));
+}
+
+int notifications(const TestDatabase &tdb)
+{
+    return tdb.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_USERMESSAGE")).toInt();
+}
+
+void addRows(const TestDatabase &tdb, int n)
+{
+    for (int i = 0; i < n; ++i)
+        tdb.exec(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL (ACCOUNT_ID, MESSAGE_TO, MESSAGE_TEXT, TRY_COUNT) "
+                                "VALUES (1, '1', 'x', 0)"));
+}
+
+TEST(WorkerCommandGroups, WrittenTogetherInOrderByCountTimeOrFlush)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    WorkerDatabase db;
+    ASSERT_TRUE(db.open(tdb.connectionString()));
+    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    addRows(tdb, 3);
+
+    // Each row's writes in event order; a late write of an older try misses its guard.
+    EXPECT_EQ(db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(1, 1, 1)), Status::Grouped);
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(2, 1, 1));
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(1, 3, 1));
+    db.groupWrite(WorkerDatabase::InsertUserNotification, notificationWrite(1));
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(2, 1, 2));
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(2, 3, 1));
+    EXPECT_EQ(db.groupedWrites(), 6);
+    EXPECT_EQ(states(tdb), QStringLiteral("0/0 0/0 0/0")); // nothing before the group is written
+    EXPECT_EQ(db.flushGroup(), Status::Ok);
+    EXPECT_EQ(db.groupedWrites(), 0);
+    EXPECT_EQ(states(tdb), QStringLiteral("3/1 1/2 0/0"));
+    EXPECT_EQ(notifications(tdb), 1);
+    EXPECT_EQ(db.flushGroup(), Status::Ok); // empty
+
+    // GroupWrites writes write themselves at once; fewer wait for GroupMs.
+    for (int i = 0; i < WorkerDatabase::GroupWrites; ++i)
+        db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(3, 1, 1 + i));
+    EXPECT_EQ(db.groupedWrites(), 0);
+    EXPECT_EQ(states(tdb), QStringLiteral("3/1 1/2 1/%1").arg(WorkerDatabase::GroupWrites));
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(3, 3, WorkerDatabase::GroupWrites));
+    QElapsedTimer waited;
+    waited.start();
+    while (db.groupedWrites() > 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(db.groupedWrites(), 0);
+    EXPECT_EQ(states(tdb), QStringLiteral("3/1 1/2 3/%1").arg(WorkerDatabase::GroupWrites));
+
+    // A statement error is told for its write alone; the rest of the group stays.
+    tdb.exec(QStringLiteral("RENAME TABLE SMS_USERMESSAGE TO SMS_USERMESSAGE_GONE"));
+    QList<WorkerDatabase::HeldWrite> failed;
+    QObject::connect(&db, &WorkerDatabase::groupWriteFailed,
+                     [&](const WorkerDatabase::HeldWrite &w, const ErrorRecord &) { failed << w; });
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(2, 3, 2));
+    db.groupWrite(WorkerDatabase::InsertUserNotification, notificationWrite(2));
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(1, 4, 1));
+    EXPECT_EQ(db.flushGroup(), Status::Failed);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0].command, WorkerDatabase::InsertUserNotification);
+    EXPECT_FALSE(db.inOutage());
+    EXPECT_EQ(states(tdb), QStringLiteral("4/1 3/2 3/%1").arg(WorkerDatabase::GroupWrites));
+}
+
+TEST(WorkerCommandGroups, ConnectionKilledInsideAGroupLeavesTheCommittedStatesAndWritesTheGroupAfter)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    WorkerDatabase db;
+    ASSERT_TRUE(db.open(tdb.connectionString()));
+    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    addRows(tdb, 4);
+    for (int id : {1, 2})
+        db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(id, 1, 1));
+    ASSERT_EQ(db.flushGroup(), Status::Ok);
+    const QString committed = states(tdb);
+    ASSERT_EQ(committed, QStringLiteral("1/1 1/1 0/0 0/0"));
+
+    const auto connectionId = db.connection().query(QStringLiteral("SELECT CONNECTION_ID()"));
+    ASSERT_TRUE(connectionId && !connectionId->isEmpty());
+    const qint64 victim = connectionId->value(0).toLongLong();
+
+    // Killed at each point inside the group: after its first write, its
+    // middle and its last (before the commit).
+    for (const int killAfter : {1, 3, 6}) {
+        SCOPED_TRACE(killAfter);
+        const QList<std::pair<WorkerDatabase::Command, QVariantList>> group = {
+            {WorkerDatabase::UpdatePoolStatus, statusWrite(1, 3, 1)},
+            {WorkerDatabase::InsertUserNotification, notificationWrite(1)},
+            {WorkerDatabase::UpdatePoolStatus, statusWrite(3, 1, 1)},
+            {WorkerDatabase::UpdatePoolStatus, statusWrite(2, 3, 1)},
+            {WorkerDatabase::InsertUserNotification, notificationWrite(2)},
+            {WorkerDatabase::UpdatePoolStatus, statusWrite(4, 1, 1)},
+        };
+        for (const auto &[command, values] : group)
+            db.groupWrite(command, values);
+        qint64 current = victim;
+        if (killAfter != 1) {
+            const auto id = db.connection().query(QStringLiteral("SELECT CONNECTION_ID()"));
+            ASSERT_TRUE(id && !id->isEmpty());
+            current = id->value(0).toLongLong();
+        }
+        db.setGroupWriteHook([&](qsizetype written) {
+            if (written == killAfter)
+                tdb.exec(QStringLiteral("KILL CONNECTION %1").arg(current)); // KILL takes no bound value
+        });
+        EXPECT_EQ(db.flushGroup(), Status::Lost);
+        db.setGroupWriteHook({});
+        EXPECT_TRUE(db.inOutage());
+        // Nothing of the group: every row at its last committed state.
+        EXPECT_EQ(states(tdb), committed);
+        EXPECT_EQ(notifications(tdb), 0);
+        // The whole group is held in its order; a write meanwhile joins it after.
+        EXPECT_EQ(db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(3, 3, 1)), Status::Held);
+        const QList<WorkerDatabase::HeldWrite> held = db.heldWrites();
+        ASSERT_EQ(held.size(), group.size() + 1);
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            EXPECT_EQ(held[i].command, group[i].first);
+            EXPECT_EQ(held[i].values, group[i].second);
+        }
+        if (killAfter != 6) {
+            // dropped here, so the next round starts from the same committed states
+            db.close();
+            ASSERT_TRUE(db.open(tdb.connectionString()));
+            ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+            EXPECT_EQ(states(tdb), committed);
+            continue;
+        }
+        // Back: the held writes are written once, in order.
+        db.tryReopen();
+        EXPECT_FALSE(db.inOutage());
+        EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1 3/1 1/1"));
+        EXPECT_EQ(notifications(tdb), 2);
+    }
 }
 
 } // namespace
