@@ -18,6 +18,8 @@
 
 #include <sys/resource.h>
 
+using QOVASMPP34ThreadMGR::CService;
+
 namespace {
 
 double cpuSecondsNow()

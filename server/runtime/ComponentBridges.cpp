@@ -55,7 +55,7 @@ public:
     bool AccountError() const { return m_worker.AccountError(); }
 
 private:
-    CService m_worker;
+    QOVASMPP34ThreadMGR::CService m_worker;
 };
 
 } // namespace
@@ -93,7 +93,7 @@ void ComponentBridges::install()
     ComRegistry::registerClass(QString::fromLatin1(CJob::ProgID), [] { return std::make_unique<JobFront>(); });
 #endif
 #ifdef QOVA_HAVE_QOVASMPP34ThreadMGR
-    ComRegistry::registerClass(QString::fromLatin1(CService::ProgID), [] { return std::make_unique<SmppWorkerFront>(); });
+    ComRegistry::registerClass(QString::fromLatin1(QOVASMPP34ThreadMGR::CService::ProgID), [] { return std::make_unique<SmppWorkerFront>(); });
 #endif
 #ifdef QOVA_HAVE_QOVAMessageProcessor
     ComRegistry::registerClass(QString::fromLatin1(QOVAMessageProcessor::CManager::ProgID),

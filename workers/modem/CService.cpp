@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QPointer>
 
+namespace QOVAPDUThreadMGR {
+
 namespace {
 
 const QString PassError = QStringLiteral("Error while sending messages. Sub : SENDMESSAGESFROMDB");
@@ -436,3 +438,5 @@ QString CService::DetectPhone(const QString &strPortName, const QString &strIMEI
         PhoneSession->CloseSession(true);
     return result;
 }
+
+} // namespace QOVAPDUThreadMGR

@@ -13,6 +13,8 @@ class CTimeout;
 class DbResultSet;
 class Phone;
 
+namespace QOVAPDUThreadMGR {
+
 // QOVAPDUThreadMGR.CService: runs one GSM modem connection (an SMS_ACCOUNT
 // row of TYPE "P") on its apartment's thread: sends due rows through the
 // modem and stores the messages the modem holds. No reconnection.
@@ -75,3 +77,5 @@ private:
     bool m_portOpen = false;  // this worker's own session holds the port
     bool m_closeSeen = false;
 };
+
+} // namespace QOVAPDUThreadMGR

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace QOVASMPP34ThreadMGR {
+
 namespace {
 
 const QString PassError = QStringLiteral("Error while sending messages. Sub : SENDMESSAGESFROMDB");
@@ -604,3 +606,5 @@ void CService::throttle(qint64 sinceMs)
     QTimer::singleShot(std::chrono::milliseconds(wait), &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+} // namespace QOVASMPP34ThreadMGR

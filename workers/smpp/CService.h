@@ -16,6 +16,8 @@ class CSession;
 class CTimeout;
 class DbResultSet;
 
+namespace QOVASMPP34ThreadMGR {
+
 // QOVASMPP34ThreadMGR.CService: runs one SMPP connection (an SMS_ACCOUNT row
 // of TYPE "S") from start to stop on its apartment's thread: binds, polls the
 // outgoing queue, records submit results and receipts, stores what arrives.
@@ -107,3 +109,5 @@ private:
         qint16 reference = 0, total = 0, number = 0;
     } m_sending; // the part being handed to the session
 };
+
+} // namespace QOVASMPP34ThreadMGR

@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+using QOVASMPP34ThreadMGR::CService;
+
 namespace {
 const ComRegistry::Registration registration(CService::ProgID, [] { return std::make_unique<CService>(); });
 } // namespace

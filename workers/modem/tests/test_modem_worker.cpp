@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+using QOVAPDUThreadMGR::CService;
+
 namespace {
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 8000)

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QThread>
 
+using QOVASMPP34ThreadMGR::CService;
+
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer t;

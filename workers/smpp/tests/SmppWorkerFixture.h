@@ -36,10 +36,10 @@ protected:
     int tries(int row);
     int count(const QString &sql, const QVariantList &values = {});
     int accountState(int account);
-    std::unique_ptr<CService> start(int account, qint16 expected = 1);
+    std::unique_ptr<QOVASMPP34ThreadMGR::CService> start(int account, qint16 expected = 1);
 
     // Lines of the worker's connection log containing text.
-    static int logLines(const CService &worker, const QString &text);
+    static int logLines(const QOVASMPP34ThreadMGR::CService &worker, const QString &text);
     // Submits the peer accepted per short message text (7-bit, ASCII).
     QHash<QString, int> acceptedByText();
 

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QThread>
 
+using QOVASMPP34ThreadMGR::CService;
+
 namespace {
 
 class SmppFaults : public SmppWorkerFixture

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using QOVASMPP34ThreadMGR::CService;
+
 namespace {
 
 QString hexOf(const QString &latin1) { return SmscPeer::hex(latin1.toLatin1()); }
