@@ -4,7 +4,9 @@
 #include "common/DBType.h"
 #include "platform/com/Apartment.h"
 #include "smpp/session/CSession.h"
+#include "common/SendWindow.h"
 #include "workers/common/SendRules.h"
+#include "workers/common/WorkerClock.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -31,20 +33,9 @@ ErrorRecord nullError(const QString &column)
     return ErrorRecord{94, QStringLiteral("Invalid use of Null (%1)").arg(column), 0, QStringLiteral("QOVASMPP34ThreadMGR")};
 }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
-QString timeOfDay() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
+const QString &today() { return WorkerClock::now().date; }
+const QString &timeOfDay() { return WorkerClock::now().time; }
 QString nonNull(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
-
-QByteArray utf16be(const QString &text)
-{
-    QByteArray octets;
-    octets.reserve(text.size() * 2);
-    for (const QChar c : text) {
-        octets.append(char(c.unicode() >> 8));
-        octets.append(char(c.unicode() & 0xFF));
-    }
-    return octets;
-}
 
 } // namespace
 
@@ -228,6 +219,7 @@ qint16 CService::StopSMPP()
     stopPollAndLink();
     m_closeSeen = false;
     MySession->CloseSession();
+    m_db.flushGroup(); // the states of the last events, before the connection's own
     if (!m_closeSeen && m_db.isPrepared())
         SetAccountState(m_errorFlag ? 2 : 0); // no close event without a connection
     if (m_db.inOutage() && !m_db.heldWrites().isEmpty())
@@ -331,13 +323,6 @@ void CService::MySession_OnMessageStateChanged(const CMessagePtr &Message)
         if (m_inPass)
             m_changedSinceSelect.insert(id);
         if (Message->State == MessageStates::SendPending) {
-            // The session's record of a submit does not carry the part it
-            // belongs to; the record is shared with its later events.
-            if (m_sending.active && Message->concat_msg_ref_num == 0) {
-                Message->concat_msg_ref_num = m_sending.reference;
-                Message->concat_total_segments = m_sending.total;
-                Message->concat_segment_seqnum = m_sending.number;
-            }
             ++m_outstanding[id];
             m_receiptAsked.insert(id, Message->Registered == RegisteredDelivery::AckRequired);
         } else if (Message->State == MessageStates::Sent || Message->State == MessageStates::SendFailed) {
@@ -356,8 +341,6 @@ void CService::MySession_OnMessageStateChanged(const CMessagePtr &Message)
 void CService::UPDATEMESSAGESTATE(const CMessage &Message)
 {
     const qint32 state = Message.State;
-    const QString errorText = QStringLiteral("Error while updating message state for MESSAGE_ID : ")
-        + Message.KavriMessageID + QStringLiteral(". Sub : UPDATEMESSAGESTATE");
     if (state < 1 || state > 10) {
         m_log.write(QStringLiteral("State %1 of MESSAGE_ID : %2 not recorded.").arg(state).arg(Message.KavriMessageID));
         return;
@@ -374,27 +357,55 @@ void CService::UPDATEMESSAGESTATE(const CMessage &Message)
     if (!now)
         return;
 
-    const auto status = m_db.write(WorkerDatabase::UpdatePoolStatus,
-                                   QVariantList{today(), timeOfDay(), now->state, nonNull(now->smscId), now->errorCode,
-                                                now->tries, Message.KavriMessageID.toInt(), now->tries});
-    if (status == WorkerDatabase::Status::Failed) {
-        m_parts.forget(Message.KavriMessageID);
-        LogServiceError(errorText, m_db.lastError(), true);
-        return;
-    }
-    if (const auto kind = UserNotification::smppKind(now->state, now->tries, m_set.noOfTry)) {
-        if (writeNotification(*kind, Message.KavriMessageID, Message.KavriUserID.toInt(), m_accountId,
-                              nonNull(Message.KavriCustomID), Message.KavriAgentID.toInt())
-            == WorkerDatabase::Status::Failed) {
-            LogServiceError(errorText, m_db.lastError(), true);
-            return;
-        }
-    }
+    // Grouped: written with the other events of the group in one transaction,
+    // in event order; a failure is told by groupWriteFailed().
+    m_db.groupWrite(WorkerDatabase::UpdatePoolStatus,
+                    QVariantList{today(), timeOfDay(), now->state, nonNull(now->smscId), now->errorCode, now->tries,
+                                 Message.KavriMessageID.toInt(), now->tries});
+    if (const auto kind = UserNotification::smppKind(now->state, now->tries, m_set.noOfTry))
+        groupNotification(*kind, Message.KavriMessageID, Message.KavriUserID.toInt(), m_accountId,
+                          nonNull(Message.KavriCustomID), Message.KavriAgentID.toInt());
     const bool receipt = m_receiptAsked.value(Message.KavriMessageID, false);
     if (PartStateTracker::isFinal(now->state) || (now->state == 3 && !receipt)) {
         m_parts.forget(Message.KavriMessageID);
         m_receiptAsked.remove(Message.KavriMessageID);
     }
+}
+
+void CService::groupWriteFailed(const WorkerDatabase::HeldWrite &write, const ErrorRecord &error)
+{
+    // SMPP status update: ..., ID, guard; notification: MESSAGE_ID first
+    const bool status = write.command == WorkerDatabase::UpdatePoolStatus;
+    const QString id = write.values.value(status ? 6 : 0).toString();
+    if (status)
+        m_parts.forget(id);
+    LogServiceError(QStringLiteral("Error while updating message state for MESSAGE_ID : ") + id
+                        + QStringLiteral(". Sub : UPDATEMESSAGESTATE"),
+                    error, true);
+}
+
+void CService::waitForWindow()
+{
+    // Responses are read meanwhile; each one raises OnMessageStateChanged.
+    // A stop or a lost session ends the wait (the pass then ends too).
+    if (MySession->PendingSubmits() < SendWindow || !passMayGoOn())
+        return;
+    QEventLoop loop;
+    const auto changed = connect(MySession.get(), &CSession::OnMessageStateChanged, &loop, [&] {
+        if (MySession->PendingSubmits() < SendWindow)
+            loop.quit();
+    });
+    const auto closed = connect(MySession.get(), &CSession::OnSessionClosed, &loop, &QEventLoop::quit);
+    QTimer check; // a stop queued while waiting is seen at the next tick at the latest
+    connect(&check, &QTimer::timeout, &loop, [&] {
+        if (MySession->PendingSubmits() < SendWindow || !passMayGoOn())
+            loop.quit();
+    });
+    check.start(200);
+    while (MySession->PendingSubmits() >= SendWindow && passMayGoOn())
+        loop.exec();
+    disconnect(changed);
+    disconnect(closed);
 }
 
 void CService::DBPollTimer_Timeout()
@@ -427,6 +438,10 @@ void CService::AutoReconnectTimer_Timeout()
 void CService::SENDMESSAGESFROMDB()
 {
     if (m_inPass || m_dbConnection.isEmpty() || m_stopRequested || !m_db.isOpen() || m_db.inOutage())
+        return;
+    // The select reads committed states only: what the last events wrote
+    // must be committed first, or a row just sent would read as due.
+    if (m_db.flushGroup() == WorkerDatabase::Status::Lost || m_db.inOutage())
         return;
     sweepParts();
     const QDateTime now = QDateTime::currentDateTime();
@@ -560,15 +575,13 @@ bool CService::sendRow(const DbResultSet &row)
         const NumericPlanIndicators srcNpi = NumericPlanIndicators(m_set.addrNpi);
         const Priority prio = Priority::Level0;
         const int16_t canned = 0;
-        // UCS-2 goes as its UTF-16BE octets; 7-bit text as text for the session's table
-        m_sending = Sending{true, ref, total, seq};
-        const CPDUSubmitSM::MessageText message = SendRules::isUcs2(coding)
-            ? CPDUSubmitSM::MessageText(utf16be(part))
-            : CPDUSubmitSM::MessageText(part);
+        // as text: the session encodes UCS-2 (8 and 24) as UTF-16BE, 7-bit text by its table
+        const CPDUSubmitSM::MessageText message(part);
         const qint16 result = MySession->SendMessage(id, userId, t, customId, agentId, srcTon, srcNpi, sender,
                                                      destTon, destNpi, *number, prio, QString(), registered, coding,
                                                      canned, message, useTlv, ref, total, seq);
-        m_sending = Sending{};
+        if (result == 1)
+            waitForWindow();
         return result;
     };
 

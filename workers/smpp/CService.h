@@ -49,6 +49,7 @@ protected:
     void stopFromError() override;
     void databaseRestored() override;
     bool sessionUp() const override { return m_sessionUp; }
+    void groupWriteFailed(const WorkerDatabase::HeldWrite &write, const ErrorRecord &error) override;
 
 private:
     struct Settings {
@@ -81,6 +82,9 @@ private:
     void failPoisonRow(const DbResultSet &row, const QString &column);
     void UPDATEMESSAGESTATE(const CMessage &Message);
     void throttle(qint64 sinceMs);
+    // After a submit: while SendWindow submits wait for their response, the
+    // event loop runs until one comes (or the pass may not go on).
+    void waitForWindow();
     bool passMayGoOn() const { return !m_stopRequested && m_sessionUp; }
     void restartTimers();
     void stopPollAndLink();
@@ -104,10 +108,6 @@ private:
     // the row look unsent).
     QSet<QString> m_changedSinceSelect;
     QHash<QString, bool> m_receiptAsked;
-    struct Sending {
-        bool active = false;
-        qint16 reference = 0, total = 0, number = 0;
-    } m_sending; // the part being handed to the session
 };
 
 } // namespace QOVASMPP34ThreadMGR
