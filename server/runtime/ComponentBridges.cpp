@@ -61,6 +61,38 @@ private:
 } // namespace
 #endif
 
+#ifdef QOVA_HAVE_QOVAPDUThreadMGR
+#include "workers/modem/CService.h"
+
+namespace {
+
+class PhoneWorkerFront : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool AccountError READ AccountError)
+
+public:
+    Q_INVOKABLE void setCallerID(const QString &id) { m_worker.setCallerID(id); }
+    Q_INVOKABLE qint16 StartPhone(const QString &mStrDBtype, const QString &mStrDBcon, qint32 accountid,
+                                  const QString &strAgentList)
+    {
+        return m_worker.StartPhone(mStrDBtype, mStrDBcon, accountid, QVariant(strAgentList));
+    }
+    Q_INVOKABLE qint16 StopPhone() { return m_worker.StopPhone(); }
+    Q_INVOKABLE QString DetectPhone(const QString &strPortName, const QString &strIMEI, bool GetInfo,
+                                    qint16 intLatency)
+    {
+        return m_worker.DetectPhone(strPortName, strIMEI, GetInfo, intLatency);
+    }
+    bool AccountError() const { return m_worker.AccountError(); }
+
+private:
+    QOVAPDUThreadMGR::CService m_worker;
+};
+
+} // namespace
+#endif
+
 #ifdef QOVA_HAVE_QOVAMessageProcessor
 #include "processor/CManager.h"
 
@@ -95,12 +127,17 @@ void ComponentBridges::install()
 #ifdef QOVA_HAVE_QOVASMPP34ThreadMGR
     ComRegistry::registerClass(QString::fromLatin1(QOVASMPP34ThreadMGR::CService::ProgID), [] { return std::make_unique<SmppWorkerFront>(); });
 #endif
+#ifdef QOVA_HAVE_QOVAPDUThreadMGR
+    ComRegistry::registerClass(QString::fromLatin1(QOVAPDUThreadMGR::CService::ProgID),
+                               [] { return std::make_unique<PhoneWorkerFront>(); });
+#endif
 #ifdef QOVA_HAVE_QOVAMessageProcessor
     ComRegistry::registerClass(QString::fromLatin1(QOVAMessageProcessor::CManager::ProgID),
                                [] { return std::make_unique<ProcessorFront>(); });
 #endif
 }
 
-#if defined(QOVA_HAVE_QOVATPDataFetch) || defined(QOVA_HAVE_QOVASMPP34ThreadMGR) || defined(QOVA_HAVE_QOVAMessageProcessor)
+#if defined(QOVA_HAVE_QOVATPDataFetch) || defined(QOVA_HAVE_QOVASMPP34ThreadMGR) || defined(QOVA_HAVE_QOVAPDUThreadMGR) \
+    || defined(QOVA_HAVE_QOVAMessageProcessor)
 #include "ComponentBridges.moc"
 #endif
