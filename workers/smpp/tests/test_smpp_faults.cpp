@@ -294,4 +294,90 @@ TEST_F(SmppFaults, PoisonRowsAmongGoodOnes)
     }
 }
 
+// The worker's database connection is killed while a group of state writes
+// is being written: nothing of that group stays, every row is at its last
+// committed state or due again within its tries, and once the database is
+// back the held group is written and every row is sent exactly once.
+TEST_F(SmppFaults, ConnectionKilledInsideAGroupOfStateWrites)
+{
+    for (int round = 0; round < soakRounds(); ++round) {
+        SCOPED_TRACE(round);
+        const int acc = addAccount({{"MAX_MESSAGES", 0}, {"NO_OF_TRY", 3}});
+        QList<int> rows;
+        for (int i = 0; i < 400; ++i)
+            rows << queue(acc, {{"MESSAGE_TEXT", QStringLiteral("group %1 row %2").arg(round).arg(i)}});
+        auto text = [&](int row) { return QStringLiteral("group %1 row %2").arg(round).arg(rows.indexOf(row)); };
+        auto committedStates = [&] {
+            QHash<int, std::pair<int, int>> states;
+            QSqlQuery q = db->exec(QStringLiteral("SELECT ID, MESSAGE_STATUS, TRY_COUNT FROM SMS_MESSAGE_POOL "
+                                                  "WHERE ACCOUNT_ID = ?"),
+                                   {acc});
+            while (q.next())
+                states.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt()});
+            return states;
+        };
+
+        worker = start(acc);
+        WorkerDatabase &wdb = worker->database();
+        qint64 connectionId = -1;
+        {
+            const auto id = wdb.connection().query(QStringLiteral("SELECT CONNECTION_ID()"));
+            ASSERT_TRUE(id && !id->isEmpty());
+            connectionId = id->value(0).toLongLong();
+        }
+        int groups = 0;
+        bool killed = false;
+        QHash<int, std::pair<int, int>> before; // what was committed when the connection went
+        wdb.setGroupWriteHook([&](qsizetype written) {
+            if (written == 1)
+                ++groups;
+            if (killed || groups < 2 || written != 10)
+                return;
+            killed = true;
+            before = committedStates();
+            db->exec(QStringLiteral("KILL CONNECTION %1").arg(connectionId)); // KILL takes no bound value
+        });
+        ASSERT_TRUE(waitUntil([&] { return killed && wdb.inOutage(); }));
+        wdb.setGroupWriteHook({});
+
+        const QHash<int, std::pair<int, int>> after = committedStates();
+        EXPECT_EQ(after, before); // nothing of the group that was being written
+        const QHash<QString, int> acceptedSoFar = acceptedByText();
+        int sent = 0;
+        for (int row : rows) {
+            const auto [state, tried] = after.value(row);
+            SCOPED_TRACE(row);
+            if (state == 3) {
+                ++sent;
+                EXPECT_EQ(acceptedSoFar.value(text(row)), 1); // a state that was reached
+            } else {
+                EXPECT_TRUE(state == 0 || state == 1) << state;
+                EXPECT_LT(tried, 3); // due again within its tries
+            }
+        }
+        EXPECT_GT(sent, 0); // earlier groups stayed
+        EXPECT_FALSE(wdb.heldWrites().isEmpty());
+
+        // Back: the held states are written; nothing is sent twice.
+        wdb.tryReopen();
+        ASSERT_FALSE(wdb.inOutage());
+        ASSERT_TRUE(waitUntil([&] {
+            for (int row : rows)
+                if (status(row) != 3)
+                    return false;
+            return true;
+        }, 20000));
+        worker->StopSMPP();
+        const QHash<QString, int> accepted = acceptedByText();
+        for (int row : rows) {
+            EXPECT_EQ(accepted.value(text(row)), 1) << row;
+            EXPECT_EQ(tries(row), 1) << row;
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SMS_USERMESSAGE WHERE ACCOUNT_ID = ?"), {acc}), rows.size());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT MESSAGE_ID) FROM SMS_USERMESSAGE WHERE ACCOUNT_ID = ?"), {acc}),
+                  rows.size());
+        worker.reset();
+    }
+}
+
 } // namespace
