@@ -41,6 +41,8 @@ void WorkerDatabase::close()
     if (!m_outage && m_connection.isOpen())
         flushGroup();
     m_group.clear();
+    m_lastStatusOf.clear();
+    m_groupEvents = 0;
     m_groupTimer->stop();
     m_reopenTimer->StopTimer();
     m_outage = false;
@@ -176,8 +178,10 @@ WorkerDatabase::Status WorkerDatabase::groupWrite(Command command, const QVarian
         m_held.append(HeldWrite{command, values});
         return Status::Held;
     }
-    m_group.append(HeldWrite{command, values});
-    if (m_group.size() >= GroupWrites) {
+    ++m_groupEvents;
+    if (!coalesce(command, values))
+        m_group.append(HeldWrite{command, values});
+    if (m_groupEvents >= GroupWrites) {
         flushGroup();
         return Status::Grouped; // a failure is told by the flush
     }
@@ -186,9 +190,33 @@ WorkerDatabase::Status WorkerDatabase::groupWrite(Command command, const QVarian
     return Status::Grouped;
 }
 
+bool WorkerDatabase::coalesce(Command command, const QVariantList &values)
+{
+    // SMPP status update: ..., TRY_COUNT (5), ID (6), guard (7). A later
+    // update of the same row and try inside one transaction leaves exactly
+    // what the two in order leave: the earlier one sets TRY_COUNT to the
+    // guard, so the later one matches whenever the earlier did, and misses
+    // whenever it missed. The earlier one is then replaced in its place.
+    if (command != UpdatePoolStatus || values.size() != 8 || values[5] != values[7])
+        return false;
+    const qint64 id = values[6].toLongLong();
+    const auto at = m_lastStatusOf.constFind(id);
+    if (at != m_lastStatusOf.cend()) {
+        QVariantList &earlier = m_group[*at].values;
+        if (earlier[5] == earlier[7] && earlier[7] == values[7]) {
+            earlier = values;
+            return true;
+        }
+    }
+    m_lastStatusOf.insert(id, m_group.size());
+    return false;
+}
+
 WorkerDatabase::Status WorkerDatabase::flushGroup()
 {
     m_groupTimer->stop();
+    m_lastStatusOf.clear();
+    m_groupEvents = 0;
     if (m_group.isEmpty())
         return Status::Ok;
     if (m_outage) {
@@ -278,6 +306,8 @@ void WorkerDatabase::beginOutage()
     m_groupTimer->stop();
     m_held = m_group + m_held;
     m_group.clear();
+    m_lastStatusOf.clear();
+    m_groupEvents = 0;
     m_connection.close();
     m_reopenTimer->StartTimer();
     emit outageBegan(m_lastError);

@@ -4,6 +4,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbResultSet.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -88,7 +89,9 @@ public:
     // A write for the current group (Status::Grouped), in order after the
     // group's earlier writes; during an outage it is held (Status::Held).
     Status groupWrite(Command command, const QVariantList &values);
-    // Writes the group in one transaction, each write in its order. Ok when
+    // Writes the group in one transaction, each write in its order (a status
+    // update of a row and try takes the place of the group's earlier one:
+    // what is committed is the same). Ok when
     // committed, Failed when a write failed with a statement error (each
     // one is told by groupWriteFailed; the others are committed), Lost when
     // the connection went: nothing of the group stays, it is held in order
@@ -122,6 +125,8 @@ private:
     Status run(Command command, const QVariantList &values, qint64 *rowsAffected);
     Status classify(const QString &error);
     void beginOutage();
+    // true when the write replaced an equivalent earlier one of the group
+    bool coalesce(Command command, const QVariantList &values);
     bool prepareAll();
 
     DbConnection m_connection;
@@ -133,6 +138,8 @@ private:
     bool m_outage = false;
     QList<HeldWrite> m_held;
     QList<HeldWrite> m_group;
+    qsizetype m_groupEvents = 0;           // writes asked for since the group began
+    QHash<qint64, qsizetype> m_lastStatusOf; // row id -> its status update in m_group
     std::function<void(qsizetype)> m_groupHook;
     ErrorRecord m_lastError;
     CTimeout *m_reopenTimer; // child

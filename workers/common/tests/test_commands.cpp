@@ -160,7 +160,8 @@ TEST(WorkerCommandGroups, WrittenTogetherInOrderByCountTimeOrFlush)
     db.groupWrite(WorkerDatabase::InsertUserNotification, notificationWrite(1));
     db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(2, 1, 2));
     db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(2, 3, 1));
-    EXPECT_EQ(db.groupedWrites(), 6);
+    // Row 1's 3 takes the place of its 1 (same try); row 2's writes of other tries stay apart.
+    EXPECT_EQ(db.groupedWrites(), 5);
     EXPECT_EQ(states(tdb), QStringLiteral("0/0 0/0 0/0")); // nothing before the group is written
     EXPECT_EQ(db.flushGroup(), Status::Ok);
     EXPECT_EQ(db.groupedWrites(), 0);
