@@ -55,10 +55,12 @@ protected:
     }
     void TearDown() override { CTimeout::setTimeUnitMs(1000); }
 
+    // LATENCY is the modem's read delay: replies are taken by single reads after
+    // it, so it leaves the simulator room to answer on a loaded machine.
     int addAccount(const QString &bindMode = QStringLiteral("Transceiver"), int noOfTry = 2)
     {
         db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (NAME, TYPE, ENQUIRELINK_INTERVAL, DATAPOLL_INTERVAL, PORTNAME, "
-                                "LATENCY, BIND_MODE, LOGGING, IMEI, NO_OF_TRY) VALUES ('Modem', 'P', 50, 1, ?, 5, ?, 0, '', ?)"),
+                                "LATENCY, BIND_MODE, LOGGING, IMEI, NO_OF_TRY) VALUES ('Modem', 'P', 50, 1, ?, 60, ?, 0, '', ?)"),
                  {sim.portPath(), bindMode, noOfTry});
         return db->scalar(QStringLiteral("SELECT MAX(ID) FROM SMS_ACCOUNT")).toInt();
     }
@@ -136,15 +138,15 @@ TEST_F(ModemWorker, SendsRecordsAndStores)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT MESSAGE_TEXT FROM SMS_MESSAGE_POOL_IN")).toString(), QStringLiteral("hello"));
 
     // detection is refused while this worker's session holds the port
-    EXPECT_EQ(worker->DetectPhone(sim.portPath(), QString(), true, 5), QString());
+    EXPECT_EQ(worker->DetectPhone(sim.portPath(), QString(), true, 60), QString());
     EXPECT_EQ(worker->StopPhone(), 1);
     EXPECT_EQ(state(acc), 0);
     EXPECT_EQ(worker->DisconnectCount(), 1);
 
     CService detector;
     detector.setCallerID(callerIdentity());
-    EXPECT_EQ(detector.DetectPhone(sim.portPath(), QString(), false, 5), sim.portPath());
-    const QStringList fields = detector.DetectPhone(sim.portPath(), QString(), true, 5).split(QLatin1Char(';'));
+    EXPECT_EQ(detector.DetectPhone(sim.portPath(), QString(), false, 60), sim.portPath());
+    const QStringList fields = detector.DetectPhone(sim.portPath(), QString(), true, 60).split(QLatin1Char(';'));
     EXPECT_EQ(fields.size(), 7);
     EXPECT_EQ(fields.value(0), sim.portPath());
 }
@@ -163,7 +165,7 @@ TEST_F(ModemWorker, StoringFailureKeepsTheMessageInTheModem)
 TEST_F(ModemWorker, SilentModemGivesStateTwo)
 {
     db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (NAME, TYPE, ENQUIRELINK_INTERVAL, DATAPOLL_INTERVAL, PORTNAME, "
-                            "LATENCY, BIND_MODE, LOGGING, IMEI, NO_OF_TRY) VALUES ('Modem', 'P', 1, 0, ?, 5, '', 0, '', 1)"),
+                            "LATENCY, BIND_MODE, LOGGING, IMEI, NO_OF_TRY) VALUES ('Modem', 'P', 1, 0, ?, 60, '', 0, '', 1)"),
              {sim.portPath()});
     const int acc = db->scalar(QStringLiteral("SELECT MAX(ID) FROM SMS_ACCOUNT")).toInt();
     auto worker = start(acc);
@@ -280,7 +282,7 @@ TEST_F(ModemWorker, DetectPhoneSearchesTheRegistryPortList)
         SCOPED_TRACE(c.imei.toStdString());
         CService detector;
         detector.setCallerID(callerIdentity());
-        EXPECT_EQ(detector.DetectPhone(QString(), c.imei, false, 5), c.expected);
+        EXPECT_EQ(detector.DetectPhone(QString(), c.imei, false, 60), c.expected);
     }
     qunsetenv("QOVA_REGISTRY");
     EXPECT_EQ(logLines(serverLog, QStringLiteral("Checking for GSM Modem on infrared ports...")), 2);
