@@ -50,6 +50,7 @@ void WorkerDatabase::close()
     m_prepared = false;
     for (auto &command : m_commands)
         command.reset();
+    m_notificationRows.clear();
     m_connection.close();
 }
 
@@ -75,6 +76,7 @@ bool WorkerDatabase::prepareCommands(const QString &dbTypeWord, bool smpp, int b
 bool WorkerDatabase::prepareAll()
 {
     m_prepared = false;
+    m_notificationRows.clear();
     for (int i = 0; i < CommandCount; ++i) {
         m_commands[i] = std::make_unique<DbCommand>(m_connection);
         if (m_sql[i].isEmpty())
@@ -86,6 +88,53 @@ bool WorkerDatabase::prepareAll()
     }
     m_prepared = true;
     return true;
+}
+
+DbCommand *WorkerDatabase::notificationRows(int rows)
+{
+    auto at = m_notificationRows.find(rows);
+    if (at != m_notificationRows.end())
+        return at->get();
+    const QString sql = WorkerSql::insertUserNotifications(rows).forWord(m_dbTypeWord);
+    if (sql.isEmpty())
+        return nullptr;
+    auto command = std::make_shared<DbCommand>(m_connection);
+    if (!command->prepare(sql)) {
+        m_lastError = ErrorRecord{ProviderError, command->lastError(), 0, QStringLiteral("QovaDb")};
+        return nullptr;
+    }
+    m_notificationRows.insert(rows, command);
+    return command.get();
+}
+
+WorkerDatabase::Status WorkerDatabase::runNotifications(const QList<HeldWrite> &group, qsizetype first,
+                                                        qsizetype count, QList<std::pair<HeldWrite, ErrorRecord>> &failed)
+{
+    auto oneByOne = [&] {
+        for (qsizetype i = first; i < first + count; ++i) {
+            const Status s = run(InsertUserNotification, group[i].values, nullptr);
+            if (s == Status::Lost)
+                return Status::Lost;
+            if (s == Status::Failed)
+                failed.append({group[i], m_lastError});
+        }
+        return Status::Ok;
+    };
+    if (count == 1)
+        return oneByOne();
+    DbCommand *cmd = notificationRows(int(count));
+    if (!cmd)
+        return m_connection.isOpen() ? oneByOne() : Status::Lost;
+    QVariantList values;
+    values.reserve(count * group[first].values.size());
+    for (qsizetype i = first; i < first + count; ++i)
+        values += group[i].values;
+    if (cmd->execute(values))
+        return Status::Ok;
+    // a failed statement leaves none of its rows; the transaction goes on
+    if (classify(cmd->lastError()) == Status::Lost)
+        return Status::Lost;
+    return oneByOne();
 }
 
 QString WorkerDatabase::sqlOf(Command command) const
@@ -244,8 +293,28 @@ WorkerDatabase::Status WorkerDatabase::flushGroup()
         if (begun == Status::Failed)
             return Status::Failed; // not reached with a live connection
     }
+    // Notification rows wait for a multi-row insert: nothing in the group
+    // reads them, so writing them later in the same transaction commits the
+    // same; every other write keeps its place.
     QList<std::pair<HeldWrite, ErrorRecord>> failed;
+    QList<qsizetype> notifications;
+    auto writeNotifications = [&] {
+        QList<HeldWrite> rows;
+        rows.reserve(notifications.size());
+        for (qsizetype at : std::as_const(notifications))
+            rows.append(group[at]);
+        notifications.clear();
+        return rows.isEmpty() ? Status::Ok : runNotifications(rows, 0, rows.size(), failed);
+    };
     for (qsizetype i = 0; i < group.size(); ++i) {
+        if (group[i].command == InsertUserNotification && group[i].values.size() == 8) {
+            notifications.append(i);
+            if (notifications.size() >= NotificationRows && writeNotifications() == Status::Lost)
+                return lost();
+            if (m_groupHook)
+                m_groupHook(i + 1);
+            continue;
+        }
         const Status s = run(group[i].command, group[i].values, nullptr);
         if (s == Status::Lost)
             return lost();
@@ -254,6 +323,8 @@ WorkerDatabase::Status WorkerDatabase::flushGroup()
         if (m_groupHook)
             m_groupHook(i + 1);
     }
+    if (writeNotifications() == Status::Lost)
+        return lost();
     if (own && !m_connection.commit()) {
         if (classify(m_connection.lastError()) == Status::Lost)
             return lost();

@@ -65,6 +65,9 @@ public:
     // GroupWrites writes or GroupMs after its first one, whichever is first.
     static constexpr int GroupWrites = 500;
     static constexpr int GroupMs = 50;
+    // A group's notification rows go to the server in multi-row inserts of
+    // up to NotificationRows rows each.
+    static constexpr int NotificationRows = 50;
 
     explicit WorkerDatabase(QObject *parent = nullptr);
     ~WorkerDatabase() override;
@@ -98,7 +101,8 @@ public:
     // for the end of the outage. Ok for an empty group.
     Status flushGroup();
     qsizetype groupedWrites() const { return m_group.size(); }
-    // Test seam: runs after each write of a group inside its transaction.
+    // Test seam: runs after each write of a group inside its transaction (a
+    // notification row counts as written once it waits for its insert).
     void setGroupWriteHook(std::function<void(qsizetype written)> hook) { m_groupHook = std::move(hook); }
 
     Status beginTransaction();
@@ -128,10 +132,17 @@ private:
     // true when the write replaced an equivalent earlier one of the group
     bool coalesce(Command command, const QVariantList &values);
     bool prepareAll();
+    // The grouped notification insert of `rows` rows, prepared on first use.
+    DbCommand *notificationRows(int rows);
+    // Writes group[first..first+count) (all notifications) in one statement;
+    // after a statement error each row again on its own, to tell which failed.
+    Status runNotifications(const QList<HeldWrite> &group, qsizetype first, qsizetype count,
+                            QList<std::pair<HeldWrite, ErrorRecord>> &failed);
 
     DbConnection m_connection;
     std::array<std::unique_ptr<DbCommand>, CommandCount> m_commands;
     std::array<QString, CommandCount> m_sql;
+    QHash<int, std::shared_ptr<DbCommand>> m_notificationRows; // rows -> prepared command
     QString m_connectionString;
     QString m_dbTypeWord;
     bool m_prepared = false;

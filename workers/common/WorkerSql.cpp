@@ -1,5 +1,7 @@
 #include "workers/common/WorkerSql.h"
 
+#include <QStringList>
+
 namespace {
 
 const QString DueCondition = QStringLiteral(
@@ -48,12 +50,36 @@ QString WorkerSql::updatePoolStatus(bool withSmscId)
         + QStringLiteral("ERROR_CODE = ?, TRY_COUNT = ? WHERE ID = ? AND COALESCE(TRY_COUNT, 0) <= ?");
 }
 
+namespace {
+const QString NotificationColumns = QStringLiteral(
+    "SMS_USERMESSAGE (MESSAGE_ID, TYPE, USER_ID, ACCOUNT_ID, "
+    "MESSAGE_FROM, MESSAGE_TEXT, CUSTOM_ID, AGENT_ID, RECEIVE_DATE, RECEIVE_TIME)");
+const SqlText NotificationValues = withClock(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, "), QStringLiteral(")"));
+} // namespace
+
 SqlText WorkerSql::insertUserNotification()
 {
-    return withClock(QStringLiteral("INSERT INTO SMS_USERMESSAGE (MESSAGE_ID, TYPE, USER_ID, ACCOUNT_ID, "
-                                    "MESSAGE_FROM, MESSAGE_TEXT, CUSTOM_ID, AGENT_ID, RECEIVE_DATE, RECEIVE_TIME) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, "),
-                     QStringLiteral(")"));
+    return insertUserNotifications(1);
+}
+
+SqlText WorkerSql::insertUserNotifications(int rows)
+{
+    const int n = qMax(1, rows);
+    SqlText text;
+    const QString insert = QStringLiteral("INSERT INTO ") + NotificationColumns + QStringLiteral(" VALUES ");
+    QStringList sqlServer;
+    QStringList mySql;
+    QStringList oracle;
+    for (int i = 0; i < n; ++i) {
+        sqlServer << NotificationValues.sqlServer;
+        mySql << NotificationValues.mySql;
+        oracle << QStringLiteral("INTO ") + NotificationColumns + QStringLiteral(" VALUES ") + NotificationValues.oracle;
+    }
+    text.sqlServer = insert + sqlServer.join(QStringLiteral(", "));
+    text.mySql = insert + mySql.join(QStringLiteral(", "));
+    text.oracle = n == 1 ? insert + NotificationValues.oracle
+                         : QStringLiteral("INSERT ALL ") + oracle.join(QLatin1Char(' ')) + QStringLiteral(" SELECT * FROM DUAL");
+    return text;
 }
 
 SqlText WorkerSql::insertIncoming(bool withMessageTo)

@@ -16,6 +16,9 @@ public:
     // try never overwrites a newer one.
     static QString updatePoolStatus(bool withSmscId);
     static SqlText insertUserNotification();
+    // The same insert with `rows` value tuples (at least one), all bound:
+    // one statement for a group's notification rows.
+    static SqlText insertUserNotifications(int rows);
     // A received message of one part (or a joined long one written by the
     // store), receive date and time from the database clock.
     static SqlText insertIncoming(bool withMessageTo);
