@@ -3,6 +3,8 @@
 #include "testing/db/TestDatabase.h"
 #include "workers/common/UserNotification.h"
 #include "workers/common/WorkerDatabase.h"
+#include "workers/common/WorkerSql.h"
+#include "platform/db/DbCommand.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -195,6 +197,93 @@ TEST(WorkerCommandGroups, WrittenTogetherInOrderByCountTimeOrFlush)
     EXPECT_EQ(failed[0].command, WorkerDatabase::InsertUserNotification);
     EXPECT_FALSE(db.inOutage());
     EXPECT_EQ(states(tdb), QStringLiteral("4/1 3/2 3/%1").arg(WorkerDatabase::GroupWrites));
+}
+
+// A group's notifications go in multi-row inserts of NotificationRows rows
+// and a shorter remainder; a bad row in one is told alone, its neighbours stay.
+TEST(WorkerCommandGroups, NotificationRowsWrittenInMultiRowInserts)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    WorkerDatabase db;
+    ASSERT_TRUE(db.open(tdb.connectionString()));
+    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    addRows(tdb, 2);
+    QList<WorkerDatabase::HeldWrite> failed;
+    QObject::connect(&db, &WorkerDatabase::groupWriteFailed,
+                     [&](const WorkerDatabase::HeldWrite &w, const ErrorRecord &) { failed << w; });
+    auto written = [&] {
+        QSqlQuery q = tdb.exec(QStringLiteral("SELECT MESSAGE_ID, MESSAGE_TEXT, CUSTOM_ID, RECEIVE_DATE IS NOT NULL "
+                                              "FROM SMS_USERMESSAGE ORDER BY ID"));
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1:%2:%3:%4")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        return out;
+    };
+
+    const int count = 2 * WorkerDatabase::NotificationRows + 7;
+    QStringList expected;
+    for (int id = 1; id <= count; ++id) {
+        db.groupWrite(WorkerDatabase::InsertUserNotification, notificationWrite(id));
+        expected << QStringLiteral("%1:n%1::1").arg(id);
+        if (id == 60)
+            db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(1, 3, 1));
+    }
+    EXPECT_EQ(db.flushGroup(), Status::Ok);
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(written(), expected); // each once, in event order, every value bound in its place
+    EXPECT_EQ(states(tdb), QStringLiteral("3/1 0/0"));
+
+    // Row 5 of a full insert and the middle of a remainder of 3 are too long
+    // for CUSTOM_ID: those two fail, every other row and the update stay.
+    tdb.exec(QStringLiteral("DELETE FROM SMS_USERMESSAGE"));
+    expected.clear();
+    const QString tooLong(21, QLatin1Char('c'));
+    for (int id = 1; id <= WorkerDatabase::NotificationRows + 3; ++id) {
+        QVariantList values = notificationWrite(id);
+        const bool bad = id == 5 || id == WorkerDatabase::NotificationRows + 2;
+        if (bad)
+            values[6] = tooLong;
+        else
+            expected << QStringLiteral("%1:n%1::1").arg(id);
+        db.groupWrite(WorkerDatabase::InsertUserNotification, values);
+    }
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(2, 3, 1));
+    EXPECT_EQ(db.flushGroup(), Status::Failed);
+    EXPECT_FALSE(db.inOutage());
+    ASSERT_EQ(failed.size(), 2);
+    EXPECT_EQ(failed[0].values.value(0).toInt(), 5);
+    EXPECT_EQ(failed[1].values.value(0).toInt(), WorkerDatabase::NotificationRows + 2);
+    EXPECT_EQ(written(), expected);
+    EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1"));
+}
+
+TEST(WorkerCommandGroups, NotificationRowsTextPerDialect)
+{
+    const struct {
+        const char *word;
+        const char *head;
+        const char *tail;
+    } cases[] = {
+        {"MYSQL", "INSERT INTO SMS_USERMESSAGE (", "DATE_FORMAT(NOW() , '%T'))"},
+        {"SQL", "INSERT INTO SMS_USERMESSAGE (", "CONVERT(VARCHAR(8) , GETDATE() , 108))"},
+        {"ORACLE", "INSERT ALL INTO SMS_USERMESSAGE (", ") SELECT * FROM DUAL"},
+    };
+    for (const auto &c : cases) {
+        for (int rows : {1, 2, WorkerDatabase::NotificationRows}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.word)).arg(rows).toStdString());
+            const QString text = WorkerSql::insertUserNotifications(rows).forWord(QLatin1String(c.word));
+            EXPECT_EQ(DbCommand::countPlaceholders(text), 8 * rows);
+            EXPECT_EQ(text.count(QStringLiteral("SMS_USERMESSAGE")),
+                      QLatin1String(c.word) == QLatin1String("ORACLE") ? rows : 1);
+            if (rows == 1) {
+                EXPECT_EQ(text, WorkerSql::insertUserNotification().forWord(QLatin1String(c.word)));
+            } else {
+                EXPECT_TRUE(text.startsWith(QLatin1String(c.head))) << text.toStdString();
+                EXPECT_TRUE(text.endsWith(QLatin1String(c.tail))) << text.toStdString();
+            }
+        }
+    }
 }
 
 TEST(WorkerCommandGroups, ConnectionKilledInsideAGroupLeavesTheCommittedStatesAndWritesTheGroupAfter)
