@@ -357,18 +357,7 @@ void CSession::MySocket_OnError(int16_t Number, QString &Description, int32_t, c
         log(QStringLiteral("Network connection dropped."));
         log(QStringLiteral("Error Number : ") + QString::number(Number));
         log(QStringLiteral("Error Description : ") + Description);
-        if (m_closeWait) {
-            CloseNetwork();
-        } else if (isBound()) {
-            emit OnSessionError(ESME::ESME_CSOCKETERROR, errText(1005));
-            CloseNetwork();
-        } else if (m_bindOutcome == BindOutcome::Waiting) {
-            m_bindOutcome = BindOutcome::Failed;
-            m_bindError = ESME::ESME_CSOCKETERROR;
-            wakeWaits();
-        } else {
-            CloseNetwork();
-        }
+        connectionLost(ESME::ESME_CSOCKETERROR, QString());
     });
 }
 
@@ -376,20 +365,28 @@ void CSession::MySocket_OnError(int16_t Number, QString &Description, int32_t, c
 void CSession::MySocket_OnClose()
 {
     trapped("MySocket_OnClose", [&] {
-        if (m_closeWait) {
-            CloseNetwork();
-        } else if (isBound()) {
-            log(QStringLiteral("Network connection abmormally closed by SMSC."));
-            emit OnSessionError(ESME::ESME_CNETWORKERROR, errText(1004));
-            CloseNetwork();
-        } else if (m_bindOutcome == BindOutcome::Waiting) {
-            m_bindOutcome = BindOutcome::Failed;
-            m_bindError = ESME::ESME_CSOCKETERROR;
-            wakeWaits();
-        } else {
-            CloseNetwork();
-        }
+        connectionLost(ESME::ESME_CNETWORKERROR, QStringLiteral("Network connection abmormally closed by SMSC."));
     });
+}
+
+// A bound session reports the loss and closes; a bind that waits fails; an
+// orderly close or an idle connection just closes.
+void CSession::connectionLost(ESME boundError, const QString &boundLine)
+{
+    if (m_closeWait) {
+        CloseNetwork();
+    } else if (isBound()) {
+        if (!boundLine.isEmpty())
+            log(boundLine);
+        emit OnSessionError(boundError, errText(int32_t(boundError)));
+        CloseNetwork();
+    } else if (m_bindOutcome == BindOutcome::Waiting) {
+        m_bindOutcome = BindOutcome::Failed;
+        m_bindError = ESME::ESME_CSOCKETERROR;
+        wakeWaits();
+    } else {
+        CloseNetwork();
+    }
 }
 
 void CSession::CloseNetwork()

@@ -157,6 +157,7 @@ private:
     void SendGenericNACK(int32_t status, const QVariant &sequence = QVariant());
     void StoreSubmittedMessage(const CMessagePtr &message, int32_t sequence);
     void CloseNetwork();
+    void connectionLost(ESME boundError, const QString &boundLine);
 
     // Receive path: frames the accumulator and handles each whole PDU.
     void takeOctets(const QByteArray &octets);

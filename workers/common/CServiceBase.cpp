@@ -162,3 +162,21 @@ void CServiceBase::onHeldWriteFailed(const WorkerDatabase::HeldWrite &write, con
     Q_UNUSED(write);
     m_log.writeErrorBlock(error, QStringLiteral("Error while writing a held state after the database outage."));
 }
+
+DbResultSet CServiceBase::accountRow()
+{
+    auto rows = m_db.connection().query(QStringLiteral("SELECT * FROM SMS_ACCOUNT WHERE ID = ?"), {m_accountId});
+    if (!rows)
+        throw ErrorException(ErrorRecord{qint32(0x80004005), m_db.connection().lastError(), 0, QStringLiteral("QovaDb")});
+    return std::move(*rows);
+}
+
+qint16 CServiceBase::failStart(const ErrorRecord &error, const char *progId)
+{
+    m_lastError = error;
+    m_lastError.description = m_db.connection().maskText(m_lastError.description);
+    if (m_lastError.source.isEmpty())
+        m_lastError.source = QString::fromLatin1(progId);
+    m_db.close();
+    return 0;
+}

@@ -79,6 +79,13 @@ protected:
 
     void resetRefCounter() { m_refNumber = 0; }
 
+    // The connection's SMS_ACCOUNT row; an empty set when there is none.
+    // Throws ErrorException when the query fails.
+    DbResultSet accountRow();
+    // A start that failed: keeps its error (masked, source progId when it has
+    // none) for the caller and closes the database. Returns 0.
+    qint16 failStart(const ErrorRecord &error, const char *progId);
+
     WorkerDatabase m_db;
     ConnectionLog m_log;
     std::unique_ptr<ReceivedMessageStore> m_store;

@@ -6,6 +6,7 @@
 #include "platform/com/Apartment.h"
 #include "util/RotatingLog.h"
 #include "workers/common/SendRules.h"
+#include "workers/common/WorkerClock.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -24,8 +25,8 @@ ErrorRecord nullError(const QString &column)
     return ErrorRecord{94, QStringLiteral("Invalid use of Null (%1)").arg(column), 0, QStringLiteral("QOVAPDUThreadMGR")};
 }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
-QString timeOfDay() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
+const QString &today() { return WorkerClock::now().date; }
+const QString &timeOfDay() { return WorkerClock::now().time; }
 
 } // namespace
 
@@ -109,23 +110,15 @@ qint16 CService::StartPhone(const QString &mStrDBtype, const QString &mStrDBcon,
             m_log.write(m_name + QStringLiteral(" started without Agents "));
         return 1;
     } catch (const ErrorException &e) {
-        m_lastError = e.record();
-        m_lastError.description = m_db.connection().maskText(m_lastError.description);
-        if (m_lastError.source.isEmpty())
-            m_lastError.source = QString::fromLatin1(ProgID);
-        m_db.close();
-        return 0;
+        return failStart(e.record(), ProgID);
     }
 }
 
 bool CService::LoadAccount()
 {
-    const auto rows = m_db.connection().query(QStringLiteral("SELECT * FROM SMS_ACCOUNT WHERE ID = ?"), {m_accountId});
-    if (!rows)
-        throw ErrorException(ErrorRecord{qint32(0x80004005), m_db.connection().lastError(), 0, QStringLiteral("QovaDb")});
-    if (rows->isEmpty())
+    const DbResultSet r = accountRow();
+    if (r.isEmpty())
         return false;
-    const DbResultSet &r = *rows;
     auto req = [&](const char *column) {
         const QString c = QString::fromLatin1(column);
         if (r.isNull(c))

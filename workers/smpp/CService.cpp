@@ -114,23 +114,15 @@ qint16 CService::StartSMPP(const QString &mStrDBtype, const QString &mStrDBcon, 
         m_db.close();
         return 0;
     } catch (const ErrorException &e) {
-        m_lastError = e.record();
-        m_lastError.description = m_db.connection().maskText(m_lastError.description);
-        if (m_lastError.source.isEmpty())
-            m_lastError.source = QString::fromLatin1(ProgID);
-        m_db.close();
-        return 0;
+        return failStart(e.record(), ProgID);
     }
 }
 
 bool CService::LoadAccount()
 {
-    const auto rows = m_db.connection().query(QStringLiteral("SELECT * FROM SMS_ACCOUNT WHERE ID = ?"), {m_accountId});
-    if (!rows)
-        throw ErrorException(ErrorRecord{qint32(0x80004005), m_db.connection().lastError(), 0, QStringLiteral("QovaDb")});
-    if (rows->isEmpty())
+    const DbResultSet r = accountRow();
+    if (r.isEmpty())
         return false;
-    const DbResultSet &r = *rows;
     auto req = [&](const char *column) {
         const QString c = QString::fromLatin1(column);
         if (r.isNull(c))

@@ -302,8 +302,9 @@ TEST_F(SessionTest, SubmitsAsPartOneEncodesThem)
         EXPECT_EQ(events[0].message.concat_msg_ref_num, c.ref) << c.name;
         EXPECT_EQ(events[0].message.concat_total_segments, c.total) << c.name;
         EXPECT_EQ(events[0].message.concat_segment_seqnum, c.seq) << c.name;
-        if (givenText)
+        if (givenText) {
             EXPECT_EQ(events[0].message.ShortMessage, *givenText) << c.name;
+        }
 
         const auto pdu = peer->waitForPdu(QStringLiteral("submit_sm"), 2000, from);
         ASSERT_TRUE(pdu) << c.name;
