@@ -5,6 +5,7 @@
 #include "platform/db/DbCommand.h"
 #include "workers/common/WorkerSql.h"
 
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -50,7 +51,7 @@ void WorkerDatabase::close()
     m_prepared = false;
     for (auto &command : m_commands)
         command.reset();
-    m_notificationRows.clear();
+    m_multiRow.clear();
     m_connection.close();
 }
 
@@ -76,7 +77,7 @@ bool WorkerDatabase::prepareCommands(const QString &dbTypeWord, bool smpp, int b
 bool WorkerDatabase::prepareAll()
 {
     m_prepared = false;
-    m_notificationRows.clear();
+    m_multiRow.clear();
     for (int i = 0; i < CommandCount; ++i) {
         m_commands[i] = std::make_unique<DbCommand>(m_connection);
         if (m_sql[i].isEmpty())
@@ -90,45 +91,48 @@ bool WorkerDatabase::prepareAll()
     return true;
 }
 
-DbCommand *WorkerDatabase::notificationRows(int rows)
+DbCommand *WorkerDatabase::multiRow(Command command, int rows)
 {
-    auto at = m_notificationRows.find(rows);
-    if (at != m_notificationRows.end())
+    const std::pair<int, int> key{command, rows};
+    auto at = m_multiRow.find(key);
+    if (at != m_multiRow.end())
         return at->get();
-    const QString sql = WorkerSql::insertUserNotifications(rows).forWord(m_dbTypeWord);
+    const SqlText text = command == UpdatePoolStatus ? WorkerSql::updatePoolStatuses(rows)
+                                                     : WorkerSql::insertUserNotifications(rows);
+    const QString sql = text.forWord(m_dbTypeWord);
     if (sql.isEmpty())
         return nullptr;
-    auto command = std::make_shared<DbCommand>(m_connection);
-    if (!command->prepare(sql)) {
-        m_lastError = ErrorRecord{ProviderError, command->lastError(), 0, QStringLiteral("QovaDb")};
+    auto prepared = std::make_shared<DbCommand>(m_connection);
+    if (!prepared->prepare(sql)) {
+        m_lastError = ErrorRecord{ProviderError, prepared->lastError(), 0, QStringLiteral("QovaDb")};
         return nullptr;
     }
-    m_notificationRows.insert(rows, command);
-    return command.get();
+    m_multiRow.insert(key, prepared);
+    return prepared.get();
 }
 
-WorkerDatabase::Status WorkerDatabase::runNotifications(const QList<HeldWrite> &group, qsizetype first,
-                                                        qsizetype count, QList<std::pair<HeldWrite, ErrorRecord>> &failed)
+WorkerDatabase::Status WorkerDatabase::runRows(Command command, const QList<HeldWrite> &writes,
+                                               QList<std::pair<HeldWrite, ErrorRecord>> &failed)
 {
     auto oneByOne = [&] {
-        for (qsizetype i = first; i < first + count; ++i) {
-            const Status s = run(InsertUserNotification, group[i].values, nullptr);
+        for (const HeldWrite &w : writes) {
+            const Status s = run(command, w.values, nullptr);
             if (s == Status::Lost)
                 return Status::Lost;
             if (s == Status::Failed)
-                failed.append({group[i], m_lastError});
+                failed.append({w, m_lastError});
         }
         return Status::Ok;
     };
-    if (count == 1)
+    if (writes.size() <= 1)
         return oneByOne();
-    DbCommand *cmd = notificationRows(int(count));
+    DbCommand *cmd = multiRow(command, int(writes.size()));
     if (!cmd)
         return m_connection.isOpen() ? oneByOne() : Status::Lost;
     QVariantList values;
-    values.reserve(count * group[first].values.size());
-    for (qsizetype i = first; i < first + count; ++i)
-        values += group[i].values;
+    values.reserve(writes.size() * writes.first().values.size());
+    for (const HeldWrite &w : writes)
+        values += w.values;
     if (cmd->execute(values))
         return Status::Ok;
     // a failed statement leaves none of its rows; the transaction goes on
@@ -293,37 +297,50 @@ WorkerDatabase::Status WorkerDatabase::flushGroup()
         if (begun == Status::Failed)
             return Status::Failed; // not reached with a live connection
     }
-    // Notification rows wait for a multi-row insert: nothing in the group
-    // reads them, so writing them later in the same transaction commits the
-    // same; every other write keeps its place.
+    // Notification rows and SMPP status updates wait for multi-row
+    // statements. Nothing in the group reads the notification rows, so they
+    // may all come later in the same transaction. A status update must stay
+    // before any other write of the group and after its own row's earlier
+    // update, so the waiting updates are written before either comes.
     QList<std::pair<HeldWrite, ErrorRecord>> failed;
-    QList<qsizetype> notifications;
-    auto writeNotifications = [&] {
-        QList<HeldWrite> rows;
-        rows.reserve(notifications.size());
-        for (qsizetype at : std::as_const(notifications))
-            rows.append(group[at]);
-        notifications.clear();
-        return rows.isEmpty() ? Status::Ok : runNotifications(rows, 0, rows.size(), failed);
+    QList<HeldWrite> notifications;
+    QList<HeldWrite> statuses;
+    QSet<qint64> statusIds;
+    auto writeWaiting = [&](QList<HeldWrite> &writes, Command command) {
+        const Status s = writes.isEmpty() ? Status::Ok : runRows(command, writes, failed);
+        writes.clear();
+        if (command == UpdatePoolStatus)
+            statusIds.clear();
+        return s;
     };
     for (qsizetype i = 0; i < group.size(); ++i) {
-        if (group[i].command == InsertUserNotification && group[i].values.size() == 8) {
-            notifications.append(i);
-            if (notifications.size() >= NotificationRows && writeNotifications() == Status::Lost)
+        const HeldWrite &w = group[i];
+        if (w.command == InsertUserNotification && w.values.size() == 8) {
+            notifications.append(w);
+            if (notifications.size() >= NotificationRows && writeWaiting(notifications, InsertUserNotification) == Status::Lost)
                 return lost();
-            if (m_groupHook)
-                m_groupHook(i + 1);
-            continue;
+        } else if (w.command == UpdatePoolStatus && w.values.size() == 8) {
+            const qint64 id = w.values[6].toLongLong();
+            if (statusIds.contains(id) && writeWaiting(statuses, UpdatePoolStatus) == Status::Lost)
+                return lost();
+            statuses.append(w);
+            statusIds.insert(id);
+            if (statuses.size() >= StatusRows && writeWaiting(statuses, UpdatePoolStatus) == Status::Lost)
+                return lost();
+        } else {
+            if (writeWaiting(statuses, UpdatePoolStatus) == Status::Lost)
+                return lost();
+            const Status s = run(w.command, w.values, nullptr);
+            if (s == Status::Lost)
+                return lost();
+            if (s == Status::Failed)
+                failed.append({w, m_lastError});
         }
-        const Status s = run(group[i].command, group[i].values, nullptr);
-        if (s == Status::Lost)
-            return lost();
-        if (s == Status::Failed)
-            failed.append({group[i], m_lastError});
         if (m_groupHook)
             m_groupHook(i + 1);
     }
-    if (writeNotifications() == Status::Lost)
+    if (writeWaiting(statuses, UpdatePoolStatus) == Status::Lost
+        || writeWaiting(notifications, InsertUserNotification) == Status::Lost)
         return lost();
     if (own && !m_connection.commit()) {
         if (classify(m_connection.lastError()) == Status::Lost)

@@ -65,9 +65,11 @@ public:
     // GroupWrites writes or GroupMs after its first one, whichever is first.
     static constexpr int GroupWrites = 500;
     static constexpr int GroupMs = 50;
-    // A group's notification rows go to the server in multi-row inserts of
-    // up to NotificationRows rows each.
+    // A group's notification rows and its SMPP status updates go to the
+    // server in multi-row statements of up to NotificationRows and
+    // StatusRows rows: a statement costs two round trips, whatever its rows.
     static constexpr int NotificationRows = 50;
+    static constexpr int StatusRows = 50;
 
     explicit WorkerDatabase(QObject *parent = nullptr);
     ~WorkerDatabase() override;
@@ -132,17 +134,17 @@ private:
     // true when the write replaced an equivalent earlier one of the group
     bool coalesce(Command command, const QVariantList &values);
     bool prepareAll();
-    // The grouped notification insert of `rows` rows, prepared on first use.
-    DbCommand *notificationRows(int rows);
-    // Writes group[first..first+count) (all notifications) in one statement;
-    // after a statement error each row again on its own, to tell which failed.
-    Status runNotifications(const QList<HeldWrite> &group, qsizetype first, qsizetype count,
-                            QList<std::pair<HeldWrite, ErrorRecord>> &failed);
+    // The multi-row form of a command for `rows` rows, prepared on first use.
+    DbCommand *multiRow(Command command, int rows);
+    // Writes the writes (all of one command) in one statement; after a
+    // statement error each one again on its own, to tell which failed.
+    Status runRows(Command command, const QList<HeldWrite> &writes,
+                   QList<std::pair<HeldWrite, ErrorRecord>> &failed);
 
     DbConnection m_connection;
     std::array<std::unique_ptr<DbCommand>, CommandCount> m_commands;
     std::array<QString, CommandCount> m_sql;
-    QHash<int, std::shared_ptr<DbCommand>> m_notificationRows; // rows -> prepared command
+    QHash<std::pair<int, int>, std::shared_ptr<DbCommand>> m_multiRow; // (command, rows) -> prepared
     QString m_connectionString;
     QString m_dbTypeWord;
     bool m_prepared = false;

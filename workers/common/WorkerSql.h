@@ -15,6 +15,9 @@ public:
     // "... WHERE ID = ? AND COALESCE(TRY_COUNT, 0) <= ?": an event of an older
     // try never overwrites a newer one.
     static QString updatePoolStatus(bool withSmscId);
+    // The SMPP form for `rows` rows (at least one) in one statement, each
+    // row's eight values in the single form's order, each row named once.
+    static SqlText updatePoolStatuses(int rows);
     static SqlText insertUserNotification();
     // The same insert with `rows` value tuples (at least one), all bound:
     // one statement for a group's notification rows.

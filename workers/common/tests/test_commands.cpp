@@ -258,6 +258,106 @@ TEST(WorkerCommandGroups, NotificationRowsWrittenInMultiRowInserts)
     EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1"));
 }
 
+// A group's status updates go in multi-row statements of StatusRows rows
+// and a remainder, every value in its place and each row's guard its own; a
+// second update of a row in one group comes after its first; a bad row is
+// told alone and its neighbours stay.
+TEST(WorkerCommandGroups, StatusUpdatesWrittenInMultiRowStatements)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    WorkerDatabase db;
+    ASSERT_TRUE(db.open(tdb.connectionString()));
+    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    const int count = 2 * WorkerDatabase::StatusRows + 7;
+    addRows(tdb, count);
+    tdb.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL SET TRY_COUNT = 2 WHERE ID = 9")); // a newer try than the event's
+    QList<WorkerDatabase::HeldWrite> failed;
+    QObject::connect(&db, &WorkerDatabase::groupWriteFailed,
+                     [&](const WorkerDatabase::HeldWrite &w, const ErrorRecord &) { failed << w; });
+    auto written = [&] {
+        QSqlQuery q = tdb.exec(QStringLiteral("SELECT ID, DATE_FORMAT(SEND_DATE, '%Y%m%d'), SEND_TIME, MESSAGE_STATUS, "
+                                              "SMSC_ID, ERROR_CODE, TRY_COUNT FROM SMS_MESSAGE_POOL ORDER BY ID"));
+        QStringList out;
+        while (q.next()) {
+            QStringList row;
+            for (int c = 0; c < 7; ++c)
+                row << (q.value(c).isNull() ? QStringLiteral("-") : q.value(c).toString());
+            out << row.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    // The first row of a statement with an empty SMSC id and a later one of
+    // the column's full 64 characters: the joined table takes each whole.
+    auto smscId = [](int id) {
+        return id % 7 == 1 ? QStringLiteral("") : QString(id % 7 == 2 ? 64 : id % 7, QLatin1Char('a' + id % 26));
+    };
+    QStringList expected;
+    for (int id = 1; id <= count; ++id) {
+        const int state = 1 + id % 10;
+        const int tries = id == 9 ? 1 : 1 + id % 3;
+        db.groupWrite(WorkerDatabase::UpdatePoolStatus,
+                      {QStringLiteral("202603%1").arg(10 + id % 19), QStringLiteral("14:%1:00").arg(10 + id % 50), state,
+                       smscId(id), id * 1000, tries, id, tries});
+        expected << (id == 9 ? QStringLiteral("9|-|-|0|-|-|2")
+                             : QStringLiteral("%1|202603%2|14:%3:00|%4|%5|%6|%7")
+                                   .arg(id)
+                                   .arg(10 + id % 19)
+                                   .arg(10 + id % 50)
+                                   .arg(state)
+                                   .arg(smscId(id))
+                                   .arg(id * 1000)
+                                   .arg(tries));
+    }
+    // Row 3 again with a newer try: written after its first update of the group.
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, {QStringLiteral("20260401"), QStringLiteral("15:00:00"), 3,
+                                                     QStringLiteral("z"), 0, 5, 3, 5});
+    expected[2] = QStringLiteral("3|20260401|15:00:00|3|z|0|5");
+    EXPECT_EQ(db.flushGroup(), Status::Ok);
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(written(), expected.join(QLatin1Char('\n')).toStdString());
+
+    // Rows 4 and StatusRows + 2 carry an SMSC id too long for the column:
+    // those two fail, every other row stays.
+    const QString tooLong(65, QLatin1Char('x'));
+    for (int id = 1; id <= WorkerDatabase::StatusRows + 3; ++id) {
+        const bool bad = id == 4 || id == WorkerDatabase::StatusRows + 2;
+        db.groupWrite(WorkerDatabase::UpdatePoolStatus, {QStringLiteral("20260501"), QStringLiteral("16:00:00"), 4,
+                                                         bad ? tooLong : QStringLiteral("r"), 0, 7, id, 7});
+        if (!bad)
+            expected[id - 1] = QStringLiteral("%1|20260501|16:00:00|4|r|0|7").arg(id);
+    }
+    EXPECT_EQ(db.flushGroup(), Status::Failed);
+    EXPECT_FALSE(db.inOutage());
+    ASSERT_EQ(failed.size(), 2);
+    EXPECT_EQ(failed[0].values.value(6).toInt(), 4);
+    EXPECT_EQ(failed[1].values.value(6).toInt(), WorkerDatabase::StatusRows + 2);
+    EXPECT_EQ(written(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
+TEST(WorkerCommandGroups, StatusUpdateRowsTextPerDialect)
+{
+    const struct {
+        const char *word;
+        const char *head;
+        const char *tail;
+    } cases[] = {
+        {"MYSQL", "UPDATE (SELECT ? AS SEND_DATE", "WHERE COALESCE(P.TRY_COUNT, 0) <= V.GUARD"},
+        {"SQL", "UPDATE P SET SEND_DATE = V.SEND_DATE", "WHERE COALESCE(P.TRY_COUNT, 0) <= V.GUARD"},
+        {"ORACLE", "MERGE INTO SMS_MESSAGE_POOL P USING (SELECT ? AS SEND_DATE",
+         "WHERE COALESCE(P.TRY_COUNT, 0) <= V.GUARD"},
+    };
+    for (const auto &c : cases) {
+        for (int rows : {1, 2, WorkerDatabase::StatusRows}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.word)).arg(rows).toStdString());
+            const QString text = WorkerSql::updatePoolStatuses(rows).forWord(QLatin1String(c.word));
+            EXPECT_EQ(DbCommand::countPlaceholders(text), 8 * rows);
+            EXPECT_EQ(text.count(QStringLiteral("SMS_MESSAGE_POOL")), 1);
+            EXPECT_TRUE(text.startsWith(QLatin1String(c.head))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QLatin1String(c.tail))) << text.toStdString();
+        }
+    }
+}
+
 TEST(WorkerCommandGroups, NotificationRowsTextPerDialect)
 {
     const struct {
