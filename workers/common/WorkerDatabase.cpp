@@ -20,7 +20,7 @@ WorkerDatabase::WorkerDatabase(QObject *parent)
     connect(m_reopenTimer, &CTimeout::Timeout, this, &WorkerDatabase::tryReopen);
     m_groupTimer->setSingleShot(true);
     m_groupTimer->setInterval(GroupMs);
-    connect(m_groupTimer, &QTimer::timeout, this, [this] { flushGroup(); });
+    connect(m_groupTimer, &QTimer::timeout, this, &WorkerDatabase::flushFullGroup);
 }
 
 WorkerDatabase::~WorkerDatabase()
@@ -225,17 +225,18 @@ WorkerDatabase::Status WorkerDatabase::write(Command command, const QVariantList
     return status;
 }
 
-WorkerDatabase::Status WorkerDatabase::groupWrite(Command command, const QVariantList &values)
+WorkerDatabase::Status WorkerDatabase::groupWrite(Command command, const QVariantList &values, bool mayWait)
 {
     if (m_outage) {
         m_held.append(HeldWrite{command, values});
         return Status::Held;
     }
     ++m_groupEvents;
-    if (!coalesce(command, values))
-        m_group.append(HeldWrite{command, values});
+    const HeldWrite write{command, values, mayWait && command == UpdatePoolStatus};
+    if (!coalesce(write))
+        m_group.append(write);
     if (m_groupEvents >= GroupWrites) {
-        flushGroup();
+        flushFullGroup();
         return Status::Grouped; // a failure is told by the flush
     }
     if (!m_groupTimer->isActive())
@@ -243,8 +244,10 @@ WorkerDatabase::Status WorkerDatabase::groupWrite(Command command, const QVarian
     return Status::Grouped;
 }
 
-bool WorkerDatabase::coalesce(Command command, const QVariantList &values)
+bool WorkerDatabase::coalesce(const HeldWrite &write)
 {
+    const Command command = write.command;
+    const QVariantList &values = write.values;
     // SMPP status update: ..., TRY_COUNT (5), ID (6), guard (7). A later
     // update of the same row and try inside one transaction leaves exactly
     // what the two in order leave: the earlier one sets TRY_COUNT to the
@@ -255,9 +258,9 @@ bool WorkerDatabase::coalesce(Command command, const QVariantList &values)
     const qint64 id = values[6].toLongLong();
     const auto at = m_lastStatusOf.constFind(id);
     if (at != m_lastStatusOf.cend()) {
-        QVariantList &earlier = m_group[*at].values;
-        if (earlier[5] == earlier[7] && earlier[7] == values[7]) {
-            earlier = values;
+        HeldWrite &earlier = m_group[*at];
+        if (earlier.values[5] == earlier.values[7] && earlier.values[7] == values[7]) {
+            earlier = write;
             return true;
         }
     }
@@ -267,23 +270,56 @@ bool WorkerDatabase::coalesce(Command command, const QVariantList &values)
 
 WorkerDatabase::Status WorkerDatabase::flushGroup()
 {
+    return writeGroup(false);
+}
+
+WorkerDatabase::Status WorkerDatabase::flushFullGroup()
+{
+    return writeGroup(true);
+}
+
+WorkerDatabase::Status WorkerDatabase::writeGroup(bool carry)
+{
     m_groupTimer->stop();
-    m_lastStatusOf.clear();
     m_groupEvents = 0;
-    if (m_group.isEmpty())
+    QList<HeldWrite> carried;
+    if (carry && !m_outage) {
+        // A row's last write, when it may wait, begins the next group (once).
+        QList<HeldWrite> now;
+        now.reserve(m_group.size());
+        for (qsizetype i = 0; i < m_group.size(); ++i) {
+            HeldWrite &w = m_group[i];
+            if (w.mayWait && m_lastStatusOf.value(w.values[6].toLongLong(), -1) == i) {
+                w.mayWait = false;
+                carried.append(std::move(w));
+            } else {
+                now.append(std::move(w));
+            }
+        }
+        m_group = std::move(now);
+    }
+    m_lastStatusOf.clear();
+    if (m_group.isEmpty()) {
+        m_group = carried;
+        restartGroup();
         return Status::Ok;
+    }
     if (m_outage) {
         m_held.append(m_group);
         m_group.clear();
         return Status::Lost;
     }
     // Taken first: a write that fails below may lead to calls that group again.
-    const QList<HeldWrite> group = std::exchange(m_group, {});
+    const QList<HeldWrite> group = std::exchange(m_group, carried);
+    restartGroup();
     const bool own = !m_connection.inTransaction();
     auto lost = [&] {
         // The server rolled the transaction back with the connection; the
-        // whole group is written again, in order, after the outage.
-        m_held = group + m_held;
+        // whole group is written again, in order, after the outage; what
+        // the next group holds (the carried writes, then any written
+        // meanwhile) comes after it.
+        m_held = group + m_group + m_held;
+        m_group.clear();
         beginOutage();
         return Status::Lost;
     };
@@ -383,6 +419,17 @@ void WorkerDatabase::rollback()
 {
     if (m_connection.inTransaction())
         m_connection.rollback();
+}
+
+void WorkerDatabase::restartGroup()
+{
+    // The carried writes begin the group: they are its oldest.
+    m_lastStatusOf.clear();
+    for (qsizetype i = 0; i < m_group.size(); ++i)
+        m_lastStatusOf.insert(m_group[i].values[6].toLongLong(), i);
+    m_groupEvents = m_group.size();
+    if (!m_group.isEmpty())
+        m_groupTimer->start();
 }
 
 void WorkerDatabase::beginOutage()

@@ -58,6 +58,11 @@ public:
     struct HeldWrite {
         Command command;
         QVariantList values;
+        // A status update that a group filled by count or time may carry to
+        // the next group once, when it is its row's last: the submission
+        // state of a row whose response is near is then written together
+        // with that response's state.
+        bool mayWait = false;
     };
 
     static constexpr qint32 ReopenIntervalSeconds = 5;
@@ -93,7 +98,7 @@ public:
 
     // A write for the current group (Status::Grouped), in order after the
     // group's earlier writes; during an outage it is held (Status::Held).
-    Status groupWrite(Command command, const QVariantList &values);
+    Status groupWrite(Command command, const QVariantList &values, bool mayWait = false);
     // Writes the group in one transaction, each write in its order (a status
     // update of a row and try takes the place of the group's earlier one:
     // what is committed is the same). Ok when
@@ -102,6 +107,9 @@ public:
     // the connection went: nothing of the group stays, it is held in order
     // for the end of the outage. Ok for an empty group.
     Status flushGroup();
+    // What a group filled by count or time writes: flushGroup() less the
+    // status updates that may wait, which begin the next group.
+    Status flushFullGroup();
     qsizetype groupedWrites() const { return m_group.size(); }
     // Test seam: runs after each write of a group inside its transaction (a
     // notification row counts as written once it waits for its insert).
@@ -132,7 +140,9 @@ private:
     Status classify(const QString &error);
     void beginOutage();
     // true when the write replaced an equivalent earlier one of the group
-    bool coalesce(Command command, const QVariantList &values);
+    bool coalesce(const HeldWrite &write);
+    Status writeGroup(bool carry);
+    void restartGroup();
     bool prepareAll();
     // The multi-row form of a command for `rows` rows, prepared on first use.
     DbCommand *multiRow(Command command, int rows);

@@ -350,10 +350,12 @@ void CService::UPDATEMESSAGESTATE(const CMessage &Message)
         return;
 
     // Grouped: written with the other events of the group in one transaction,
-    // in event order; a failure is told by groupWriteFailed().
+    // in event order; a failure is told by groupWriteFailed(). The
+    // submission state may wait for the response's, one group at most.
     m_db.groupWrite(WorkerDatabase::UpdatePoolStatus,
                     QVariantList{today(), timeOfDay(), now->state, nonNull(now->smscId), now->errorCode, now->tries,
-                                 Message.KavriMessageID.toInt(), now->tries});
+                                 Message.KavriMessageID.toInt(), now->tries},
+                    now->state == MessageStates::SendPending);
     if (const auto kind = UserNotification::smppKind(now->state, now->tries, m_set.noOfTry))
         groupNotification(*kind, Message.KavriMessageID, Message.KavriUserID.toInt(), m_accountId,
                           nonNull(Message.KavriCustomID), Message.KavriAgentID.toInt());

@@ -334,6 +334,50 @@ TEST(WorkerCommandGroups, StatusUpdatesWrittenInMultiRowStatements)
     EXPECT_EQ(written(), expected.join(QLatin1Char('\n')).toStdString());
 }
 
+// A group filled by count or time carries the submission states that may
+// wait to the next group once, so that a row's response state takes their
+// place; a full flush (before a select, at stop) writes them at once.
+TEST(WorkerCommandGroups, SubmissionStatesWaitOneGroupForTheirResponse)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    WorkerDatabase db;
+    ASSERT_TRUE(db.open(tdb.connectionString()));
+    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    addRows(tdb, 4);
+
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(1, 1, 1), true);
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(2, 1, 1), true);
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(2, 3, 1));
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(3, 2, 1));
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(4, 1, 1), true);
+    EXPECT_EQ(db.flushFullGroup(), Status::Ok);
+    // Row 2's response took its submission's place; rows 1 and 4 wait.
+    EXPECT_EQ(states(tdb), QStringLiteral("0/0 3/1 2/1 0/0"));
+    EXPECT_EQ(db.groupedWrites(), 2);
+
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(1, 3, 1));
+    EXPECT_EQ(db.groupedWrites(), 2); // in the carried write's place
+    EXPECT_EQ(db.flushFullGroup(), Status::Ok);
+    EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1 2/1 1/1")); // carried once only
+    EXPECT_EQ(db.groupedWrites(), 0);
+
+    // The group's own timer writes a carried state within another interval.
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(3, 1, 2), true);
+    EXPECT_EQ(db.flushFullGroup(), Status::Ok);
+    EXPECT_EQ(db.groupedWrites(), 1);
+    QElapsedTimer waited;
+    waited.start();
+    while (db.groupedWrites() > 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1 1/2 1/1"));
+
+    // A full flush carries nothing.
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(4, 1, 2), true);
+    EXPECT_EQ(db.flushGroup(), Status::Ok);
+    EXPECT_EQ(db.groupedWrites(), 0);
+    EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1 1/2 1/2"));
+}
+
 TEST(WorkerCommandGroups, StatusUpdateRowsTextPerDialect)
 {
     const struct {
