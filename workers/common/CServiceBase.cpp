@@ -165,16 +165,16 @@ void CServiceBase::onHeldWriteFailed(const WorkerDatabase::HeldWrite &write, con
 
 DbResultSet CServiceBase::accountRow()
 {
-    auto rows = m_db.connection().query(QStringLiteral("SELECT * FROM SMS_ACCOUNT WHERE ID = ?"), {m_accountId});
+    auto rows = m_db.queryText(QStringLiteral("SELECT * FROM SMS_ACCOUNT WHERE ID = ?"), {m_accountId});
     if (!rows)
-        throw ErrorException(ErrorRecord{qint32(0x80004005), m_db.connection().lastError(), 0, QStringLiteral("QovaDb")});
+        throw ErrorException(m_db.lastError());
     return std::move(*rows);
 }
 
 qint16 CServiceBase::failStart(const ErrorRecord &error, const char *progId)
 {
     m_lastError = error;
-    m_lastError.description = m_db.connection().maskText(m_lastError.description);
+    m_lastError.description = m_db.maskText(m_lastError.description);
     if (m_lastError.source.isEmpty())
         m_lastError.source = QString::fromLatin1(progId);
     m_db.close();

@@ -1,23 +1,53 @@
 #include "workers/common/WorkerDatabase.h"
 
-#include "common/CTimeout.h"
-#include "common/DBType.h"
-#include "platform/db/DbCommand.h"
-#include "workers/common/WorkerSql.h"
+#include "workers/common/WorkerDatabaseCore.h"
 
-#include <QSet>
+#include <QPointer>
 #include <QTimer>
 
-namespace {
-// ADO's number for an unspecified provider error.
-constexpr qint32 ProviderError = qint32(0x80004005);
-} // namespace
+#include <type_traits>
+
+template <class F>
+auto WorkerDatabase::call(F &&f) const
+{
+    using R = std::invoke_result_t<F &, WorkerDatabaseCore &>;
+    WorkerDatabaseCore *core = m_core.get();
+    // The database thread runs the queue in order: what was handed over
+    // before this call is done when it runs.
+    if constexpr (std::is_void_v<R>) {
+        auto job = [&] {
+            f(*core);
+            core->publish();
+        };
+        if (QThread::currentThread() == &m_thread)
+            job();
+        else
+            QMetaObject::invokeMethod(core, job, Qt::BlockingQueuedConnection);
+    } else {
+        R result{};
+        auto job = [&] {
+            result = f(*core);
+            core->publish();
+        };
+        if (QThread::currentThread() == &m_thread)
+            job();
+        else
+            QMetaObject::invokeMethod(core, job, Qt::BlockingQueuedConnection);
+        return result;
+    }
+}
 
 WorkerDatabase::WorkerDatabase(QObject *parent)
-    : QObject(parent), m_reopenTimer(new CTimeout(this)), m_groupTimer(new QTimer(this))
+    : QObject(parent), m_groupTimer(new QTimer(this))
 {
-    m_reopenTimer->setTimeOutValue(ReopenIntervalSeconds);
-    connect(m_reopenTimer, &CTimeout::Timeout, this, &WorkerDatabase::tryReopen);
+    QPointer<WorkerDatabase> self(this);
+    m_core = std::make_unique<WorkerDatabaseCore>([self] {
+        // on the database thread; dropped once this object is gone
+        QMetaObject::invokeMethod(self, &WorkerDatabase::deliverEvents, Qt::QueuedConnection);
+    });
+    m_thread.setObjectName(QStringLiteral("WorkerDatabase"));
+    m_core->moveToThread(&m_thread);
+    m_thread.start();
     m_groupTimer->setSingleShot(true);
     m_groupTimer->setInterval(GroupMs);
     connect(m_groupTimer, &QTimer::timeout, this, &WorkerDatabase::flushFullGroup);
@@ -25,219 +55,126 @@ WorkerDatabase::WorkerDatabase(QObject *parent)
 
 WorkerDatabase::~WorkerDatabase()
 {
+    // Its receivers are being destroyed with it (the owner's members go
+    // first): what is still to be told goes untold.
+    blockSignals(true);
     close();
+    // Back on this thread once the connection is closed, so that it goes
+    // with this object after its thread has ended.
+    QThread *home = QThread::currentThread();
+    call([home](WorkerDatabaseCore &core) { core.moveToThread(home); });
+    m_thread.quit();
+    m_thread.wait();
+    m_core.reset();
 }
 
 bool WorkerDatabase::open(const QString &connectionString)
 {
-    m_connectionString = connectionString;
-    if (m_connection.open(connectionString))
-        return true;
-    m_lastError = ErrorRecord{ProviderError, m_connection.lastError(), 0, QStringLiteral("QovaDb")};
-    return false;
+    return call([&](WorkerDatabaseCore &core) { return core.open(connectionString); });
 }
 
 void WorkerDatabase::close()
 {
-    if (!m_outage && m_connection.isOpen())
+    if (!inOutage() && isOpen())
         flushGroup();
-    m_group.clear();
-    m_lastStatusOf.clear();
-    m_groupEvents = 0;
-    m_groupTimer->stop();
-    m_reopenTimer->StopTimer();
-    m_outage = false;
-    m_held.clear();
-    m_prepared = false;
-    for (auto &command : m_commands)
-        command.reset();
-    m_multiRow.clear();
-    m_connection.close();
+    dropGroup();
+    call([](WorkerDatabaseCore &core) { core.close(); });
+    deliverEvents();
+}
+
+bool WorkerDatabase::isOpen() const { return m_core->isOpen(); }
+bool WorkerDatabase::isPrepared() const { return m_core->isPrepared(); }
+bool WorkerDatabase::inOutage() const { return m_core->inOutage(); }
+bool WorkerDatabase::inTransaction() const { return m_core->inTransaction(); }
+QList<WorkerDatabase::HeldWrite> WorkerDatabase::heldWrites() const { return m_core->heldWrites(); }
+ErrorRecord WorkerDatabase::lastError() const { return m_core->lastError(); }
+
+std::optional<DbResultSet> WorkerDatabase::queryText(const QString &sql, const QVariantList &values)
+{
+    return call([&](WorkerDatabaseCore &core) { return core.queryText(sql, values); });
+}
+
+QString WorkerDatabase::maskText(const QString &text) const
+{
+    return call([&](WorkerDatabaseCore &core) { return core.maskText(text); });
 }
 
 bool WorkerDatabase::prepareCommands(const QString &dbTypeWord, bool smpp, int batchSize)
 {
-    m_dbTypeWord = dbTypeWord;
-    m_sql[SelectDueMessages] = WorkerSql::selectDueMessages(batchSize).forWord(dbTypeWord);
-    m_sql[UpdatePoolStatus] = WorkerSql::updatePoolStatus(smpp);
-    m_sql[InsertUserNotification] = WorkerSql::insertUserNotification().forWord(dbTypeWord);
-    m_sql[InsertIncoming] = WorkerSql::insertIncoming(smpp).forWord(dbTypeWord);
-    m_sql[UpdateAccountState] = WorkerSql::updateAccountState();
-    m_sql[SelectAccount] = WorkerSql::selectAccount();
-    m_sql[SelectParts] = WorkerSql::selectParts().forWord(dbTypeWord);
-    m_sql[InsertPart] = WorkerSql::insertPart().forWord(dbTypeWord);
-    m_sql[MarkPartsCompleted] = WorkerSql::markPartsCompleted();
-    m_sql[DeleteParts] = WorkerSql::deleteParts();
-    m_sql[InsertJoined] = WorkerSql::insertJoined().forWord(dbTypeWord);
-    m_sql[SelectAgedParts] = WorkerSql::selectAgedParts().forWord(dbTypeWord);
-    m_sql[DeletePart] = WorkerSql::deletePart();
-    return prepareAll();
-}
-
-bool WorkerDatabase::prepareAll()
-{
-    m_prepared = false;
-    m_multiRow.clear();
-    for (int i = 0; i < CommandCount; ++i) {
-        m_commands[i] = std::make_unique<DbCommand>(m_connection);
-        if (m_sql[i].isEmpty())
-            continue; // a dialect without texts: executing it fails
-        if (!m_commands[i]->prepare(m_sql[i])) {
-            m_lastError = ErrorRecord{ProviderError, m_commands[i]->lastError(), 0, QStringLiteral("QovaDb")};
-            return false;
-        }
-    }
-    m_prepared = true;
-    return true;
-}
-
-DbCommand *WorkerDatabase::multiRow(Command command, int rows)
-{
-    const std::pair<int, int> key{command, rows};
-    auto at = m_multiRow.find(key);
-    if (at != m_multiRow.end())
-        return at->get();
-    const SqlText text = command == UpdatePoolStatus ? WorkerSql::updatePoolStatuses(rows)
-                                                     : WorkerSql::insertUserNotifications(rows);
-    const QString sql = text.forWord(m_dbTypeWord);
-    if (sql.isEmpty())
-        return nullptr;
-    auto prepared = std::make_shared<DbCommand>(m_connection);
-    if (!prepared->prepare(sql)) {
-        m_lastError = ErrorRecord{ProviderError, prepared->lastError(), 0, QStringLiteral("QovaDb")};
-        return nullptr;
-    }
-    m_multiRow.insert(key, prepared);
-    return prepared.get();
-}
-
-WorkerDatabase::Status WorkerDatabase::runRows(Command command, const QList<HeldWrite> &writes,
-                                               QList<std::pair<HeldWrite, ErrorRecord>> &failed)
-{
-    auto oneByOne = [&] {
-        for (const HeldWrite &w : writes) {
-            const Status s = run(command, w.values, nullptr);
-            if (s == Status::Lost)
-                return Status::Lost;
-            if (s == Status::Failed)
-                failed.append({w, m_lastError});
-        }
-        return Status::Ok;
-    };
-    if (writes.size() <= 1)
-        return oneByOne();
-    DbCommand *cmd = multiRow(command, int(writes.size()));
-    if (!cmd)
-        return m_connection.isOpen() ? oneByOne() : Status::Lost;
-    QVariantList values;
-    values.reserve(writes.size() * writes.first().values.size());
-    for (const HeldWrite &w : writes)
-        values += w.values;
-    if (cmd->execute(values))
-        return Status::Ok;
-    // a failed statement leaves none of its rows; the transaction goes on
-    if (classify(cmd->lastError()) == Status::Lost)
-        return Status::Lost;
-    return oneByOne();
+    return call([&](WorkerDatabaseCore &core) { return core.prepareCommands(dbTypeWord, smpp, batchSize); });
 }
 
 QString WorkerDatabase::sqlOf(Command command) const
 {
-    return m_sql[command];
-}
-
-WorkerDatabase::Status WorkerDatabase::classify(const QString &error)
-{
-    m_lastError = ErrorRecord{ProviderError, m_connection.maskText(error), 0, QStringLiteral("QovaDb")};
-    if (!m_connection.isOpen())
-        return Status::Lost;
-    const QString check = WorkerSql::checkConnection().forDialect(m_connection.dialect());
-    if (check.isEmpty() || m_connection.query(check))
-        return Status::Failed;
-    return Status::Lost;
-}
-
-WorkerDatabase::Status WorkerDatabase::run(Command command, const QVariantList &values, qint64 *rowsAffected)
-{
-    DbCommand *cmd = m_commands[command].get();
-    if (!cmd || m_sql[command].isEmpty()) {
-        m_lastError = ErrorRecord{ProviderError,
-                                  QStringLiteral("No statement text for the database type \"%1\"").arg(m_dbTypeWord),
-                                  0, QStringLiteral("QovaDb")};
-        return Status::Failed;
-    }
-    if (cmd->execute(values)) {
-        if (rowsAffected)
-            *rowsAffected = cmd->rowsAffected();
-        return Status::Ok;
-    }
-    return classify(cmd->lastError());
+    return call([&](WorkerDatabaseCore &core) { return core.sqlOf(command); });
 }
 
 WorkerDatabase::Status WorkerDatabase::execute(Command command, const QVariantList &values, qint64 *rowsAffected)
 {
-    if (m_outage)
-        return Status::Lost;
-    const Status status = run(command, values, rowsAffected);
-    if (status == Status::Lost)
-        beginOutage();
-    return status;
+    const Status s = call([&](WorkerDatabaseCore &core) { return core.execute(command, values, rowsAffected); });
+    holdGroupIfOut();
+    return s;
 }
 
 std::optional<DbResultSet> WorkerDatabase::query(Command command, const QVariantList &values, Status *status)
 {
-    auto report = [&](Status s) {
-        if (status)
-            *status = s;
-    };
-    if (m_outage) {
-        report(Status::Lost);
-        return std::nullopt;
-    }
-    DbCommand *cmd = m_commands[command].get();
-    if (!cmd || m_sql[command].isEmpty()) {
-        report(run(command, values, nullptr)); // the missing-text error
-        return std::nullopt;
-    }
-    std::optional<DbResultSet> rows = cmd->executeQuery(values);
-    if (rows) {
-        report(Status::Ok);
-        return rows;
-    }
-    const Status s = classify(cmd->lastError());
-    if (s == Status::Lost)
-        beginOutage();
-    report(s);
-    return std::nullopt;
+    auto rows = call([&](WorkerDatabaseCore &core) { return core.query(command, values, status); });
+    holdGroupIfOut();
+    return rows;
 }
 
 WorkerDatabase::Status WorkerDatabase::write(Command command, const QVariantList &values)
 {
-    if (m_outage) {
-        m_held.append(HeldWrite{command, values});
-        return Status::Held;
-    }
-    const Status status = execute(command, values);
-    if (status == Status::Lost) {
-        m_held.append(HeldWrite{command, values});
-        return Status::Held;
-    }
-    return status;
+    bool pendingHeld = false;
+    const QList<HeldWrite> pending = m_group;
+    const Status s = call([&](WorkerDatabaseCore &core) { return core.write(command, values, pending, &pendingHeld); });
+    if (pendingHeld)
+        dropGroup();
+    holdGroupIfOut();
+    return s;
+}
+
+WorkerDatabase::Status WorkerDatabase::beginTransaction()
+{
+    const Status s = call([](WorkerDatabaseCore &core) { return core.beginTransaction(); });
+    holdGroupIfOut();
+    return s;
+}
+
+WorkerDatabase::Status WorkerDatabase::commit()
+{
+    const Status s = call([](WorkerDatabaseCore &core) { return core.commit(); });
+    holdGroupIfOut();
+    return s;
+}
+
+void WorkerDatabase::rollback()
+{
+    call([](WorkerDatabaseCore &core) { core.rollback(); });
+}
+
+void WorkerDatabase::tryReopen()
+{
+    call([](WorkerDatabaseCore &core) { core.tryReopen(); });
+    deliverEvents();
+}
+
+void WorkerDatabase::setGroupWriteHook(std::function<void(qsizetype)> hook)
+{
+    call([&](WorkerDatabaseCore &core) { core.setGroupWriteHook(std::move(hook)); });
 }
 
 WorkerDatabase::Status WorkerDatabase::groupWrite(Command command, const QVariantList &values, bool mayWait)
 {
-    if (m_outage) {
-        m_held.append(HeldWrite{command, values});
-        return Status::Held;
-    }
+    if (inOutage())
+        return holdGroup({HeldWrite{command, values}}) == Status::Held ? Status::Held : Status::Grouped;
     ++m_groupEvents;
     const HeldWrite write{command, values, mayWait && command == UpdatePoolStatus};
     if (!coalesce(write))
         m_group.append(write);
     if (m_groupEvents >= GroupWrites) {
         flushFullGroup();
-        return Status::Grouped; // a failure is told by the flush
+        return Status::Grouped; // a failure is told by the signals
     }
     if (!m_groupTimer->isActive())
         m_groupTimer->start();
@@ -270,20 +207,33 @@ bool WorkerDatabase::coalesce(const HeldWrite &write)
 
 WorkerDatabase::Status WorkerDatabase::flushGroup()
 {
-    return writeGroup(false);
+    m_groupTimer->stop();
+    m_groupEvents = 0;
+    m_lastStatusOf.clear();
+    const QList<HeldWrite> group = std::exchange(m_group, {});
+    const Status s = call([&](WorkerDatabaseCore &core) {
+        core.writeGroup(group);
+        return core.takeGroupsStatus();
+    });
+    deliverEvents();
+    holdGroupIfOut();
+    return s;
+}
+
+WorkerDatabase::Status WorkerDatabase::waitForGroups()
+{
+    const Status s = call([](WorkerDatabaseCore &core) { return core.takeGroupsStatus(); });
+    deliverEvents();
+    holdGroupIfOut();
+    return s;
 }
 
 WorkerDatabase::Status WorkerDatabase::flushFullGroup()
 {
-    return writeGroup(true);
-}
-
-WorkerDatabase::Status WorkerDatabase::writeGroup(bool carry)
-{
     m_groupTimer->stop();
     m_groupEvents = 0;
     QList<HeldWrite> carried;
-    if (carry && !m_outage) {
+    if (!inOutage()) {
         // A row's last write, when it may wait, begins the next group (once).
         QList<HeldWrite> now;
         now.reserve(m_group.size());
@@ -304,121 +254,32 @@ WorkerDatabase::Status WorkerDatabase::writeGroup(bool carry)
         restartGroup();
         return Status::Ok;
     }
-    if (m_outage) {
-        m_held.append(m_group);
-        m_group.clear();
+    if (inOutage()) {
+        holdGroup();
         return Status::Lost;
     }
-    // Taken first: a write that fails below may lead to calls that group again.
+    // At most one group is written while the next one is collected.
+    if (groupsInFlight() > 0)
+        call([](WorkerDatabaseCore &) {});
+    if (inOutage()) {
+        // the group before this one met the outage: this one follows it, then the carried writes
+        holdGroup(carried);
+        return Status::Lost;
+    }
     const QList<HeldWrite> group = std::exchange(m_group, carried);
     restartGroup();
-    const bool own = !m_connection.inTransaction();
-    auto lost = [&] {
-        // The server rolled the transaction back with the connection; the
-        // whole group is written again, in order, after the outage; what
-        // the next group holds (the carried writes, then any written
-        // meanwhile) comes after it.
-        m_held = group + m_group + m_held;
-        m_group.clear();
-        beginOutage();
-        return Status::Lost;
-    };
-    if (own) {
-        const Status begun = beginTransaction();
-        if (begun == Status::Lost) {
-            // beginTransaction started the outage before the group was held
-            m_held = group + m_held;
-            return Status::Lost;
-        }
-        if (begun == Status::Failed)
-            return Status::Failed; // not reached with a live connection
-    }
-    // Notification rows and SMPP status updates wait for multi-row
-    // statements. Nothing in the group reads the notification rows, so they
-    // may all come later in the same transaction. A status update must stay
-    // before any other write of the group and after its own row's earlier
-    // update, so the waiting updates are written before either comes.
-    QList<std::pair<HeldWrite, ErrorRecord>> failed;
-    QList<HeldWrite> notifications;
-    QList<HeldWrite> statuses;
-    QSet<qint64> statusIds;
-    auto writeWaiting = [&](QList<HeldWrite> &writes, Command command) {
-        const Status s = writes.isEmpty() ? Status::Ok : runRows(command, writes, failed);
-        writes.clear();
-        if (command == UpdatePoolStatus)
-            statusIds.clear();
-        return s;
-    };
-    for (qsizetype i = 0; i < group.size(); ++i) {
-        const HeldWrite &w = group[i];
-        if (w.command == InsertUserNotification && w.values.size() == 8) {
-            notifications.append(w);
-            if (notifications.size() >= NotificationRows && writeWaiting(notifications, InsertUserNotification) == Status::Lost)
-                return lost();
-        } else if (w.command == UpdatePoolStatus && w.values.size() == 8) {
-            const qint64 id = w.values[6].toLongLong();
-            if (statusIds.contains(id) && writeWaiting(statuses, UpdatePoolStatus) == Status::Lost)
-                return lost();
-            statuses.append(w);
-            statusIds.insert(id);
-            if (statuses.size() >= StatusRows && writeWaiting(statuses, UpdatePoolStatus) == Status::Lost)
-                return lost();
-        } else {
-            if (writeWaiting(statuses, UpdatePoolStatus) == Status::Lost)
-                return lost();
-            const Status s = run(w.command, w.values, nullptr);
-            if (s == Status::Lost)
-                return lost();
-            if (s == Status::Failed)
-                failed.append({w, m_lastError});
-        }
-        if (m_groupHook)
-            m_groupHook(i + 1);
-    }
-    if (writeWaiting(statuses, UpdatePoolStatus) == Status::Lost
-        || writeWaiting(notifications, InsertUserNotification) == Status::Lost)
-        return lost();
-    if (own && !m_connection.commit()) {
-        if (classify(m_connection.lastError()) == Status::Lost)
-            return lost();
-        rollback();
-        for (const HeldWrite &w : group)
-            emit groupWriteFailed(w, m_lastError);
-        return Status::Failed;
-    }
-    for (const auto &[write, error] : std::as_const(failed))
-        emit groupWriteFailed(write, error);
-    return failed.isEmpty() ? Status::Ok : Status::Failed;
+    ++m_groupsHanded;
+    QMetaObject::invokeMethod(m_core.get(), [this, core = m_core.get(), group] {
+        core->writeGroup(group);
+        core->publish();
+        ++m_groupsWritten;
+    }, Qt::QueuedConnection);
+    return Status::Ok;
 }
 
-WorkerDatabase::Status WorkerDatabase::beginTransaction()
+qsizetype WorkerDatabase::groupsInFlight() const
 {
-    if (m_outage)
-        return Status::Lost;
-    if (m_connection.beginTransaction())
-        return Status::Ok;
-    const Status s = classify(m_connection.lastError());
-    if (s == Status::Lost)
-        beginOutage();
-    return s;
-}
-
-WorkerDatabase::Status WorkerDatabase::commit()
-{
-    if (m_outage)
-        return Status::Lost;
-    if (m_connection.commit())
-        return Status::Ok;
-    const Status s = classify(m_connection.lastError());
-    if (s == Status::Lost)
-        beginOutage();
-    return s;
-}
-
-void WorkerDatabase::rollback()
-{
-    if (m_connection.inTransaction())
-        m_connection.rollback();
+    return m_groupsHanded - m_groupsWritten.load();
 }
 
 void WorkerDatabase::restartGroup()
@@ -432,44 +293,45 @@ void WorkerDatabase::restartGroup()
         m_groupTimer->start();
 }
 
-void WorkerDatabase::beginOutage()
+void WorkerDatabase::dropGroup()
 {
-    if (m_outage)
-        return;
-    m_outage = true;
-    // What waits for its group is older than any write held from now on.
     m_groupTimer->stop();
-    m_held = m_group + m_held;
     m_group.clear();
     m_lastStatusOf.clear();
     m_groupEvents = 0;
-    m_connection.close();
-    m_reopenTimer->StartTimer();
-    emit outageBegan(m_lastError);
 }
 
-void WorkerDatabase::tryReopen()
+WorkerDatabase::Status WorkerDatabase::holdGroup(const QList<HeldWrite> &extra)
 {
-    if (!m_outage)
-        return;
-    if (!m_connection.open(m_connectionString))
-        return;
-    if (!prepareAll()) {
-        m_connection.close();
-        return;
-    }
-    while (!m_held.isEmpty()) {
-        const HeldWrite next = m_held.first();
-        const Status s = run(next.command, next.values, nullptr);
-        if (s == Status::Lost) {
-            m_connection.close();
-            return; // still out; the rest stays held
+    const QList<HeldWrite> writes = m_group + extra;
+    dropGroup();
+    return call([&](WorkerDatabaseCore &core) { return core.hold(writes); });
+}
+
+void WorkerDatabase::holdGroupIfOut()
+{
+    // What waits for its group is older than any write held from now on.
+    if (!m_group.isEmpty() && inOutage())
+        holdGroup();
+}
+
+void WorkerDatabase::deliverEvents()
+{
+    // One at a time: a receiver may call back into this object.
+    while (std::optional<WorkerDatabaseCore::Event> event = m_core->takeEvent()) {
+        switch (event->kind) {
+        case WorkerDatabaseCore::Event::OutageBegan:
+            emit outageBegan(event->error);
+            break;
+        case WorkerDatabaseCore::Event::OutageEnded:
+            emit outageEnded();
+            break;
+        case WorkerDatabaseCore::Event::HeldWriteFailed:
+            emit heldWriteFailed(event->write, event->error);
+            break;
+        case WorkerDatabaseCore::Event::GroupWriteFailed:
+            emit groupWriteFailed(event->write, event->error);
+            break;
         }
-        m_held.removeFirst();
-        if (s == Status::Failed)
-            emit heldWriteFailed(next, m_lastError);
     }
-    m_outage = false;
-    m_reopenTimer->StopTimer();
-    emit outageEnded();
 }

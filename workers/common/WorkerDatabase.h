@@ -8,23 +8,29 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <QVariant>
 
-#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class CTimeout;
 class QTimer;
-class DbCommand;
+class WorkerDatabaseCore;
 
-// A worker's own database connection with its prepared commands, opened and
-// used on the worker's thread. A failed statement is told apart from a lost
-// connection by a check query: a lost connection starts an outage, during
-// which writes are held in order; the connection is reopened every
-// ReopenIntervalSeconds, the commands are prepared again and the held writes
-// are written before outageEnded().
+// A worker's own database connection with its prepared commands. It is an
+// object of the worker's thread; the connection itself is opened, used and
+// closed on a database thread of its own, so that a group of state writes is
+// written while the worker goes on sending. Every operation runs there in the
+// order it was asked for; the calls below wait for their result, except a
+// group filled by count or time, which is handed over (one at a time) and
+// told by its signals. Signals come on the worker's thread, in the order
+// things happened. A failed statement is told apart from a lost connection by
+// a check query: a lost connection starts an outage, during which writes are
+// held in order; the connection is reopened every ReopenIntervalSeconds, the
+// commands are prepared again and the held writes are written before
+// outageEnded().
 class WorkerDatabase : public QObject
 {
     Q_OBJECT
@@ -81,14 +87,18 @@ public:
 
     bool open(const QString &connectionString);
     void close(); // ends an outage without writing what it held
-    bool isOpen() const { return m_connection.isOpen(); }
-    DbConnection &connection() { return m_connection; }
+    bool isOpen() const;
+    // A one-off query on the connection (no outage is started by it); a
+    // failure is told by lastError().
+    std::optional<DbResultSet> queryText(const QString &sql, const QVariantList &values = {});
+    // Text with the connection's passwords masked.
+    QString maskText(const QString &text) const;
 
     // Prepares every command: smpp selects the SMPP forms of the status
     // update and the received-message insert. Only "SQL", "ORACLE" and
     // "MYSQL" have texts.
     bool prepareCommands(const QString &dbTypeWord, bool smpp, int batchSize);
-    bool isPrepared() const { return m_prepared; }
+    bool isPrepared() const;
     QString sqlOf(Command command) const;
 
     Status execute(Command command, const QVariantList &values, qint64 *rowsAffected = nullptr);
@@ -101,28 +111,40 @@ public:
     Status groupWrite(Command command, const QVariantList &values, bool mayWait = false);
     // Writes the group in one transaction, each write in its order (a status
     // update of a row and try takes the place of the group's earlier one:
-    // what is committed is the same). Ok when
-    // committed, Failed when a write failed with a statement error (each
-    // one is told by groupWriteFailed; the others are committed), Lost when
-    // the connection went: nothing of the group stays, it is held in order
-    // for the end of the outage. Ok for an empty group.
+    // what is committed is the same), after the groups handed over before,
+    // and waits for all of them. Ok when committed, Failed when a write
+    // failed with a statement error (each one is told by groupWriteFailed;
+    // the others are committed), Lost when the connection went: nothing of
+    // that group stays, it is held in order for the end of the outage. The
+    // worst of the groups written since the last flushGroup() or
+    // waitForGroups(); Ok for none.
     Status flushGroup();
-    // What a group filled by count or time writes: flushGroup() less the
-    // status updates that may wait, which begin the next group.
+    // What a group filled by count or time does: hands the group less the
+    // status updates that may wait (they begin the next group) to the
+    // database thread and returns at once, after the group handed over
+    // before it is written. Ok when handed over, Lost when held.
     Status flushFullGroup();
+    // Waits until every group handed over is written; the group being
+    // collected stays. The worst result as for flushGroup().
+    Status waitForGroups();
+    // Writes collected for the next group (not those handed over).
     qsizetype groupedWrites() const { return m_group.size(); }
-    // Test seam: runs after each write of a group inside its transaction (a
-    // notification row counts as written once it waits for its insert).
-    void setGroupWriteHook(std::function<void(qsizetype written)> hook) { m_groupHook = std::move(hook); }
+    // Test seam: runs on the database thread after each write of a group
+    // inside its transaction (a notification row counts as written once it
+    // waits for its insert). It must not use this object, nor a connection of
+    // another thread.
+    void setGroupWriteHook(std::function<void(qsizetype written)> hook);
 
     Status beginTransaction();
     Status commit();
     void rollback();
 
-    bool inOutage() const { return m_outage; }
-    QList<HeldWrite> heldWrites() const { return m_held; }
+    // The database thread's state as of its last operation.
+    bool inOutage() const;
+    bool inTransaction() const;
+    QList<HeldWrite> heldWrites() const;
     // The last failure; passwords masked.
-    ErrorRecord lastError() const { return m_lastError; }
+    ErrorRecord lastError() const;
 
     // Test seam: the next reopen attempt now.
     void tryReopen();
@@ -136,35 +158,27 @@ signals:
     void groupWriteFailed(const WorkerDatabase::HeldWrite &write, const ErrorRecord &error);
 
 private:
-    Status run(Command command, const QVariantList &values, qint64 *rowsAffected);
-    Status classify(const QString &error);
-    void beginOutage();
+    // Runs f(core) on the database thread and waits for its result.
+    template <class F>
+    auto call(F &&f) const;
     // true when the write replaced an equivalent earlier one of the group
     bool coalesce(const HeldWrite &write);
-    Status writeGroup(bool carry);
     void restartGroup();
-    bool prepareAll();
-    // The multi-row form of a command for `rows` rows, prepared on first use.
-    DbCommand *multiRow(Command command, int rows);
-    // Writes the writes (all of one command) in one statement; after a
-    // statement error each one again on its own, to tell which failed.
-    Status runRows(Command command, const QList<HeldWrite> &writes,
-                   QList<std::pair<HeldWrite, ErrorRecord>> &failed);
+    void dropGroup();
+    // Holds the collected group and then extra, during an outage; writes
+    // them as a group when the outage ended meanwhile.
+    Status holdGroup(const QList<HeldWrite> &extra = {});
+    void holdGroupIfOut();
+    // Emits the events of the database thread that are not told yet.
+    void deliverEvents();
+    qsizetype groupsInFlight() const;
 
-    DbConnection m_connection;
-    std::array<std::unique_ptr<DbCommand>, CommandCount> m_commands;
-    std::array<QString, CommandCount> m_sql;
-    QHash<std::pair<int, int>, std::shared_ptr<DbCommand>> m_multiRow; // (command, rows) -> prepared
-    QString m_connectionString;
-    QString m_dbTypeWord;
-    bool m_prepared = false;
-    bool m_outage = false;
-    QList<HeldWrite> m_held;
+    QThread m_thread;                           // the database thread
+    std::unique_ptr<WorkerDatabaseCore> m_core; // lives on m_thread
     QList<HeldWrite> m_group;
-    qsizetype m_groupEvents = 0;           // writes asked for since the group began
+    qsizetype m_groupEvents = 0;             // writes asked for since the group began
     QHash<qint64, qsizetype> m_lastStatusOf; // row id -> its status update in m_group
-    std::function<void(qsizetype)> m_groupHook;
-    ErrorRecord m_lastError;
-    CTimeout *m_reopenTimer; // child
-    QTimer *m_groupTimer;    // child
+    qsizetype m_groupsHanded = 0;
+    std::atomic<qsizetype> m_groupsWritten{0}; // counted on the database thread
+    QTimer *m_groupTimer; // child
 };

@@ -5,14 +5,20 @@
 #include "workers/common/WorkerDatabase.h"
 #include "workers/common/WorkerSql.h"
 #include "platform/db/DbCommand.h"
+#include "platform/db/DbConnection.h"
 
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QCoreApplication>
+#include <QSemaphore>
+#include <QThread>
 #include <QTime>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -140,6 +146,17 @@ int notifications(const TestDatabase &tdb)
     return tdb.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_USERMESSAGE")).toInt();
 }
 
+// Kills a server connection through a connection of the calling thread (a
+// group's hook runs on the worker database's own thread).
+void killConnection(const QString &connectionString, qint64 id)
+{
+    DbConnection admin;
+    ASSERT_TRUE(admin.open(connectionString)) << admin.lastError().toStdString();
+    EXPECT_TRUE(admin.execute(QStringLiteral("KILL CONNECTION %1").arg(id))) // KILL takes no bound value
+        << admin.lastError().toStdString();
+    admin.close();
+}
+
 void addRows(const TestDatabase &tdb, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -175,6 +192,7 @@ TEST(WorkerCommandGroups, WrittenTogetherInOrderByCountTimeOrFlush)
     for (int i = 0; i < WorkerDatabase::GroupWrites; ++i)
         db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(3, 1, 1 + i));
     EXPECT_EQ(db.groupedWrites(), 0);
+    EXPECT_EQ(db.waitForGroups(), Status::Ok); // handed over to the database thread
     EXPECT_EQ(states(tdb), QStringLiteral("3/1 1/2 1/%1").arg(WorkerDatabase::GroupWrites));
     db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(3, 3, WorkerDatabase::GroupWrites));
     QElapsedTimer waited;
@@ -182,6 +200,7 @@ TEST(WorkerCommandGroups, WrittenTogetherInOrderByCountTimeOrFlush)
     while (db.groupedWrites() > 0 && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(db.groupedWrites(), 0);
+    EXPECT_EQ(db.waitForGroups(), Status::Ok);
     EXPECT_EQ(states(tdb), QStringLiteral("3/1 1/2 3/%1").arg(WorkerDatabase::GroupWrites));
 
     // A statement error is told for its write alone; the rest of the group stays.
@@ -351,6 +370,7 @@ TEST(WorkerCommandGroups, SubmissionStatesWaitOneGroupForTheirResponse)
     db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(3, 2, 1));
     db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(4, 1, 1), true);
     EXPECT_EQ(db.flushFullGroup(), Status::Ok);
+    EXPECT_EQ(db.waitForGroups(), Status::Ok);
     // Row 2's response took its submission's place; rows 1 and 4 wait.
     EXPECT_EQ(states(tdb), QStringLiteral("0/0 3/1 2/1 0/0"));
     EXPECT_EQ(db.groupedWrites(), 2);
@@ -358,6 +378,7 @@ TEST(WorkerCommandGroups, SubmissionStatesWaitOneGroupForTheirResponse)
     db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(1, 3, 1));
     EXPECT_EQ(db.groupedWrites(), 2); // in the carried write's place
     EXPECT_EQ(db.flushFullGroup(), Status::Ok);
+    EXPECT_EQ(db.waitForGroups(), Status::Ok);
     EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1 2/1 1/1")); // carried once only
     EXPECT_EQ(db.groupedWrites(), 0);
 
@@ -369,6 +390,7 @@ TEST(WorkerCommandGroups, SubmissionStatesWaitOneGroupForTheirResponse)
     waited.start();
     while (db.groupedWrites() > 0 && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(db.waitForGroups(), Status::Ok);
     EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1 1/2 1/1"));
 
     // A full flush carries nothing.
@@ -443,7 +465,7 @@ TEST(WorkerCommandGroups, ConnectionKilledInsideAGroupLeavesTheCommittedStatesAn
     const QString committed = states(tdb);
     ASSERT_EQ(committed, QStringLiteral("1/1 1/1 0/0 0/0"));
 
-    const auto connectionId = db.connection().query(QStringLiteral("SELECT CONNECTION_ID()"));
+    const auto connectionId = db.queryText(QStringLiteral("SELECT CONNECTION_ID()"));
     ASSERT_TRUE(connectionId && !connectionId->isEmpty());
     const qint64 victim = connectionId->value(0).toLongLong();
 
@@ -463,13 +485,13 @@ TEST(WorkerCommandGroups, ConnectionKilledInsideAGroupLeavesTheCommittedStatesAn
             db.groupWrite(command, values);
         qint64 current = victim;
         if (killAfter != 1) {
-            const auto id = db.connection().query(QStringLiteral("SELECT CONNECTION_ID()"));
+            const auto id = db.queryText(QStringLiteral("SELECT CONNECTION_ID()"));
             ASSERT_TRUE(id && !id->isEmpty());
             current = id->value(0).toLongLong();
         }
         db.setGroupWriteHook([&](qsizetype written) {
             if (written == killAfter)
-                tdb.exec(QStringLiteral("KILL CONNECTION %1").arg(current)); // KILL takes no bound value
+                killConnection(tdb.connectionString(), current);
         });
         EXPECT_EQ(db.flushGroup(), Status::Lost);
         db.setGroupWriteHook({});
@@ -499,6 +521,154 @@ TEST(WorkerCommandGroups, ConnectionKilledInsideAGroupLeavesTheCommittedStatesAn
         EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1 3/1 1/1"));
         EXPECT_EQ(notifications(tdb), 2);
     }
+}
+
+// A group is written on the database thread while this thread collects the
+// next one; handing that one over waits for the first, and a full flush
+// writes them all in their order. A failure of a handed-over group is told
+// on this thread.
+TEST(WorkerCommandGroups, NextGroupIsCollectedWhileOneIsWritten)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    WorkerDatabase db;
+    ASSERT_TRUE(db.open(tdb.connectionString()));
+    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    addRows(tdb, 3);
+    QList<std::pair<WorkerDatabase::HeldWrite, QThread *>> failed;
+    QObject::connect(&db, &WorkerDatabase::groupWriteFailed, [&](const WorkerDatabase::HeldWrite &w, const ErrorRecord &) {
+        failed.append({w, QThread::currentThread()});
+    });
+
+    // The first group waits inside its transaction until released.
+    QSemaphore inside;
+    QSemaphore release;
+    std::atomic<bool> holding = true;
+    db.setGroupWriteHook([&](qsizetype written) {
+        if (written == 1 && holding.exchange(false)) {
+            inside.release();
+            EXPECT_TRUE(release.tryAcquire(1, 10000));
+        }
+    });
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(1, 1, 1));
+    db.groupWrite(WorkerDatabase::InsertUserNotification, notificationWrite(1));
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(2, 1, 1));
+    EXPECT_EQ(db.flushFullGroup(), Status::Ok); // handed over, not waited for
+    ASSERT_TRUE(inside.tryAcquire(1, 10000));
+
+    // Meanwhile the next group is collected here; nothing is committed yet.
+    QVariantList bad = notificationWrite(3);
+    bad[6] = QString(21, QLatin1Char('c')); // too long for CUSTOM_ID
+    EXPECT_EQ(db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(1, 3, 1)), Status::Grouped);
+    EXPECT_EQ(db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(3, 1, 1)), Status::Grouped);
+    EXPECT_EQ(db.groupWrite(WorkerDatabase::InsertUserNotification, bad), Status::Grouped);
+    EXPECT_EQ(db.groupedWrites(), 3);
+    EXPECT_EQ(states(tdb), QStringLiteral("0/0 0/0 0/0"));
+    EXPECT_EQ(notifications(tdb), 0);
+
+    // Handing the second group over waits until the first is committed.
+    std::thread releaser([&] {
+        QThread::msleep(50);
+        release.release();
+    });
+    EXPECT_EQ(db.flushFullGroup(), Status::Ok);
+    releaser.join();
+    EXPECT_EQ(tdb.scalar(QStringLiteral("SELECT CONCAT(MESSAGE_STATUS, '/', TRY_COUNT) FROM SMS_MESSAGE_POOL WHERE ID = 2"))
+                  .toString(),
+              QStringLiteral("1/1"));
+    EXPECT_GE(notifications(tdb), 1);
+
+    // A full flush writes the third after both: each row ends at its last write.
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(1, 4, 1));
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(3, 3, 1));
+    EXPECT_EQ(db.flushGroup(), Status::Failed); // the second group's bad row
+    EXPECT_EQ(states(tdb), QStringLiteral("4/1 1/1 3/1"));
+    EXPECT_EQ(notifications(tdb), 1);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0].first.values, bad);
+    EXPECT_EQ(failed[0].second, QThread::currentThread());
+    EXPECT_EQ(db.flushGroup(), Status::Ok); // told once
+    EXPECT_FALSE(db.inOutage());
+}
+
+// The connection goes inside a group that is being written while the next
+// one is collected: the held writes are that group, the next one, the writes
+// asked for during the outage, in event order; the outage is told on this
+// thread, and the end of the outage writes them all once.
+TEST(WorkerCommandGroups, ConnectionLostInAGroupInFlightHoldsEveryWriteInOrder)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    WorkerDatabase db;
+    ASSERT_TRUE(db.open(tdb.connectionString()));
+    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    addRows(tdb, 4);
+    const auto connectionId = db.queryText(QStringLiteral("SELECT CONNECTION_ID()"));
+    ASSERT_TRUE(connectionId && !connectionId->isEmpty());
+    const qint64 victim = connectionId->value(0).toLongLong();
+    QStringList told;
+    QObject::connect(&db, &WorkerDatabase::outageBegan, [&](const ErrorRecord &) {
+        told << (QThread::currentThread() == db.thread() ? QStringLiteral("began") : QStringLiteral("began elsewhere"));
+    });
+    QObject::connect(&db, &WorkerDatabase::outageEnded, [&] {
+        told << (QThread::currentThread() == db.thread() ? QStringLiteral("ended") : QStringLiteral("ended elsewhere"));
+    });
+
+    QSemaphore inside;
+    QSemaphore release;
+    std::atomic<bool> armed = true;
+    db.setGroupWriteHook([&](qsizetype written) {
+        if (written == 2 && armed.exchange(false)) {
+            inside.release();
+            EXPECT_TRUE(release.tryAcquire(1, 10000));
+            killConnection(tdb.connectionString(), victim);
+        }
+    });
+    using Write = std::pair<WorkerDatabase::Command, QVariantList>;
+    const QList<Write> first = {
+        {WorkerDatabase::UpdatePoolStatus, statusWrite(1, 1, 1)},
+        {WorkerDatabase::InsertUserNotification, notificationWrite(1)},
+        {WorkerDatabase::UpdatePoolStatus, statusWrite(2, 1, 1)},
+    };
+    const QList<Write> second = {
+        {WorkerDatabase::UpdatePoolStatus, statusWrite(1, 3, 1)},
+        {WorkerDatabase::UpdatePoolStatus, statusWrite(3, 1, 1)},
+    };
+    const QList<Write> during = {
+        {WorkerDatabase::UpdatePoolStatus, statusWrite(3, 3, 1)},
+        {WorkerDatabase::InsertUserNotification, notificationWrite(3)},
+    };
+    const Write account{WorkerDatabase::UpdateAccountState, {1, 1}};
+
+    for (const auto &[command, values] : first)
+        db.groupWrite(command, values);
+    EXPECT_EQ(db.flushFullGroup(), Status::Ok);
+    ASSERT_TRUE(inside.tryAcquire(1, 10000));
+    for (const auto &[command, values] : second)
+        EXPECT_EQ(db.groupWrite(command, values), Status::Grouped); // the first is still being written
+    release.release();
+    EXPECT_EQ(db.flushFullGroup(), Status::Lost); // waited for the first, which met the outage
+    EXPECT_TRUE(db.inOutage());
+    for (const auto &[command, values] : during)
+        EXPECT_EQ(db.groupWrite(command, values), Status::Held);
+    EXPECT_EQ(db.write(account.first, account.second), Status::Held);
+    db.setGroupWriteHook({});
+
+    const QList<Write> expected = first + second + during + QList<Write>{account};
+    const QList<WorkerDatabase::HeldWrite> held = db.heldWrites();
+    ASSERT_EQ(held.size(), expected.size());
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(held[i].command, expected[i].first);
+        EXPECT_EQ(held[i].values, expected[i].second);
+    }
+    EXPECT_EQ(states(tdb), QStringLiteral("0/0 0/0 0/0 0/0"));
+    EXPECT_EQ(notifications(tdb), 0);
+
+    db.tryReopen();
+    EXPECT_FALSE(db.inOutage());
+    EXPECT_TRUE(db.heldWrites().isEmpty());
+    EXPECT_EQ(states(tdb), QStringLiteral("3/1 1/1 3/1 0/0"));
+    EXPECT_EQ(notifications(tdb), 2);
+    EXPECT_EQ(told, QStringList({QStringLiteral("began"), QStringLiteral("ended")}));
 }
 
 } // namespace

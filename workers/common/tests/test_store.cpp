@@ -178,7 +178,7 @@ TEST_F(StoreTest, StatementErrorFailsTheStore)
     EXPECT_EQ(store.store(part(QStringLiteral("p"), 1, 2, 1)), Outcome::Failed);
     EXPECT_FALSE(store.lastError().description.isEmpty());
     EXPECT_FALSE(db.inOutage());
-    EXPECT_FALSE(db.connection().inTransaction());
+    EXPECT_FALSE(db.inTransaction());
 }
 
 } // namespace

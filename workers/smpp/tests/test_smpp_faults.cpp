@@ -4,6 +4,7 @@
 
 #include "workers/smpp/tests/OwnDbServer.h"
 #include "workers/smpp/tests/SmppWorkerFixture.h"
+#include "platform/db/DbConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <atomic>
 
 using QOVASMPP34ThreadMGR::CService;
 
@@ -307,35 +310,45 @@ TEST_F(SmppFaults, ConnectionKilledInsideAGroupOfStateWrites)
         for (int i = 0; i < 400; ++i)
             rows << queue(acc, {{"MESSAGE_TEXT", QStringLiteral("group %1 row %2").arg(round).arg(i)}});
         auto text = [&](int row) { return QStringLiteral("group %1 row %2").arg(round).arg(rows.indexOf(row)); };
+        // Through a connection of the calling thread: the hook below runs on
+        // the worker database's own thread.
         auto committedStates = [&] {
             QHash<int, std::pair<int, int>> states;
-            QSqlQuery q = db->exec(QStringLiteral("SELECT ID, MESSAGE_STATUS, TRY_COUNT FROM SMS_MESSAGE_POOL "
-                                                  "WHERE ACCOUNT_ID = ?"),
-                                   {acc});
-            while (q.next())
-                states.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt()});
+            DbConnection reader;
+            EXPECT_TRUE(reader.open(db->connectionString())) << reader.lastError().toStdString();
+            const auto q = reader.query(QStringLiteral("SELECT ID, MESSAGE_STATUS, TRY_COUNT FROM SMS_MESSAGE_POOL "
+                                                       "WHERE ACCOUNT_ID = ?"),
+                                        {acc});
+            EXPECT_TRUE(q.has_value()) << reader.lastError().toStdString();
+            for (DbResultSet r = q.value_or(DbResultSet()); !r.isEof(); r.moveNext())
+                states.insert(r.value(0).toInt(), {r.value(1).toInt(), r.value(2).toInt()});
             return states;
+        };
+        auto kill = [&](qint64 id) {
+            DbConnection admin;
+            EXPECT_TRUE(admin.open(db->connectionString())) << admin.lastError().toStdString();
+            EXPECT_TRUE(admin.execute(QStringLiteral("KILL CONNECTION %1").arg(id))); // KILL takes no bound value
         };
 
         worker = start(acc);
         WorkerDatabase &wdb = worker->database();
         qint64 connectionId = -1;
         {
-            const auto id = wdb.connection().query(QStringLiteral("SELECT CONNECTION_ID()"));
+            const auto id = wdb.queryText(QStringLiteral("SELECT CONNECTION_ID()"));
             ASSERT_TRUE(id && !id->isEmpty());
             connectionId = id->value(0).toLongLong();
         }
-        int groups = 0;
-        bool killed = false;
+        std::atomic<int> groups = 0;
+        std::atomic<bool> killed = false;
         QHash<int, std::pair<int, int>> before; // what was committed when the connection went
         wdb.setGroupWriteHook([&](qsizetype written) {
             if (written == 1)
                 ++groups;
             if (killed || groups < 2 || written != 10)
                 return;
-            killed = true;
             before = committedStates();
-            db->exec(QStringLiteral("KILL CONNECTION %1").arg(connectionId)); // KILL takes no bound value
+            kill(connectionId);
+            killed = true;
         });
         ASSERT_TRUE(waitUntil([&] { return killed && wdb.inOutage(); }));
         wdb.setGroupWriteHook({});

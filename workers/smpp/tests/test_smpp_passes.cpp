@@ -242,7 +242,10 @@ TEST_F(SmppPasses, OutageHoldsTheStatesAndEndsByItself)
 
     // back: the held states are written, STATE 1, sending goes on
     restoreDatabase();
-    ASSERT_TRUE(waitUntil([&] { return status(during) == 3; }));
+    // the reopen runs on the database thread; its end reaches the worker's thread queued
+    ASSERT_TRUE(waitUntil([&] {
+        return status(during) == 3 && logLines(*worker, QStringLiteral("Database connection restored.")) > 0;
+    }));
     EXPECT_EQ(logLines(*worker, QStringLiteral("Database connection restored.")), 1);
     EXPECT_EQ(accountState(acc), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SMS_USERMESSAGE WHERE MESSAGE_ID = ?"), {during}), 1);
