@@ -65,13 +65,20 @@ SmppSendBench::Result SmppSendBench::run(const Options &o, SmscPeer &peer)
     }
     // polled cheaply and not too often: this thread's CPU counts too
     const int pollMs = o.rows > 100000 ? 1000 : 100;
+    // The first row seen at 3 starts the sending time: the throttle's own
+    // rate, without the wait for the first poll or between passes.
+    double firstSentAt = -1;
     auto notSent = [&] {
-        return queue.scalar(
+        const qint64 n = queue.scalar(
             QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE ACCOUNT_ID = ? AND MESSAGE_STATUS <> 3"), {account});
+        if (firstSentAt < 0 && n >= 0 && n < o.rows)
+            firstSentAt = clock.nsecsElapsed() / 1e9;
+        return n;
     };
     if (!queue.waitUntilNone(notSent, pollMs))
         r.error = QStringLiteral("no progress for a minute, %1 rows not at 3").arg(notSent());
     r.seconds = clock.nsecsElapsed() / 1e9;
+    r.sendingSeconds = firstSentAt < 0 ? 0 : r.seconds - firstSentAt;
     r.cpuSeconds = cpuSecondsNow() - cpuBefore;
     r.peakRssMb = peakRssMb();
     worker.stop();

@@ -92,6 +92,8 @@ int main(int argc, char **argv)
     }
     const SmppSendBench::Result r = SmppSendBench::run(o, peer);
     std::printf("end to end:        %.0f messages/s (%lld rows in %.2f s)\n", r.perSecond(), (long long)r.sent, r.seconds);
+    std::printf("while sending:     %.1f messages/s (from the first row seen at 3, polled every %d ms)\n",
+                r.sendingPerSecond(), o.rows > 100000 ? 1000 : 100);
     std::printf("CPU:               %.3f s per 1,000 messages (user + system of the worker's process)\n",
                 r.cpuPerThousand());
     std::printf("peak memory:       %.1f MB resident (%.1f MB before the worker started)\n", r.peakRssMb,
