@@ -97,9 +97,8 @@ DbCommand *WorkerDatabase::multiRow(Command command, int rows)
     auto at = m_multiRow.find(key);
     if (at != m_multiRow.end())
         return at->get();
-    const SqlText text = command == UpdatePoolStatus ? WorkerSql::updatePoolStatuses(rows)
-                                                     : WorkerSql::insertUserNotifications(rows);
-    const QString sql = text.forWord(m_dbTypeWord);
+    const QString sql = command == UpdatePoolStatus ? WorkerSql::updatePoolStatuses(rows)
+                                                    : WorkerSql::insertUserNotifications(rows).forWord(m_dbTypeWord);
     if (sql.isEmpty())
         return nullptr;
     auto prepared = std::make_shared<DbCommand>(m_connection);
@@ -130,9 +129,17 @@ WorkerDatabase::Status WorkerDatabase::runRows(Command command, const QList<Held
     if (!cmd)
         return m_connection.isOpen() ? oneByOne() : Status::Lost;
     QVariantList values;
-    values.reserve(writes.size() * writes.first().values.size());
-    for (const HeldWrite &w : writes)
-        values += w.values;
+    if (command == UpdatePoolStatus) {
+        QList<QVariantList> rows;
+        rows.reserve(writes.size());
+        for (const HeldWrite &w : writes)
+            rows.append(w.values);
+        values = WorkerSql::updatePoolStatusesValues(rows);
+    } else {
+        values.reserve(writes.size() * writes.first().values.size());
+        for (const HeldWrite &w : writes)
+            values += w.values;
+    }
     if (cmd->execute(values))
         return Status::Ok;
     // a failed statement leaves none of its rows; the transaction goes on
@@ -335,36 +342,60 @@ WorkerDatabase::Status WorkerDatabase::writeGroup(bool carry)
     }
     // Notification rows and SMPP status updates wait for multi-row
     // statements. Nothing in the group reads the notification rows, so they
-    // may all come later in the same transaction. A status update must stay
-    // before any other write of the group and after its own row's earlier
-    // update, so the waiting updates are written before either comes.
+    // may all come later in the same transaction. Status updates wait in
+    // sets that share all values but ID and SMSC id. A status update must
+    // stay before any other write of the group and after its own row's
+    // earlier update, so the waiting updates are written before either comes.
     QList<std::pair<HeldWrite, ErrorRecord>> failed;
     QList<HeldWrite> notifications;
-    QList<HeldWrite> statuses;
+    QList<QList<HeldWrite>> statusSets;
     QSet<qint64> statusIds;
-    auto writeWaiting = [&](QList<HeldWrite> &writes, Command command) {
-        const Status s = writes.isEmpty() ? Status::Ok : runRows(command, writes, failed);
-        writes.clear();
-        if (command == UpdatePoolStatus)
-            statusIds.clear();
+    auto writeNotifications = [&] {
+        const Status s = notifications.isEmpty() ? Status::Ok : runRows(InsertUserNotification, notifications, failed);
+        notifications.clear();
         return s;
+    };
+    auto writeStatusSet = [&](qsizetype at) {
+        const QList<HeldWrite> set = statusSets.takeAt(at);
+        for (const HeldWrite &w : set)
+            statusIds.remove(w.values[6].toLongLong());
+        return runRows(UpdatePoolStatus, set, failed);
+    };
+    auto writeStatuses = [&] {
+        while (!statusSets.isEmpty()) {
+            if (writeStatusSet(0) == Status::Lost)
+                return Status::Lost;
+        }
+        return Status::Ok;
+    };
+    auto sameSet = [](const QVariantList &a, const QVariantList &b) {
+        for (int c : {0, 1, 2, 4, 5, 7}) {
+            if (a[c] != b[c])
+                return false;
+        }
+        return true;
     };
     for (qsizetype i = 0; i < group.size(); ++i) {
         const HeldWrite &w = group[i];
         if (w.command == InsertUserNotification && w.values.size() == 8) {
             notifications.append(w);
-            if (notifications.size() >= NotificationRows && writeWaiting(notifications, InsertUserNotification) == Status::Lost)
+            if (notifications.size() >= NotificationRows && writeNotifications() == Status::Lost)
                 return lost();
         } else if (w.command == UpdatePoolStatus && w.values.size() == 8) {
             const qint64 id = w.values[6].toLongLong();
-            if (statusIds.contains(id) && writeWaiting(statuses, UpdatePoolStatus) == Status::Lost)
+            if (statusIds.contains(id) && writeStatuses() == Status::Lost)
                 return lost();
-            statuses.append(w);
+            qsizetype at = 0;
+            while (at < statusSets.size() && !sameSet(statusSets[at].first().values, w.values))
+                ++at;
+            if (at == statusSets.size())
+                statusSets.append(QList<HeldWrite>{});
+            statusSets[at].append(w);
             statusIds.insert(id);
-            if (statuses.size() >= StatusRows && writeWaiting(statuses, UpdatePoolStatus) == Status::Lost)
+            if (statusSets[at].size() >= StatusRows && writeStatusSet(at) == Status::Lost)
                 return lost();
         } else {
-            if (writeWaiting(statuses, UpdatePoolStatus) == Status::Lost)
+            if (writeStatuses() == Status::Lost)
                 return lost();
             const Status s = run(w.command, w.values, nullptr);
             if (s == Status::Lost)
@@ -375,8 +406,7 @@ WorkerDatabase::Status WorkerDatabase::writeGroup(bool carry)
         if (m_groupHook)
             m_groupHook(i + 1);
     }
-    if (writeWaiting(statuses, UpdatePoolStatus) == Status::Lost
-        || writeWaiting(notifications, InsertUserNotification) == Status::Lost)
+    if (writeStatuses() == Status::Lost || writeNotifications() == Status::Lost)
         return lost();
     if (own && !m_connection.commit()) {
         if (classify(m_connection.lastError()) == Status::Lost)
