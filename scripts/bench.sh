@@ -3,6 +3,7 @@
 #
 #   scripts/bench.sh smpp-send [--rows N] [--max-messages N] [--poll S]
 #                              [--capacity N] [--window N] [--no-durable]
+#   scripts/bench.sh smpp-send --faults [--rows N] [--no-durable]
 #
 # smpp-send: builds bench_workers_smpp_send, starts a MariaDB server of its
 # own (scripts/dbserver.sh with a temporary data folder) and runs the
@@ -10,13 +11,17 @@
 # is stopped and its folder removed whatever happened. Prints end-to-end
 # messages/s, CPU seconds per 1,000 messages and peak memory of the worker's
 # process, the accepted submits at the peer, the peer's own capacity and the
-# ratio. QOVA_BUILD_DIR selects the build folder (default: <project>/build).
+# ratio. --faults runs the worker's fault scenarios instead (SMSC drop,
+# database restart on a server the benchmark starts itself, poison rows,
+# connection killed; 20,000 rows each, MAX_MESSAGES 0, DATAPOLL_INTERVAL 1):
+# one line per scenario with its figures and PASS or FAIL; exit 1 on a FAIL.
+# QOVA_BUILD_DIR selects the build folder (default: <project>/build).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QOVA_BUILD_DIR:-$root/build}"
 
-usage() { sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 case "${1:-}" in
   smpp-send) shift ;;

@@ -32,7 +32,10 @@ public:
         double cpuSeconds = 0; // user + system of this process during the run
         double peakRssMb = 0;
         double rssBeforeMb = 0; // after the rows were queued
+        double sendingSeconds = 0; // from the first row seen at 3 to the last
         double perSecond() const { return seconds > 0 ? sent / seconds : 0; }
+        // the rows after the first over the sending time
+        double sendingPerSecond() const { return sendingSeconds > 0 ? (sent - 1) / sendingSeconds : 0; }
         double cpuPerThousand() const { return sent > 0 ? cpuSeconds * 1000.0 / sent : 0; }
     };
 

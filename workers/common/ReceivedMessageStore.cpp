@@ -64,7 +64,14 @@ ReceivedMessageStore::Outcome ReceivedMessageStore::storeSingle(const CMessage &
     if (m_withMessageTo)
         values << text(message.Dest_Number);
     values << 0 << 1 << 1 << 1;
-    if (m_database.execute(WorkerDatabase::InsertIncoming, values) != Status::Ok)
+    const Status s = m_database.execute(WorkerDatabase::InsertIncoming, values);
+    if (s == Status::Lost) {
+        // The insert commits on its own: the server may have written it
+        // before the connection went.
+        m_lastError = m_database.lastError();
+        return Outcome::Cut;
+    }
+    if (s != Status::Ok)
         return fail();
     return Outcome::Stored;
 }

@@ -141,9 +141,9 @@ DbCommand *WorkerDatabaseCore::multiRow(Command command, int rows)
     auto at = m_multiRow.find(key);
     if (at != m_multiRow.end())
         return at->get();
-    const SqlText text = command == WorkerDatabase::UpdatePoolStatus ? WorkerSql::updatePoolStatuses(rows)
-                                                                     : WorkerSql::insertUserNotifications(rows);
-    const QString sql = text.forWord(m_dbTypeWord);
+    const QString sql = command == WorkerDatabase::UpdatePoolStatus
+        ? WorkerSql::updatePoolStatuses(rows)
+        : WorkerSql::insertUserNotifications(rows).forWord(m_dbTypeWord);
     if (sql.isEmpty())
         return nullptr;
     auto prepared = std::make_shared<DbCommand>(m_connection);
@@ -174,9 +174,17 @@ WorkerDatabase::Status WorkerDatabaseCore::runRows(Command command, const QList<
     if (!cmd)
         return m_connection.isOpen() ? oneByOne() : Status::Lost;
     QVariantList values;
-    values.reserve(writes.size() * writes.first().values.size());
-    for (const HeldWrite &w : writes)
-        values += w.values;
+    if (command == WorkerDatabase::UpdatePoolStatus) {
+        QList<QVariantList> rows;
+        rows.reserve(writes.size());
+        for (const HeldWrite &w : writes)
+            rows.append(w.values);
+        values = WorkerSql::updatePoolStatusesValues(rows);
+    } else {
+        values.reserve(writes.size() * writes.first().values.size());
+        for (const HeldWrite &w : writes)
+            values += w.values;
+    }
     if (cmd->execute(values))
         return Status::Ok;
     // a failed statement leaves none of its rows; the transaction goes on
@@ -315,38 +323,61 @@ WorkerDatabase::Status WorkerDatabaseCore::writeTransaction(const QList<HeldWrit
     }
     // Notification rows and SMPP status updates wait for multi-row
     // statements. Nothing in the group reads the notification rows, so they
-    // may all come later in the same transaction. A status update must stay
-    // before any other write of the group and after its own row's earlier
-    // update, so the waiting updates are written before either comes.
+    // may all come later in the same transaction. Status updates wait in
+    // sets that share all values but ID and SMSC id. A status update must
+    // stay before any other write of the group and after its own row's
+    // earlier update, so the waiting updates are written before either comes.
     QList<std::pair<HeldWrite, ErrorRecord>> failed;
     QList<HeldWrite> notifications;
-    QList<HeldWrite> statuses;
+    QList<QList<HeldWrite>> statusSets;
     QSet<qint64> statusIds;
-    auto writeWaiting = [&](QList<HeldWrite> &writes, Command command) {
-        const Status s = writes.isEmpty() ? Status::Ok : runRows(command, writes, failed);
-        writes.clear();
-        if (command == WorkerDatabase::UpdatePoolStatus)
-            statusIds.clear();
+    auto writeNotifications = [&] {
+        const Status s = notifications.isEmpty() ? Status::Ok
+                                                 : runRows(WorkerDatabase::InsertUserNotification, notifications, failed);
+        notifications.clear();
         return s;
+    };
+    auto writeStatusSet = [&](qsizetype at) {
+        const QList<HeldWrite> set = statusSets.takeAt(at);
+        for (const HeldWrite &w : set)
+            statusIds.remove(w.values[6].toLongLong());
+        return runRows(WorkerDatabase::UpdatePoolStatus, set, failed);
+    };
+    auto writeStatuses = [&] {
+        while (!statusSets.isEmpty()) {
+            if (writeStatusSet(0) == Status::Lost)
+                return Status::Lost;
+        }
+        return Status::Ok;
+    };
+    auto sameSet = [](const QVariantList &a, const QVariantList &b) {
+        for (int c : {0, 1, 2, 4, 5, 7}) {
+            if (a[c] != b[c])
+                return false;
+        }
+        return true;
     };
     for (qsizetype i = 0; i < group.size(); ++i) {
         const HeldWrite &w = group[i];
         if (w.command == WorkerDatabase::InsertUserNotification && w.values.size() == 8) {
             notifications.append(w);
-            if (notifications.size() >= WorkerDatabase::NotificationRows
-                && writeWaiting(notifications, WorkerDatabase::InsertUserNotification) == Status::Lost)
+            if (notifications.size() >= WorkerDatabase::NotificationRows && writeNotifications() == Status::Lost)
                 return lost();
         } else if (w.command == WorkerDatabase::UpdatePoolStatus && w.values.size() == 8) {
             const qint64 id = w.values[6].toLongLong();
-            if (statusIds.contains(id) && writeWaiting(statuses, WorkerDatabase::UpdatePoolStatus) == Status::Lost)
+            if (statusIds.contains(id) && writeStatuses() == Status::Lost)
                 return lost();
-            statuses.append(w);
+            qsizetype at = 0;
+            while (at < statusSets.size() && !sameSet(statusSets[at].first().values, w.values))
+                ++at;
+            if (at == statusSets.size())
+                statusSets.append(QList<HeldWrite>{});
+            statusSets[at].append(w);
             statusIds.insert(id);
-            if (statuses.size() >= WorkerDatabase::StatusRows
-                && writeWaiting(statuses, WorkerDatabase::UpdatePoolStatus) == Status::Lost)
+            if (statusSets[at].size() >= WorkerDatabase::StatusRows && writeStatusSet(at) == Status::Lost)
                 return lost();
         } else {
-            if (writeWaiting(statuses, WorkerDatabase::UpdatePoolStatus) == Status::Lost)
+            if (writeStatuses() == Status::Lost)
                 return lost();
             const Status s = run(w.command, w.values, nullptr);
             if (s == Status::Lost)
@@ -357,8 +388,7 @@ WorkerDatabase::Status WorkerDatabaseCore::writeTransaction(const QList<HeldWrit
         if (m_groupHook)
             m_groupHook(i + 1);
     }
-    if (writeWaiting(statuses, WorkerDatabase::UpdatePoolStatus) == Status::Lost
-        || writeWaiting(notifications, WorkerDatabase::InsertUserNotification) == Status::Lost)
+    if (writeStatuses() == Status::Lost || writeNotifications() == Status::Lost)
         return lost();
     if (own && !m_connection.commit()) {
         if (classify(m_connection.lastError()) == Status::Lost)

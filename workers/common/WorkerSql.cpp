@@ -50,38 +50,40 @@ QString WorkerSql::updatePoolStatus(bool withSmscId)
         + QStringLiteral("ERROR_CODE = ?, TRY_COUNT = ? WHERE ID = ? AND COALESCE(TRY_COUNT, 0) <= ?");
 }
 
-SqlText WorkerSql::updatePoolStatuses(int rows)
+QString WorkerSql::updatePoolStatuses(int rows)
 {
-    // Joined to the pool by ID from a table of bound rows, the table read
-    // first so that only the named rows are touched and locked.
+    // Rows that share every value but their SMSC id: one range of IDs on the
+    // key, the SMSC id chosen per row.
     const int n = qMax(1, rows);
-    const QString columns = QStringLiteral("SEND_DATE, SEND_TIME, MESSAGE_STATUS, SMSC_ID, ERROR_CODE, TRY_COUNT, ID, GUARD");
-    const QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?");
-    const QString named = QStringLiteral("SELECT ? AS SEND_DATE, ? AS SEND_TIME, ? AS MESSAGE_STATUS, ? AS SMSC_ID, "
-                                         "? AS ERROR_CODE, ? AS TRY_COUNT, ? AS ID, ? AS GUARD");
-    const QString set = QStringLiteral("SEND_DATE = V.SEND_DATE, P.SEND_TIME = V.SEND_TIME, "
-                                       "P.MESSAGE_STATUS = V.MESSAGE_STATUS, P.SMSC_ID = V.SMSC_ID, "
-                                       "P.ERROR_CODE = V.ERROR_CODE, P.TRY_COUNT = V.TRY_COUNT");
-    const QString guard = QStringLiteral(" WHERE COALESCE(P.TRY_COUNT, 0) <= V.GUARD");
-    QStringList values;
-    QStringList unionRows{named};
-    QStringList dualRows{named + QStringLiteral(" FROM DUAL")};
+    QStringList whens;
+    QStringList ids;
     for (int i = 0; i < n; ++i) {
-        values << QStringLiteral("(") + marks + QStringLiteral(")");
-        if (i > 0) {
-            unionRows << QStringLiteral("SELECT ") + marks;
-            dualRows << QStringLiteral("SELECT ") + marks + QStringLiteral(" FROM DUAL");
-        }
+        whens << QStringLiteral("WHEN ? THEN ?");
+        ids << QStringLiteral("?");
     }
-    SqlText text;
-    text.sqlServer = QStringLiteral("UPDATE P SET ") + QString(set).replace(QStringLiteral("P."), QString())
-        + QStringLiteral(" FROM (VALUES ") + values.join(QStringLiteral(", ")) + QStringLiteral(") AS V (") + columns
-        + QStringLiteral(") INNER JOIN SMS_MESSAGE_POOL P ON P.ID = V.ID") + guard;
-    text.oracle = QStringLiteral("MERGE INTO SMS_MESSAGE_POOL P USING (") + dualRows.join(QStringLiteral(" UNION ALL "))
-        + QStringLiteral(") V ON (P.ID = V.ID) WHEN MATCHED THEN UPDATE SET P.") + set + guard;
-    text.mySql = QStringLiteral("UPDATE (") + unionRows.join(QStringLiteral(" UNION ALL "))
-        + QStringLiteral(") V STRAIGHT_JOIN SMS_MESSAGE_POOL P ON P.ID = V.ID SET P.") + set + guard;
-    return text;
+    return QStringLiteral("UPDATE SMS_MESSAGE_POOL SET SEND_DATE = ?, SEND_TIME = ?, MESSAGE_STATUS = ?, "
+                          "SMSC_ID = CASE ID ")
+        + whens.join(QLatin1Char(' ')) + QStringLiteral(" END, ERROR_CODE = ?, TRY_COUNT = ? WHERE ID IN (")
+        + ids.join(QStringLiteral(", ")) + QStringLiteral(") AND COALESCE(TRY_COUNT, 0) <= ?");
+}
+
+QVariantList WorkerSql::updatePoolStatusesValues(const QList<QVariantList> &rows)
+{
+    // each row as the single form binds it: date, time, status, SMSC id,
+    // error, tries, ID, guard; all but SMSC id and ID are the first row's
+    QVariantList values;
+    if (rows.isEmpty())
+        return values;
+    const QVariantList &first = rows.first();
+    values.reserve(6 + 3 * rows.size());
+    values << first[0] << first[1] << first[2];
+    for (const QVariantList &row : rows)
+        values << row[6] << row[3];
+    values << first[4] << first[5];
+    for (const QVariantList &row : rows)
+        values << row[6];
+    values << first[7];
+    return values;
 }
 
 namespace {

@@ -2,7 +2,9 @@
 
 #include "platform/db/SqlText.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 // The statement texts of the connection workers in the three dialects. The
 // SMPP and the modem worker share them; the modem forms leave out SMSC_ID and
@@ -15,9 +17,12 @@ public:
     // "... WHERE ID = ? AND COALESCE(TRY_COUNT, 0) <= ?": an event of an older
     // try never overwrites a newer one.
     static QString updatePoolStatus(bool withSmscId);
-    // The SMPP form for `rows` rows (at least one) in one statement, each
-    // row's eight values in the single form's order, each row named once.
-    static SqlText updatePoolStatuses(int rows);
+    // The SMPP form for `rows` rows (at least one) in one statement, for rows
+    // that differ only in ID and SMSC id; the same text in every dialect.
+    // Its values come from updatePoolStatusesValues, given each row's values
+    // in the single form's order.
+    static QString updatePoolStatuses(int rows);
+    static QVariantList updatePoolStatusesValues(const QList<QVariantList> &rows);
     static SqlText insertUserNotification();
     // The same insert with `rows` value tuples (at least one), all bound:
     // one statement for a group's notification rows.

@@ -597,21 +597,22 @@ bool CService::sendRow(const DbResultSet &row)
     if (handed)
         ++m_sendCount;
     if (m_set.maxMessages > 0)
-        throttle(sent.elapsed());
+        throttle(sent);
     if (!self)
         return false;
     return m_sessionUp;
 }
 
-void CService::throttle(qint64 sinceMs)
+void CService::throttle(const QElapsedTimer &sent)
 {
-    const double gap = 1000.0 / m_set.maxMessages;
-    const qint64 wait = qint64(gap) + 1 - sinceMs; // "more than" the quotient
-    if (wait <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(std::chrono::milliseconds(wait), &loop, &QEventLoop::quit);
-    loop.exec();
+    // The real quotient on the monotonic clock: a whole-millisecond reading
+    // would space rows by 21 ms at 50 a second, 5% below the setting.
+    const qint64 gapNs = qint64(1e9 / m_set.maxMessages);
+    for (qint64 left = gapNs - sent.nsecsElapsed(); left >= 0; left = gapNs - sent.nsecsElapsed()) {
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::milliseconds(left / 1000000 + 1), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 } // namespace QOVASMPP34ThreadMGR

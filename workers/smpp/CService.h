@@ -5,6 +5,7 @@
 #include "workers/common/CServiceBase.h"
 #include "workers/common/PartStateTracker.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -81,7 +82,8 @@ private:
     bool sendRow(const DbResultSet &row);
     void failPoisonRow(const DbResultSet &row, const QString &column);
     void UPDATEMESSAGESTATE(const CMessage &Message);
-    void throttle(qint64 sinceMs);
+    // Waits until more than 1000 / MAX_MESSAGES ms have passed since `sent`.
+    void throttle(const QElapsedTimer &sent);
     // After a submit: while SendWindow submits wait for their response, the
     // event loop runs until one comes (or the pass may not go on).
     void waitForWindow();

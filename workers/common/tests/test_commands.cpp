@@ -312,19 +312,20 @@ TEST(WorkerCommandGroups, StatusUpdatesWrittenInMultiRowStatements)
     };
     QStringList expected;
     for (int id = 1; id <= count; ++id) {
-        const int state = 1 + id % 10;
-        const int tries = id == 9 ? 1 : 1 + id % 3;
+        // three sets of rows that share all but ID and SMSC id, and row 9 alone
+        const int state = 1 + id % 3;
+        const int tries = id == 9 ? 1 : 2 + id % 3;
         db.groupWrite(WorkerDatabase::UpdatePoolStatus,
-                      {QStringLiteral("202603%1").arg(10 + id % 19), QStringLiteral("14:%1:00").arg(10 + id % 50), state,
-                       smscId(id), id * 1000, tries, id, tries});
+                      {QStringLiteral("202603%1").arg(10 + id % 3), QStringLiteral("14:%1:00").arg(10 + id % 3), state,
+                       smscId(id), (id % 3) * 1000, tries, id, tries});
         expected << (id == 9 ? QStringLiteral("9|-|-|0|-|-|2")
                              : QStringLiteral("%1|202603%2|14:%3:00|%4|%5|%6|%7")
                                    .arg(id)
-                                   .arg(10 + id % 19)
-                                   .arg(10 + id % 50)
+                                   .arg(10 + id % 3)
+                                   .arg(10 + id % 3)
                                    .arg(state)
                                    .arg(smscId(id))
-                                   .arg(id * 1000)
+                                   .arg((id % 3) * 1000)
                                    .arg(tries));
     }
     // Row 3 again with a newer try: written after its first update of the group.
@@ -400,28 +401,22 @@ TEST(WorkerCommandGroups, SubmissionStatesWaitOneGroupForTheirResponse)
     EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1 1/2 1/2"));
 }
 
-TEST(WorkerCommandGroups, StatusUpdateRowsTextPerDialect)
+TEST(WorkerCommandGroups, StatusUpdateRowsTextAndValues)
 {
-    const struct {
-        const char *word;
-        const char *head;
-        const char *tail;
-    } cases[] = {
-        {"MYSQL", "UPDATE (SELECT ? AS SEND_DATE", "WHERE COALESCE(P.TRY_COUNT, 0) <= V.GUARD"},
-        {"SQL", "UPDATE P SET SEND_DATE = V.SEND_DATE", "WHERE COALESCE(P.TRY_COUNT, 0) <= V.GUARD"},
-        {"ORACLE", "MERGE INTO SMS_MESSAGE_POOL P USING (SELECT ? AS SEND_DATE",
-         "WHERE COALESCE(P.TRY_COUNT, 0) <= V.GUARD"},
-    };
-    for (const auto &c : cases) {
-        for (int rows : {1, 2, WorkerDatabase::StatusRows}) {
-            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.word)).arg(rows).toStdString());
-            const QString text = WorkerSql::updatePoolStatuses(rows).forWord(QLatin1String(c.word));
-            EXPECT_EQ(DbCommand::countPlaceholders(text), 8 * rows);
-            EXPECT_EQ(text.count(QStringLiteral("SMS_MESSAGE_POOL")), 1);
-            EXPECT_TRUE(text.startsWith(QLatin1String(c.head))) << text.toStdString();
-            EXPECT_TRUE(text.endsWith(QLatin1String(c.tail))) << text.toStdString();
-        }
+    for (int rows : {1, 2, WorkerDatabase::StatusRows}) {
+        SCOPED_TRACE(rows);
+        const QString text = WorkerSql::updatePoolStatuses(rows);
+        EXPECT_EQ(DbCommand::countPlaceholders(text), 6 + 3 * rows);
+        EXPECT_EQ(text.count(QStringLiteral("SMS_MESSAGE_POOL")), 1);
+        EXPECT_EQ(text.count(QStringLiteral("WHEN ? THEN ?")), rows);
+        EXPECT_TRUE(text.endsWith(QLatin1String("AND COALESCE(TRY_COUNT, 0) <= ?"))) << text.toStdString();
     }
+    // date, time, status, (ID, SMSC id) per row, error, tries, ID per row, guard
+    const QVariantList values = WorkerSql::updatePoolStatusesValues(
+        {{QStringLiteral("20260307"), QStringLiteral("14:05:00"), 3, QStringLiteral("a"), 0, 2, 11, 2},
+         {QStringLiteral("20260307"), QStringLiteral("14:05:00"), 3, QStringLiteral(""), 0, 2, 12, 2}});
+    EXPECT_EQ(values, (QVariantList{QStringLiteral("20260307"), QStringLiteral("14:05:00"), 3, 11, QStringLiteral("a"), 12,
+                                    QStringLiteral(""), 0, 2, 11, 12, 2}));
 }
 
 TEST(WorkerCommandGroups, NotificationRowsTextPerDialect)

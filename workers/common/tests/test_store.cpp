@@ -169,6 +169,22 @@ TEST_F(StoreTest, IncompleteMessageAfterTheAgeLimit)
     EXPECT_EQ(tdb.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_PARTS_IN")).toInt(), 0);
 }
 
+// A single message's insert commits on its own: a connection that goes under
+// it leaves the outcome unknown (Cut, told as possibly stored twice); once
+// the outage is known, nothing more is tried (Unavailable).
+TEST_F(StoreTest, ConnectionLostUnderASingleInsertIsCut)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    open(tdb);
+    ReceivedMessageStore store(db, 7, true);
+    const auto id = db.queryText(QStringLiteral("SELECT CONNECTION_ID()"));
+    ASSERT_TRUE(id && !id->isEmpty());
+    tdb.exec(QStringLiteral("KILL CONNECTION %1").arg(id->value(0).toLongLong())); // KILL takes no bound value
+    EXPECT_EQ(store.store(part(QStringLiteral("one"), 0, 0, 0)), Outcome::Cut);
+    EXPECT_TRUE(db.inOutage());
+    EXPECT_EQ(store.store(part(QStringLiteral("two"), 0, 0, 0)), Outcome::Unavailable);
+}
+
 TEST_F(StoreTest, StatementErrorFailsTheStore)
 {
     QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);

@@ -2,7 +2,7 @@
 // of a batch, the database restarts under load, poison rows among good ones.
 // QOVA_SOAK_ROUNDS=N repeats the rounds of each for soak runs.
 
-#include "workers/smpp/tests/OwnDbServer.h"
+#include "testing/db/OwnDbServer.h"
 #include "workers/smpp/tests/SmppWorkerFixture.h"
 #include "platform/db/DbConnection.h"
 

@@ -1,4 +1,4 @@
-#include "workers/smpp/tests/OwnDbServer.h"
+#include "testing/db/OwnDbServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,8 +36,12 @@ bool OwnDbServer::start()
     m_settings.clear();
     for (const QByteArray &line : env.readAll().split('\n')) {
         const qsizetype eq = line.indexOf('=');
-        if (eq > 0)
-            m_settings.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+        if (eq <= 0)
+            continue;
+        QByteArray value = line.mid(eq + 1);
+        if (value.size() >= 2 && value.startsWith('\'') && value.endsWith('\'')) // shell quoting
+            value = value.mid(1, value.size() - 2);
+        m_settings.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(value));
     }
     return true;
 }

@@ -8,8 +8,9 @@
 
 // A MariaDB server of a test's own (scripts/dbserver.sh with its own data
 // folder), on one fixed loopback port so that it can be stopped and started
-// again under a running client. Its data survives a restart. The script runs
-// while pump() is called, so a client on the calling thread keeps working.
+// again under a running client. Its data survives a restart; a fresh one
+// holds the server database with the schema loaded. The script runs while
+// pump() is called, so a client on the calling thread keeps working.
 class OwnDbServer
 {
 public:
@@ -26,6 +27,8 @@ public:
 
     // QOVA_DB_HOST, QOVA_DB_PORT, QOVA_DB_USER, QOVA_DB_PASSWORD ... of its connection.env.
     QString setting(const QString &name) const { return m_settings.value(name); }
+    // Its server database in the form the system stores (QOVA_TEST_DB).
+    QString connectionString() const { return setting(QStringLiteral("QOVA_TEST_DB")); }
     quint16 port() const { return m_port; }
 
 private:

@@ -1,0 +1,41 @@
+#include "bench/workers/BenchWorker.h"
+
+#include "common/CallerIdentity.h"
+#include "platform/com/ServerHost.h"
+#include "workers/smpp/SmppWorkerServer.h"
+
+using QOVASMPP34ThreadMGR::CService;
+
+BenchWorker::BenchWorker() : m_apartment(SmppWorkerServer::createService())
+{
+    if (isRunning())
+        call([](CService &s) { s.setCallerID(callerIdentity()); });
+    else
+        m_error = QStringLiteral("no worker apartment");
+}
+
+BenchWorker::~BenchWorker()
+{
+    stop();
+}
+
+qint16 BenchWorker::start(const QString &connection, qint32 account)
+{
+    if (!isRunning())
+        return 0;
+    const qint16 started =
+        call([&](CService &s) { return s.StartSMPP(QStringLiteral("MYSQL"), connection, account, QString()); });
+    if (started != 1)
+        m_error = QStringLiteral("StartSMPP gave 0: ") + call([](CService &s) { return s.lastError().description; });
+    return started;
+}
+
+void BenchWorker::stop()
+{
+    if (m_stopped || !m_apartment)
+        return;
+    m_stopped = true;
+    if (m_apartment->isRunning())
+        call([](CService &s) { return s.StopSMPP(); });
+    ServerHost::endProcess(SmppWorkerServer::host()->GetProcessID());
+}
