@@ -130,7 +130,7 @@ public:
     // Writes collected for the next group (not those handed over).
     qsizetype groupedWrites() const { return m_group.size(); }
     // Test seam: runs on the database thread after each write of a group
-    // inside its transaction (a notification row counts as written once it
+    // (or of the held writes at the end of an outage) inside its transaction (a notification row counts as written once it
     // waits for its insert). It must not use this object, nor a connection of
     // another thread.
     void setGroupWriteHook(std::function<void(qsizetype written)> hook);

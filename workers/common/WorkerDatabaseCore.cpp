@@ -453,17 +453,34 @@ void WorkerDatabaseCore::tryReopen()
         m_connection.close();
         return;
     }
-    while (!m_held.isEmpty()) {
-        const HeldWrite next = m_held.first();
-        const Status s = run(next.command, next.values, nullptr);
-        if (s == Status::Lost) {
+    // In one transaction, as a group: a row's state is never committed
+    // without the notification that came with it.
+    QList<std::pair<HeldWrite, ErrorRecord>> failed;
+    if (!m_held.isEmpty()) {
+        if (!m_connection.beginTransaction()) {
             m_connection.close();
-            return; // still out; the rest stays held
+            return;
         }
-        m_held.removeFirst();
-        if (s == Status::Failed)
-            raise(Event{Event::HeldWriteFailed, next, m_lastError});
+        for (qsizetype i = 0; i < m_held.size(); ++i) {
+            const HeldWrite &next = m_held[i];
+            const Status s = run(next.command, next.values, nullptr);
+            if (s == Status::Lost) {
+                m_connection.close();
+                return; // still out; all stays held
+            }
+            if (s == Status::Failed)
+                failed.append({next, m_lastError});
+            if (m_groupHook)
+                m_groupHook(i + 1);
+        }
+        if (!m_connection.commit()) {
+            m_connection.close();
+            return; // written again at the next attempt: the guard keeps the states the same
+        }
+        m_held.clear();
     }
+    for (const auto &[write, error] : std::as_const(failed))
+        raise(Event{Event::HeldWriteFailed, write, error});
     m_outage = false;
     m_reopenTimer->StopTimer();
     raise(Event{Event::OutageEnded, {}, {}});

@@ -510,11 +510,37 @@ TEST(WorkerCommandGroups, ConnectionKilledInsideAGroupLeavesTheCommittedStatesAn
             EXPECT_EQ(states(tdb), committed);
             continue;
         }
-        // Back: the held writes are written once, in order.
+        // Back: the held writes are written once, in order, in one
+        // transaction (none is seen before the last is written); a bad one
+        // is told alone.
+        QVariantList bad = notificationWrite(4);
+        bad[6] = QString(21, QLatin1Char('c')); // too long for CUSTOM_ID
+        EXPECT_EQ(db.write(WorkerDatabase::InsertUserNotification, bad), Status::Held);
+        QList<WorkerDatabase::HeldWrite> told;
+        QObject::connect(&db, &WorkerDatabase::heldWriteFailed,
+                         [&](const WorkerDatabase::HeldWrite &w, const ErrorRecord &) { told << w; });
+        QString seenMidway;
+        const qsizetype heldCount = db.heldWrites().size();
+        db.setGroupWriteHook([&](qsizetype written) {
+            if (written != heldCount - 1)
+                return;
+            DbConnection reader; // of this thread, outside the transaction
+            if (!reader.open(tdb.connectionString()))
+                return;
+            const auto rows = reader.query(
+                QStringLiteral("SELECT GROUP_CONCAT(CONCAT(MESSAGE_STATUS, '/', TRY_COUNT) ORDER BY ID SEPARATOR ' ') "
+                               "FROM SMS_MESSAGE_POOL"));
+            if (rows && !rows->isEmpty())
+                seenMidway = rows->value(0).toString();
+        });
         db.tryReopen();
+        db.setGroupWriteHook({});
+        EXPECT_EQ(seenMidway, committed);
         EXPECT_FALSE(db.inOutage());
         EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1 3/1 1/1"));
         EXPECT_EQ(notifications(tdb), 2);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0].values, bad);
     }
 }
 
