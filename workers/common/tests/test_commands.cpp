@@ -24,6 +24,24 @@ namespace {
 
 using Status = WorkerDatabase::Status;
 
+// The worker database on the test database with the SMPP forms prepared.
+void openSmpp(WorkerDatabase &db, const TestDatabase &tdb)
+{
+    ASSERT_TRUE(db.open(tdb.connectionString())) << db.lastError().description.toStdString();
+    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+}
+
+// The writes that a worker database tells as failed in their group, in the
+// order told.
+struct FailedGroupWrites : QObject {
+    explicit FailedGroupWrites(WorkerDatabase &db)
+    {
+        connect(&db, &WorkerDatabase::groupWriteFailed, this,
+                [this](const WorkerDatabase::HeldWrite &w, const ErrorRecord &) { writes.append(w); });
+    }
+    QList<WorkerDatabase::HeldWrite> writes;
+};
+
 QList<int> dueIds(WorkerDatabase &db, int account, int noOfTry, const QDateTime &now)
 {
     const QString today = now.date().toString(QStringLiteral("yyyyMMdd"));
@@ -85,8 +103,7 @@ TEST(WorkerCommands, StaleTryChangesNothing)
 {
     QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
     WorkerDatabase db;
-    ASSERT_TRUE(db.open(tdb.connectionString()));
-    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb));
     tdb.exec(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL (ACCOUNT_ID, MESSAGE_TO, MESSAGE_TEXT) VALUES (1, '1', 'x')"));
     auto update = [&](int state, const QString &smsc, int tries) {
         qint64 rows = -1;
@@ -110,8 +127,7 @@ TEST(WorkerCommands, StatementErrorIsNoOutage)
 {
     QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
     WorkerDatabase db;
-    ASSERT_TRUE(db.open(tdb.connectionString()));
-    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb));
     tdb.exec(QStringLiteral("RENAME TABLE SMS_USERMESSAGE TO SMS_USERMESSAGE_GONE"));
     EXPECT_EQ(db.write(WorkerDatabase::InsertUserNotification, {1, 1, 1, 1, QStringLiteral("x"), QStringLiteral("t"),
                                                                  QString(), 0}),
@@ -168,8 +184,7 @@ TEST(WorkerCommandGroups, WrittenTogetherInOrderByCountTimeOrFlush)
 {
     QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
     WorkerDatabase db;
-    ASSERT_TRUE(db.open(tdb.connectionString()));
-    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb));
     addRows(tdb, 3);
 
     // Each row's writes in event order; a late write of an older try misses its guard.
@@ -205,9 +220,8 @@ TEST(WorkerCommandGroups, WrittenTogetherInOrderByCountTimeOrFlush)
 
     // A statement error is told for its write alone; the rest of the group stays.
     tdb.exec(QStringLiteral("RENAME TABLE SMS_USERMESSAGE TO SMS_USERMESSAGE_GONE"));
-    QList<WorkerDatabase::HeldWrite> failed;
-    QObject::connect(&db, &WorkerDatabase::groupWriteFailed,
-                     [&](const WorkerDatabase::HeldWrite &w, const ErrorRecord &) { failed << w; });
+    FailedGroupWrites told(db);
+    const QList<WorkerDatabase::HeldWrite> &failed = told.writes;
     db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(2, 3, 2));
     db.groupWrite(WorkerDatabase::InsertUserNotification, notificationWrite(2));
     db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(1, 4, 1));
@@ -224,12 +238,10 @@ TEST(WorkerCommandGroups, NotificationRowsWrittenInMultiRowInserts)
 {
     QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
     WorkerDatabase db;
-    ASSERT_TRUE(db.open(tdb.connectionString()));
-    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb));
     addRows(tdb, 2);
-    QList<WorkerDatabase::HeldWrite> failed;
-    QObject::connect(&db, &WorkerDatabase::groupWriteFailed,
-                     [&](const WorkerDatabase::HeldWrite &w, const ErrorRecord &) { failed << w; });
+    FailedGroupWrites told(db);
+    const QList<WorkerDatabase::HeldWrite> &failed = told.writes;
     auto written = [&] {
         QSqlQuery q = tdb.exec(QStringLiteral("SELECT MESSAGE_ID, MESSAGE_TEXT, CUSTOM_ID, RECEIVE_DATE IS NOT NULL "
                                               "FROM SMS_USERMESSAGE ORDER BY ID"));
@@ -285,14 +297,12 @@ TEST(WorkerCommandGroups, StatusUpdatesWrittenInMultiRowStatements)
 {
     QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
     WorkerDatabase db;
-    ASSERT_TRUE(db.open(tdb.connectionString()));
-    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb));
     const int count = 2 * WorkerDatabase::StatusRows + 7;
     addRows(tdb, count);
     tdb.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL SET TRY_COUNT = 2 WHERE ID = 9")); // a newer try than the event's
-    QList<WorkerDatabase::HeldWrite> failed;
-    QObject::connect(&db, &WorkerDatabase::groupWriteFailed,
-                     [&](const WorkerDatabase::HeldWrite &w, const ErrorRecord &) { failed << w; });
+    FailedGroupWrites told(db);
+    const QList<WorkerDatabase::HeldWrite> &failed = told.writes;
     auto written = [&] {
         QSqlQuery q = tdb.exec(QStringLiteral("SELECT ID, DATE_FORMAT(SEND_DATE, '%Y%m%d'), SEND_TIME, MESSAGE_STATUS, "
                                               "SMSC_ID, ERROR_CODE, TRY_COUNT FROM SMS_MESSAGE_POOL ORDER BY ID"));
@@ -361,8 +371,7 @@ TEST(WorkerCommandGroups, SubmissionStatesWaitOneGroupForTheirResponse)
 {
     QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
     WorkerDatabase db;
-    ASSERT_TRUE(db.open(tdb.connectionString()));
-    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb));
     addRows(tdb, 4);
 
     db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(1, 1, 1), true);
@@ -451,8 +460,7 @@ TEST(WorkerCommandGroups, ConnectionKilledInsideAGroupLeavesTheCommittedStatesAn
 {
     QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
     WorkerDatabase db;
-    ASSERT_TRUE(db.open(tdb.connectionString()));
-    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb));
     addRows(tdb, 4);
     for (int id : {1, 2})
         db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(id, 1, 1));
@@ -505,8 +513,7 @@ TEST(WorkerCommandGroups, ConnectionKilledInsideAGroupLeavesTheCommittedStatesAn
         if (killAfter != 6) {
             // dropped here, so the next round starts from the same committed states
             db.close();
-            ASSERT_TRUE(db.open(tdb.connectionString()));
-            ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+            ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb));
             EXPECT_EQ(states(tdb), committed);
             continue;
         }
@@ -552,8 +559,7 @@ TEST(WorkerCommandGroups, NextGroupIsCollectedWhileOneIsWritten)
 {
     QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
     WorkerDatabase db;
-    ASSERT_TRUE(db.open(tdb.connectionString()));
-    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb));
     addRows(tdb, 3);
     QList<std::pair<WorkerDatabase::HeldWrite, QThread *>> failed;
     QObject::connect(&db, &WorkerDatabase::groupWriteFailed, [&](const WorkerDatabase::HeldWrite &w, const ErrorRecord &) {
@@ -619,8 +625,7 @@ TEST(WorkerCommandGroups, ConnectionLostInAGroupInFlightHoldsEveryWriteInOrder)
 {
     QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
     WorkerDatabase db;
-    ASSERT_TRUE(db.open(tdb.connectionString()));
-    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb));
     addRows(tdb, 4);
     const auto connectionId = db.queryText(QStringLiteral("SELECT CONNECTION_ID()"));
     ASSERT_TRUE(connectionId && !connectionId->isEmpty());
