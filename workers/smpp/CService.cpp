@@ -25,9 +25,6 @@ const QString InsertError = QStringLiteral("Error while receiving messages. Sub 
 const QString UpdateError = QStringLiteral("Error while updating messages. Sub:UpdateMessage()");
 const QString SplitError = QStringLiteral("Error while splitting long message. Sub : SPLITMESSAGE()");
 
-// MAX_MESSAGES 0: no throttle and this many rows a pass.
-constexpr qint32 UnthrottledBatch = 1000;
-
 ErrorRecord nullError(const QString &column)
 {
     return ErrorRecord{94, QStringLiteral("Invalid use of Null (%1)").arg(column), 0, QStringLiteral("QOVASMPP34ThreadMGR")};

@@ -28,6 +28,10 @@ class CService : public CServiceBase
 
 public:
     static constexpr auto ProgID = "QOVASMPP34ThreadMGR.CService";
+    // MAX_MESSAGES 0: no throttle and this many rows a pass. A pass ends by
+    // committing every state before the next select, which the send loop
+    // waits for: the larger the pass, the rarer that wait.
+    static constexpr qint32 UnthrottledBatch = 5000;
 
     explicit CService(QObject *parent = nullptr);
     ~CService() override;

@@ -37,10 +37,10 @@ protected:
 
 TEST_F(SmppPasses, MaxMessagesZeroDrainsTheQueue)
 {
-    // more than one unthrottled batch (1,000 rows); after the first pass the
-    // poll interval is made far longer than the test: only passes that follow
-    // a full batch at once can send the rest
-    const int rows = 1500;
+    // more than one unthrottled batch; after the first pass the poll
+    // interval is made far longer than the test: only passes that follow a
+    // full batch at once can send the rest
+    const int rows = QOVASMPP34ThreadMGR::CService::UnthrottledBatch * 3 / 2;
     const int acc = addAccount({{"MAX_MESSAGES", 0}, {"DATAPOLL_INTERVAL", 1}});
     queueMany(acc, rows, QStringLiteral("drain"));
     auto worker = start(acc);
