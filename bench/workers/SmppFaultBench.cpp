@@ -443,7 +443,9 @@ private:
             || !expect(m_peer.set({{"redeliver", true}, {"redeliver_delay_ms", 150}}), QStringLiteral("the peer took no knobs"))
             || !queue(false) || !startWorker())
             return;
-        if (!waitForSent(std::max<qint64>(1, m_o.rows / 3)))
+        // early: stopping the server takes a while, and a fast worker would
+        // otherwise send every row before it goes
+        if (!waitForSent(std::max<qint64>(1, m_o.rows / 20)))
             return;
 
         // MO messages arrive every 100 ms while the server goes and comes back;

@@ -159,6 +159,11 @@ void WorkerDatabase::tryReopen()
     deliverEvents();
 }
 
+void WorkerDatabase::setCommitReplyHook(std::function<bool()> hook)
+{
+    call([&](WorkerDatabaseCore &core) { core.setCommitReplyHook(std::move(hook)); });
+}
+
 void WorkerDatabase::setGroupWriteHook(std::function<void(qsizetype)> hook)
 {
     call([&](WorkerDatabaseCore &core) { core.setGroupWriteHook(std::move(hook)); });

@@ -134,6 +134,9 @@ public:
     // waits for its insert). It must not use this object, nor a connection of
     // another thread.
     void setGroupWriteHook(std::function<void(qsizetype written)> hook);
+    // Test seam: runs on the database thread after a group's COMMIT
+    // succeeded; true acts as if the connection went before its answer came.
+    void setCommitReplyHook(std::function<bool()> hook);
 
     Status beginTransaction();
     Status commit();

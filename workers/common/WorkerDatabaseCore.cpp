@@ -91,6 +91,7 @@ void WorkerDatabaseCore::close()
     m_reopenTimer->StopTimer();
     m_outage = false;
     m_held.clear();
+    m_commitUnknown.reset();
     m_groupsStatus = Status::Ok;
     m_prepared = false;
     for (auto &command : m_commands)
@@ -165,6 +166,8 @@ WorkerDatabase::Status WorkerDatabaseCore::runRows(Command command, const QList<
                 return Status::Lost;
             if (s == Status::Failed)
                 failed.append({w, m_lastError});
+            else if (command == WorkerDatabase::InsertUserNotification)
+                m_groupNotificationId = m_commands[command]->lastInsertId();
         }
         return Status::Ok;
     };
@@ -185,8 +188,11 @@ WorkerDatabase::Status WorkerDatabaseCore::runRows(Command command, const QList<
         for (const HeldWrite &w : writes)
             values += w.values;
     }
-    if (cmd->execute(values))
+    if (cmd->execute(values)) {
+        if (command == WorkerDatabase::InsertUserNotification)
+            m_groupNotificationId = cmd->lastInsertId();
         return Status::Ok;
+    }
     // a failed statement leaves none of its rows; the transaction goes on
     if (classify(cmd->lastError()) == Status::Lost)
         return Status::Lost;
@@ -303,6 +309,7 @@ WorkerDatabase::Status WorkerDatabaseCore::writeTransaction(const QList<HeldWrit
         return Status::Lost;
     }
     const bool own = !m_connection.inTransaction();
+    m_groupNotificationId = QVariant();
     auto lost = [&] {
         // The server rolled the transaction back with the connection; the
         // whole group is written again, in order, after the outage; what the
@@ -390,9 +397,18 @@ WorkerDatabase::Status WorkerDatabaseCore::writeTransaction(const QList<HeldWrit
     }
     if (writeStatuses() == Status::Lost || writeNotifications() == Status::Lost)
         return lost();
-    if (own && !m_connection.commit()) {
-        if (classify(m_connection.lastError()) == Status::Lost)
+    bool committed = !own || m_connection.commit();
+    if (own && committed && m_commitReplyHook && m_commitReplyHook()) {
+        // test seam: the server committed, the answer is lost with the connection
+        m_connection.close();
+        committed = false;
+    }
+    if (!committed) {
+        if (classify(m_connection.lastError()) == Status::Lost) {
+            // the server may have committed before the connection went
+            m_commitUnknown = CommitUnknown{group.size(), m_groupNotificationId};
             return lost();
+        }
         rollback();
         for (const HeldWrite &w : group)
             raise(Event{Event::GroupWriteFailed, w, m_lastError});
@@ -452,6 +468,20 @@ void WorkerDatabaseCore::tryReopen()
     if (!prepareAll()) {
         m_connection.close();
         return;
+    }
+    // A group whose COMMIT lost its answer is written again only when the
+    // server did not commit it: its notification row tells.
+    if (m_commitUnknown) {
+        if (m_commitUnknown->notificationId.isValid() && !m_commitUnknown->notificationId.isNull()) {
+            const auto found = m_connection.query(WorkerSql::countNotification(), {m_commitUnknown->notificationId});
+            if (!found) {
+                m_connection.close();
+                return;
+            }
+            if (!found->isEmpty() && found->value(0).toLongLong() > 0)
+                m_held.remove(0, std::min(m_commitUnknown->writes, m_held.size()));
+        }
+        m_commitUnknown.reset();
     }
     // In one transaction, as a group: a row's state is never committed
     // without the notification that came with it.

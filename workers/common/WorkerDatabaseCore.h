@@ -73,6 +73,7 @@ public:
     void rollback();
     void tryReopen();
     void setGroupWriteHook(std::function<void(qsizetype)> hook) { m_groupHook = std::move(hook); }
+    void setCommitReplyHook(std::function<bool()> hook) { m_commitReplyHook = std::move(hook); }
     // Copies the state for the worker thread; after each operation.
     void publish();
 
@@ -108,6 +109,16 @@ private:
     QList<HeldWrite> m_held;
     Status m_groupsStatus = Status::Ok;
     std::function<void(qsizetype)> m_groupHook;
+    std::function<bool()> m_commitReplyHook;
+    // A notification row written in the group being written (its id), and,
+    // after a connection lost at its COMMIT, the group's size and that id:
+    // whether the server committed it is read back before it is written again.
+    QVariant m_groupNotificationId;
+    struct CommitUnknown {
+        qsizetype writes = 0;
+        QVariant notificationId;
+    };
+    std::optional<CommitUnknown> m_commitUnknown;
     ErrorRecord m_lastError;
     CTimeout *m_reopenTimer; // child
     std::function<void()> m_notify;

@@ -201,3 +201,8 @@ SqlText WorkerSql::checkConnection()
 {
     return SqlText{QStringLiteral("SELECT 1"), QStringLiteral("SELECT 1 FROM DUAL"), QStringLiteral("SELECT 1")};
 }
+
+QString WorkerSql::countNotification()
+{
+    return QStringLiteral("SELECT COUNT(*) FROM SMS_USERMESSAGE WHERE ID = ?");
+}

@@ -44,4 +44,6 @@ public:
     static SqlText selectAgedParts();  // an account's parts received on or before a date
     static QString deletePart();       // one part by ID
     static SqlText checkConnection();
+    // The notification rows with one ID (0 or 1): whether a group committed.
+    static QString countNotification();
 };

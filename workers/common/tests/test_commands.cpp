@@ -551,6 +551,55 @@ TEST(WorkerCommandGroups, ConnectionKilledInsideAGroupLeavesTheCommittedStatesAn
     }
 }
 
+// A connection lost at a group's COMMIT leaves unknown whether the server
+// committed it: the group's notification row tells, after the outage, so a
+// committed group is not written twice (its notifications would repeat) and
+// one that was not committed is written again.
+TEST(WorkerCommandGroups, GroupWhoseCommitAnswerWasLostIsWrittenOnlyIfNotCommitted)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    WorkerDatabase db;
+    ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb));
+    addRows(tdb, 3);
+    const QList<std::pair<WorkerDatabase::Command, QVariantList>> group = {
+        {WorkerDatabase::UpdatePoolStatus, statusWrite(1, 3, 1)},
+        {WorkerDatabase::InsertUserNotification, notificationWrite(1)},
+        {WorkerDatabase::UpdatePoolStatus, statusWrite(2, 3, 1)},
+        {WorkerDatabase::InsertUserNotification, notificationWrite(2)},
+    };
+
+    // Committed, the answer lost: after the outage nothing is written again.
+    for (const auto &[command, values] : group)
+        db.groupWrite(command, values);
+    db.setCommitReplyHook([] { return true; });
+    EXPECT_EQ(db.flushGroup(), Status::Lost);
+    db.setCommitReplyHook({});
+    EXPECT_TRUE(db.inOutage());
+    EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1 0/0"));
+    EXPECT_EQ(db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(3, 3, 1)), Status::Held);
+    db.tryReopen();
+    EXPECT_FALSE(db.inOutage());
+    EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1 3/1"));
+    EXPECT_EQ(notifications(tdb), 2); // not 4
+
+    // Not committed (the connection went before the COMMIT): written again.
+    tdb.exec(QStringLiteral("DELETE FROM SMS_USERMESSAGE"));
+    const auto id = db.queryText(QStringLiteral("SELECT CONNECTION_ID()"));
+    ASSERT_TRUE(id && !id->isEmpty());
+    const qint64 current = id->value(0).toLongLong();
+    for (const auto &[command, values] : group)
+        db.groupWrite(command, values);
+    db.setGroupWriteHook([&](qsizetype written) {
+        if (written == qsizetype(group.size()))
+            killConnection(tdb.connectionString(), current);
+    });
+    EXPECT_EQ(db.flushGroup(), Status::Lost);
+    db.setGroupWriteHook({});
+    db.tryReopen();
+    EXPECT_FALSE(db.inOutage());
+    EXPECT_EQ(notifications(tdb), 2);
+}
+
 // A group is written on the database thread while this thread collects the
 // next one; handing that one over waits for the first, and a full flush
 // writes them all in their order. A failure of a handed-over group is told
