@@ -3,17 +3,10 @@
 #include "datafetch/CJob.h"
 #include "platform/com/ServerHost.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 
 std::shared_ptr<ServerHost> DataFetchServer::host()
 {
-    static QMutex mutex;
-    static std::shared_ptr<ServerHost> current;
-    QMutexLocker lock(&mutex);
-    if (!current || current->isEnded())
-        current = ServerHost::create(QString::fromLatin1(ProgramName));
-    return current;
+    return ServerHost::running(QString::fromLatin1(ProgramName));
 }
 
 std::shared_ptr<Apartment> DataFetchServer::createJob()

@@ -4,8 +4,6 @@
 #include "platform/com/ServerHost.h"
 #include "processor/ProcessorEngine.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace QOVAMessageProcessor {
 
@@ -59,12 +57,7 @@ qint32 CManager::GetProcessID() const
 
 std::shared_ptr<ServerHost> CManager::serverHost()
 {
-    static QMutex mutex;
-    static std::shared_ptr<ServerHost> current;
-    QMutexLocker lock(&mutex);
-    if (!current || current->isEnded())
-        current = ServerHost::create(QString::fromLatin1(ProgramName));
-    return current;
+    return ServerHost::running(QString::fromLatin1(ProgramName));
 }
 
 bool CManager::registerClass()

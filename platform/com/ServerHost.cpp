@@ -34,6 +34,18 @@ std::shared_ptr<ServerHost> ServerHost::create(const QString &programName)
     return host;
 }
 
+std::shared_ptr<ServerHost> ServerHost::running(const QString &programName)
+{
+    // Function-local: the hosts end with the process's statics, as before.
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<ServerHost>> current;
+    QMutexLocker lock(&mutex);
+    std::shared_ptr<ServerHost> &host = current[programName];
+    if (!host || host->isEnded())
+        host = create(programName);
+    return host;
+}
+
 ServerHost::ServerHost(const QString &programName, qint32 id)
     : m_programName(programName), m_id(id)
 {

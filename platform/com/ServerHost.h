@@ -18,6 +18,9 @@ class ServerHost
 {
 public:
     static std::shared_ptr<ServerHost> create(const QString &programName);
+    // The program's running host in this process, created anew when there is
+    // none yet or the last one has ended (one per program name).
+    static std::shared_ptr<ServerHost> running(const QString &programName);
     ~ServerHost(); // end()
 
     ServerHost(const ServerHost &) = delete;

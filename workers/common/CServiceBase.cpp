@@ -180,3 +180,43 @@ qint16 CServiceBase::failStart(const ErrorRecord &error, const char *progId)
     m_db.close();
     return 0;
 }
+
+bool CServiceBase::openAccount(const QString &dbType, const QString &dbConnection, qint32 accountId)
+{
+    m_lastError = ErrorRecord{};
+    m_dbType = dbType;
+    m_dbConnection = dbConnection;
+    m_accountId = accountId;
+    m_stopRequested = false;
+    m_errorFlag = false;
+    m_db.close();
+    if (!m_db.open(dbConnection))
+        throw ErrorException(m_db.lastError());
+    if (!LoadAccount()) {
+        m_db.close();
+        return false;
+    }
+    m_log.setConnectionName(connectionName());
+    if (!PrepareCommands())
+        throw ErrorException(m_db.lastError());
+    if (!checkDbType(dbType)) {
+        SetAccountState(2);
+        m_db.close();
+        return false;
+    }
+    return true;
+}
+
+void CServiceBase::setAgentList(const QVariant &strAgentList)
+{
+    const QString agents = strAgentList.toString();
+    m_agentList = agents.trimmed().isEmpty() ? QStringLiteral("0") : agents;
+}
+
+void CServiceBase::logStarted()
+{
+    if (m_agentList != QLatin1String("0"))
+        m_log.write(connectionName() + QStringLiteral(" started with Agents ") + m_agentList);
+    else
+        m_log.write(connectionName() + QStringLiteral(" started without Agents "));
+}

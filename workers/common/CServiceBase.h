@@ -85,6 +85,19 @@ protected:
     // A start that failed: keeps its error (masked, source progId when it has
     // none) for the caller and closes the database. Returns 0.
     qint16 failStart(const ErrorRecord &error, const char *progId);
+    // The steps every start begins with: the error cleared, the database
+    // opened, the account row loaded (LoadAccount), the connection log named,
+    // the commands prepared (PrepareCommands) and the DBType checked. false,
+    // with the database closed, when the worker does not start; throws
+    // ErrorException for failStart.
+    bool openAccount(const QString &dbType, const QString &dbConnection, qint32 accountId);
+    virtual bool LoadAccount() = 0;
+    virtual bool PrepareCommands() = 0;
+    virtual QString connectionName() const = 0;
+    // The agent list of a start ("0" for none) and the connection log's
+    // "started" line that names it.
+    void setAgentList(const QVariant &strAgentList);
+    void logStarted();
 
     WorkerDatabase m_db;
     ConnectionLog m_log;
@@ -96,6 +109,8 @@ protected:
     qint32 m_sendCount = 0;
     qint32 m_recvCount = 0;
     qint32 m_disconnectCount = 0;
+    QString m_agentList = QStringLiteral("0");
+    bool m_stopRequested = false;
     bool m_errorFlag = false;
     bool m_accountError = false;
     ErrorRecord m_lastError;

@@ -62,31 +62,11 @@ qint16 CService::StartPhone(const QString &mStrDBtype, const QString &mStrDBcon,
                             const QVariant &strAgentList)
 {
     try {
-        m_lastError = ErrorRecord{};
-        m_dbType = mStrDBtype;
-        m_dbConnection = mStrDBcon;
         PhoneSession->setCallerID(m_callerId);
-        m_accountId = accountid;
-        m_stopRequested = false;
-        m_errorFlag = false;
-        m_db.close();
-        if (!m_db.open(mStrDBcon))
-            throw ErrorException(m_db.lastError());
-        if (!LoadAccount()) {
-            m_db.close();
+        if (!openAccount(mStrDBtype, mStrDBcon, accountid))
             return 0;
-        }
-        m_log.setConnectionName(m_name);
-        if (!m_db.prepareCommands(mStrDBtype, false, m_dataPollInterval))
-            throw ErrorException(m_db.lastError());
-        if (!checkDbType(mStrDBtype)) {
-            SetAccountState(2);
-            m_db.close();
-            return 0;
-        }
         m_store = std::make_unique<ReceivedMessageStore>(m_db, m_accountId, false);
-        const QString agents = strAgentList.toString();
-        m_agentList = agents.trimmed().isEmpty() ? QStringLiteral("0") : agents;
+        setAgentList(strAgentList);
         m_sendCount = m_recvCount = m_disconnectCount = 0;
         m_sessionUp = false;
         PhoneSession->setLogFileName(m_log.fileName());
@@ -104,14 +84,16 @@ qint16 CService::StartPhone(const QString &mStrDBtype, const QString &mStrDBcon,
         m_portOpen = true;
         m_closeSeen = false;
         SetAccountState(1);
-        if (m_agentList != QLatin1String("0"))
-            m_log.write(m_name + QStringLiteral(" started with Agents ") + m_agentList);
-        else
-            m_log.write(m_name + QStringLiteral(" started without Agents "));
+        logStarted();
         return 1;
     } catch (const ErrorException &e) {
         return failStart(e.record(), ProgID);
     }
+}
+
+bool CService::PrepareCommands()
+{
+    return m_db.prepareCommands(m_dbType, false, m_dataPollInterval);
 }
 
 bool CService::LoadAccount()

@@ -48,7 +48,9 @@ protected:
     bool sessionUp() const override { return m_sessionUp; }
 
 private:
-    bool LoadAccount();
+    bool LoadAccount() override;
+    bool PrepareCommands() override;
+    QString connectionName() const override { return m_name; }
     void PhoneSession_OnSessionEstablished(bool Success, ESME ErrCode, const QString &ErrDescript);
     void PhoneSession_OnSessionClosed(bool Success, ESME ErrCode, const QString &ErrDescript);
     void PhoneSession_OnSessionError(ESME ErrCode, const QString &ErrDescript);
@@ -69,9 +71,7 @@ private:
     qint32 m_enquireLinkInterval = 0, m_dataPollInterval = 0, m_bindMode = 0;
     qint16 m_latency = 0, m_noOfTry = 0;
     bool m_logging = false;
-    QString m_agentList = QStringLiteral("0");
     bool m_sessionUp = false;
-    bool m_stopRequested = false;
     bool m_disconnectRequest = false;
     bool m_inPass = false;
     bool m_portOpen = false;  // this worker's own session holds the port

@@ -2,10 +2,8 @@
 
 #include "platform/com/ComRegistry.h"
 #include "platform/com/ServerHost.h"
+#include "workers/common/WorkerApartment.h"
 #include "workers/modem/CService.h"
-
-#include <QMutex>
-#include <QMutexLocker>
 
 using QOVAPDUThreadMGR::CService;
 
@@ -15,24 +13,10 @@ const ComRegistry::Registration registration(CService::ProgID, [] { return std::
 
 std::shared_ptr<ServerHost> ModemWorkerServer::host()
 {
-    static QMutex mutex;
-    static std::shared_ptr<ServerHost> current;
-    QMutexLocker lock(&mutex);
-    if (!current || current->isEnded())
-        current = ServerHost::create(QString::fromLatin1(ProgramName));
-    return current;
+    return ServerHost::running(QString::fromLatin1(ProgramName));
 }
 
 std::shared_ptr<Apartment> ModemWorkerServer::createService()
 {
-    const std::shared_ptr<ServerHost> h = host();
-    const qint32 id = h->GetProcessID();
-    return h->createApartment(
-        [id]() -> std::unique_ptr<QObject> {
-            std::unique_ptr<CService> service = ComRegistry().createAs<CService>(QString::fromLatin1(CService::ProgID));
-            if (service)
-                service->setProcessId(id);
-            return service;
-        },
-        QString::fromLatin1(CService::ProgID));
+    return createWorkerApartment<CService>(host());
 }

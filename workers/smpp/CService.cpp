@@ -74,36 +74,16 @@ qint16 CService::StartSMPP(const QString &mStrDBtype, const QString &mStrDBcon, 
                            const QVariant &strAgentList)
 {
     try {
-        m_lastError = ErrorRecord{};
-        m_dbType = mStrDBtype;
-        m_dbConnection = mStrDBcon;
         MySession->setCallerID(m_callerId);
-        m_accountId = accountid;
-        m_stopRequested = false;
-        m_errorFlag = false;
-        m_db.close();
-        if (!m_db.open(mStrDBcon))
-            throw ErrorException(m_db.lastError());
-        if (!LoadAccount()) {
-            m_db.close();
+        if (!openAccount(mStrDBtype, mStrDBcon, accountid))
             return 0;
-        }
-        m_log.setConnectionName(m_set.name);
-        if (!PrepareCommands())
-            throw ErrorException(m_db.lastError());
-        if (!checkDbType(mStrDBtype)) {
-            SetAccountState(2);
-            m_db.close();
-            return 0;
-        }
         if (m_set.messageLength <= SendRules::SeptetPartReserve || m_set.messageLength > 255)
             m_log.write(QStringLiteral("MESSAGE_LENGTH %1 is not a usable message length; long messages will fail.")
                             .arg(m_set.messageLength));
         m_store = std::make_unique<ReceivedMessageStore>(m_db, m_accountId, true);
         AutoReconnectTimer->StopTimer();
         m_running = false;
-        const QString agents = strAgentList.toString();
-        m_agentList = agents.trimmed().isEmpty() ? QStringLiteral("0") : agents;
+        setAgentList(strAgentList);
         m_sendCount = m_recvCount = m_disconnectCount = 0;
         sweepParts(true);
         if (ConnectSession() == 1)
@@ -193,10 +173,7 @@ qint16 CService::ConnectSession()
     }
     SetAccountState(1);
     m_reconnectCount = 0;
-    if (m_agentList != QLatin1String("0"))
-        m_log.write(m_set.name + QStringLiteral(" started with Agents ") + m_agentList);
-    else
-        m_log.write(m_set.name + QStringLiteral(" started without Agents "));
+    logStarted();
     return 1;
 }
 

@@ -68,8 +68,9 @@ private:
         qint32 batchSize = 0;
     };
 
-    bool LoadAccount();
-    bool PrepareCommands();
+    bool LoadAccount() override;
+    bool PrepareCommands() override;
+    QString connectionName() const override { return m_set.name; }
     qint16 ConnectSession();
 
     void MySession_OnSessionEstablished(bool Success, ESME ErrCode, const QString &ErrDescript);
@@ -100,10 +101,8 @@ private:
     CTimeout *EnquireLinkTimer;
     CTimeout *AutoReconnectTimer;
     Settings m_set;
-    QString m_agentList = QStringLiteral("0");
     bool m_sessionUp = false;
     bool m_running = false;
-    bool m_stopRequested = false;
     bool m_closeSeen = false;
     bool m_inPass = false;
     qint32 m_reconnectCount = 0;
