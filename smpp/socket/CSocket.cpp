@@ -157,13 +157,8 @@ void CSocket::watchWrite(bool on)
         m_writeNotifier->setEnabled(on);
 }
 
-void CSocket::DestroySocket()
+void CSocket::releaseNotifiers()
 {
-    m_receiveBuffer.clear();
-    m_sendBuffer.clear();
-    m_sending = false;
-    if (m_handle == -1)
-        return;
     // The notifiers may be the ones whose signal is running: disable now, delete later.
     for (QSocketNotifier *n : {m_readNotifier, m_writeNotifier}) {
         if (n) {
@@ -173,6 +168,16 @@ void CSocket::DestroySocket()
         }
     }
     m_readNotifier = m_writeNotifier = nullptr;
+}
+
+void CSocket::DestroySocket()
+{
+    m_receiveBuffer.clear();
+    m_sendBuffer.clear();
+    m_sending = false;
+    if (m_handle == -1)
+        return;
+    releaseNotifiers();
     ::close(m_handle);
     m_handle = -1;
     m_bound = false;
@@ -707,14 +712,7 @@ void CSocket::Accept(int32_t requestID)
     try {
         if (m_handle != -1) {
             // Kept open, as the caller may still use it; closed when this object goes.
-            for (QSocketNotifier *n : {m_readNotifier, m_writeNotifier}) {
-                if (n) {
-                    n->setEnabled(false);
-                    n->disconnect(this);
-                    n->deleteLater();
-                }
-            }
-            m_readNotifier = m_writeNotifier = nullptr;
+            releaseNotifiers();
             m_adopted.push_back(m_handle);
         }
         m_handle = requestID;

@@ -142,6 +142,7 @@ signals:
     void OnSendProgress(int32_t bytesSent, int32_t bytesRemaining);
 
 private:
+    void releaseNotifiers();
     enum class AfterResolution { Connect, Send };
 
     bool EnsureSocket();
