@@ -490,18 +490,23 @@ bool CService::sendRow(const DbResultSet &row)
     const DataCodingTypes coding =
         SendRules::dataCoding(row.toInt(QStringLiteral("FLASH")) == 1, row.toInt(QStringLiteral("UNICODE")) == 1);
 
+    // the row failed without a send: its state event as the session would raise it
+    auto failedRow = [&](qint32 errorCode) {
+        CMessage failed;
+        failed.KavriMessageID = id;
+        failed.KavriTries = tries;
+        failed.KavriUserID = userId;
+        failed.KavriAgentID = agentId;
+        failed.KavriCustomID = customId;
+        failed.State = MessageStates::SendFailed;
+        failed.Error_Code = errorCode;
+        return failed;
+    };
     const std::optional<QString> number = SendRules::cleanNumber(row.text(QStringLiteral("MESSAGE_TO")));
     if (!number) {
-        CMessage refused;
-        refused.KavriMessageID = id;
-        refused.KavriTries = tries;
-        refused.KavriUserID = userId;
+        CMessage refused = failedRow(qint32(ESME::ESME_RINVDSTADR));
         refused.Dest_Number = row.text(QStringLiteral("MESSAGE_TO"));
         refused.ShortMessage = text;
-        refused.KavriAgentID = agentId;
-        refused.KavriCustomID = customId;
-        refused.State = MessageStates::SendFailed;
-        refused.Error_Code = qint32(ESME::ESME_RINVDSTADR);
         refused.FinalStateDate = QDate::currentDate();
         refused.FinalStateTime = timeOfDay();
         UPDATEMESSAGESTATE(refused);
@@ -523,20 +528,10 @@ bool CService::sendRow(const DbResultSet &row)
     const SendRules::Split split = SendRules::split(text, coding, m_set.messageLength);
     if (!split.ok) {
         LogServiceError(SplitError, ErrorRecord{5, split.error, 0, {}}, false);
-        CMessage failed;
-        failed.KavriMessageID = id;
-        failed.KavriTries = tries;
-        failed.KavriUserID = userId;
-        failed.KavriAgentID = agentId;
-        failed.KavriCustomID = customId;
-        failed.State = MessageStates::SendFailed;
-        failed.Error_Code = 0;
-        UPDATEMESSAGESTATE(failed);
+        UPDATEMESSAGESTATE(failedRow(0));
         return true;
     }
 
-    const qint32 noTon = 0;
-    Q_UNUSED(noTon);
     auto send = [&](const QString &part, qint16 ref, qint16 total, qint16 seq, qint32 useTlv) {
         const int32_t t = tries;
         const NumberTons srcTon = NumberTons(m_set.addrTon);
