@@ -326,6 +326,27 @@ SqlConnectionSettings ConnectionString::translateMySql(int timeout) const
     return s;
 }
 
+QString ConnectionString::odbcCredentials() const
+{
+    QString pairs;
+    const QString user = firstOf(kOleDbUser);
+    if (!user.isEmpty())
+        pairs += odbcPair(QStringLiteral("UID"), user);
+    const QString password = firstOf(kOleDbPassword);
+    if (!password.isEmpty())
+        pairs += odbcPair(QStringLiteral("PWD"), password);
+    return pairs;
+}
+
+SqlConnectionSettings ConnectionString::odbcSettings(const QString &odbc, int timeout)
+{
+    SqlConnectionSettings s;
+    s.driver = QStringLiteral("QODBC");
+    s.databaseName = odbc;
+    s.connectOptions = loginTimeoutOption(timeout);
+    return s;
+}
+
 SqlConnectionSettings ConnectionString::translateSqlServer(int timeout) const
 {
     QString server = firstOf(kOleDbSource).trimmed();
@@ -355,19 +376,9 @@ SqlConnectionSettings ConnectionString::translateSqlServer(int timeout) const
     const QString catalog = firstOf(kOleDbCatalog);
     if (!catalog.isEmpty())
         odbc += odbcPair(QStringLiteral("DATABASE"), catalog);
-    const QString user = firstOf(kOleDbUser);
-    if (!user.isEmpty())
-        odbc += odbcPair(QStringLiteral("UID"), user);
-    const QString password = firstOf(kOleDbPassword);
-    if (!password.isEmpty())
-        odbc += odbcPair(QStringLiteral("PWD"), password);
+    odbc += odbcCredentials();
     odbc += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8");
-
-    SqlConnectionSettings s;
-    s.driver = QStringLiteral("QODBC");
-    s.databaseName = odbc;
-    s.connectOptions = loginTimeoutOption(timeout);
-    return s;
+    return odbcSettings(odbc, timeout);
 }
 
 SqlConnectionSettings ConnectionString::translateOracle(int timeout, const QString &driver) const
@@ -377,17 +388,7 @@ SqlConnectionSettings ConnectionString::translateOracle(int timeout, const QStri
     const QString source = firstOf(kOleDbSource);
     if (!source.isEmpty())
         odbc += odbcPair(QStringLiteral("DBQ"), source);
-    const QString user = firstOf(kOleDbUser);
-    if (!user.isEmpty())
-        odbc += odbcPair(QStringLiteral("UID"), user);
-    const QString password = firstOf(kOleDbPassword);
-    if (!password.isEmpty())
-        odbc += odbcPair(QStringLiteral("PWD"), password);
+    odbc += odbcCredentials();
     odbc.chop(1);
-
-    SqlConnectionSettings s;
-    s.driver = QStringLiteral("QODBC");
-    s.databaseName = odbc;
-    s.connectOptions = loginTimeoutOption(timeout);
-    return s;
+    return odbcSettings(odbc, timeout);
 }

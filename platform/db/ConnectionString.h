@@ -68,6 +68,9 @@ private:
     SqlConnectionSettings translateMySql(int timeout) const;
     SqlConnectionSettings translateSqlServer(int timeout) const;
     SqlConnectionSettings translateOracle(int timeout, const QString &driver) const;
+    // The UID and PWD pairs of an ODBC text, each when given.
+    QString odbcCredentials() const;
+    static SqlConnectionSettings odbcSettings(const QString &odbc, int timeout);
 
     QString m_text;
     QList<QPair<QString, QString>> m_pairs; // key as spelled, value unquoted
