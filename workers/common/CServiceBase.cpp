@@ -79,13 +79,21 @@ bool CServiceBase::storeReceived(const CMessage &message, const QString &errorTe
     return false;
 }
 
+namespace {
+QVariantList notificationValues(UserNotification::Kind kind, const QString &rowId, const QVariant &userId,
+                                qint32 accountId, const QString &customId, const QVariant &agentId)
+{
+    return QVariantList{rowId.toInt(), UserNotification::Type, userId, accountId, UserNotification::From,
+                        UserNotification::text(kind, rowId), customId, agentId};
+}
+} // namespace
+
 WorkerDatabase::Status CServiceBase::writeNotification(UserNotification::Kind kind, const QString &rowId,
                                                        const QVariant &userId, qint32 accountId,
                                                        const QString &customId, const QVariant &agentId)
 {
     return m_db.write(WorkerDatabase::InsertUserNotification,
-                      QVariantList{rowId.toInt(), UserNotification::Type, userId, accountId, UserNotification::From,
-                                   UserNotification::text(kind, rowId), customId, agentId});
+                      notificationValues(kind, rowId, userId, accountId, customId, agentId));
 }
 
 WorkerDatabase::Status CServiceBase::groupNotification(UserNotification::Kind kind, const QString &rowId,
@@ -93,8 +101,7 @@ WorkerDatabase::Status CServiceBase::groupNotification(UserNotification::Kind ki
                                                        const QString &customId, const QVariant &agentId)
 {
     return m_db.groupWrite(WorkerDatabase::InsertUserNotification,
-                           QVariantList{rowId.toInt(), UserNotification::Type, userId, accountId, UserNotification::From,
-                                        UserNotification::text(kind, rowId), customId, agentId});
+                           notificationValues(kind, rowId, userId, accountId, customId, agentId));
 }
 
 void CServiceBase::groupWriteFailed(const WorkerDatabase::HeldWrite &write, const ErrorRecord &error)

@@ -23,6 +23,13 @@ SqlText withClock(const QString &head, const QString &tail)
                    one(ClockDate.mySql, ClockTime.mySql)};
 }
 
+// A date bound as "yyyyMMdd" text between head and tail.
+SqlText withBoundDate(const QString &head, const QString &tail)
+{
+    return SqlText{head + QStringLiteral("CONVERT(DATE, ?, 112)") + tail,
+                   head + QStringLiteral("TO_DATE(?, 'YYYYMMDD')") + tail, head + QStringLiteral("?") + tail};
+}
+
 } // namespace
 
 SqlText WorkerSql::selectDueMessages(int batchSize)
@@ -177,9 +184,7 @@ SqlText WorkerSql::insertJoined()
     const QString head = QStringLiteral("INSERT INTO SMS_MESSAGE_POOL_IN (ACCOUNT_ID, MESSAGE_TEXT, MESSAGE_FROM, "
                                         "MESSAGE_TO, RECEIVE_DATE, RECEIVE_TIME, MSG_REF_NUM, MSG_TOTAL_SEQ, "
                                         "MSG_SEQ_NUM, MSG_ALLRECVD) VALUES (?, ?, ?, ?, ");
-    const QString tail = QStringLiteral(", ?, ?, ?, ?, ?)");
-    return SqlText{head + QStringLiteral("CONVERT(DATE, ?, 112)") + tail,
-                   head + QStringLiteral("TO_DATE(?, 'YYYYMMDD')") + tail, head + QStringLiteral("?") + tail};
+    return withBoundDate(head, QStringLiteral(", ?, ?, ?, ?, ?)"));
 }
 
 SqlText WorkerSql::selectAgedParts()
@@ -187,9 +192,7 @@ SqlText WorkerSql::selectAgedParts()
     const QString head = QStringLiteral("SELECT ID, ACCOUNT_ID, MESSAGE_FROM, MESSAGE_TO, MSG_REF_NUM, MSG_TOTAL_SEQ, "
                                         "MSG_SEQ_NUM, MESSAGE_TEXT, RECEIVE_DATE, RECEIVE_TIME, COMPLETED FROM "
                                         "SMS_MESSAGE_PARTS_IN WHERE ACCOUNT_ID = ? AND RECEIVE_DATE <= ");
-    const QString tail = QStringLiteral(" ORDER BY ID");
-    return SqlText{head + QStringLiteral("CONVERT(DATE, ?, 112)") + tail,
-                   head + QStringLiteral("TO_DATE(?, 'YYYYMMDD')") + tail, head + QStringLiteral("?") + tail};
+    return withBoundDate(head, QStringLiteral(" ORDER BY ID"));
 }
 
 QString WorkerSql::deletePart()
