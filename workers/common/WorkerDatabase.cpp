@@ -37,6 +37,14 @@ auto WorkerDatabase::call(F &&f) const
     }
 }
 
+template <class F>
+auto WorkerDatabase::callHolding(F &&f)
+{
+    auto result = call(std::forward<F>(f));
+    holdGroupIfOut();
+    return result;
+}
+
 WorkerDatabase::WorkerDatabase(QObject *parent)
     : QObject(parent), m_groupTimer(new QTimer(this))
 {
@@ -111,16 +119,12 @@ QString WorkerDatabase::sqlOf(Command command) const
 
 WorkerDatabase::Status WorkerDatabase::execute(Command command, const QVariantList &values, qint64 *rowsAffected)
 {
-    const Status s = call([&](WorkerDatabaseCore &core) { return core.execute(command, values, rowsAffected); });
-    holdGroupIfOut();
-    return s;
+    return callHolding([&](WorkerDatabaseCore &core) { return core.execute(command, values, rowsAffected); });
 }
 
 std::optional<DbResultSet> WorkerDatabase::query(Command command, const QVariantList &values, Status *status)
 {
-    auto rows = call([&](WorkerDatabaseCore &core) { return core.query(command, values, status); });
-    holdGroupIfOut();
-    return rows;
+    return callHolding([&](WorkerDatabaseCore &core) { return core.query(command, values, status); });
 }
 
 WorkerDatabase::Status WorkerDatabase::write(Command command, const QVariantList &values)
@@ -136,16 +140,12 @@ WorkerDatabase::Status WorkerDatabase::write(Command command, const QVariantList
 
 WorkerDatabase::Status WorkerDatabase::beginTransaction()
 {
-    const Status s = call([](WorkerDatabaseCore &core) { return core.beginTransaction(); });
-    holdGroupIfOut();
-    return s;
+    return callHolding([](WorkerDatabaseCore &core) { return core.beginTransaction(); });
 }
 
 WorkerDatabase::Status WorkerDatabase::commit()
 {
-    const Status s = call([](WorkerDatabaseCore &core) { return core.commit(); });
-    holdGroupIfOut();
-    return s;
+    return callHolding([](WorkerDatabaseCore &core) { return core.commit(); });
 }
 
 void WorkerDatabase::rollback()

@@ -164,6 +164,9 @@ private:
     // Runs f(core) on the database thread and waits for its result.
     template <class F>
     auto call(F &&f) const;
+    // call(), then the collected group held when an outage began in it.
+    template <class F>
+    auto callHolding(F &&f);
     // true when the write replaced an equivalent earlier one of the group
     bool coalesce(const HeldWrite &write);
     void restartGroup();
