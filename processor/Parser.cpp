@@ -8,6 +8,7 @@
 #include "processor/ProcessorSql.h"
 #include "processor/RuleActionText.h"
 #include "processor/RuleEvaluation.h"
+#include "util/TextReaders.h"
 
 #include <QStringList>
 
@@ -30,7 +31,7 @@ constexpr int SenderAddressWidth = 21;
 qint32 toNumber(const QString &text, const char *what)
 {
     bool ok = false;
-    const qint32 number = RuleTable::trimBlanks(text).toInt(&ok);
+    const qint32 number = TextReaders::trimBlanks(text).toInt(&ok);
     if (!ok)
         raise(TypeMismatch, QStringLiteral("Type mismatch (%1 \"%2\")").arg(QString::fromLatin1(what), text));
     return number;
@@ -232,7 +233,7 @@ void Parser::distribute(const RuleTable::Row &rule, CMessage &message)
     if (users.isEmpty())
         return;
     for (const QString &entry : users.split(u';')) {
-        if (RuleTable::trimBlanks(entry).isEmpty())
+        if (TextReaders::trimBlanks(entry).isEmpty())
             continue;
         const qint32 userId = toNumber(entry, "user id");
         DbCommand *lookup = m_general.cmdContactName();
@@ -267,7 +268,7 @@ void Parser::reply(const RuleTable::Row &rule, const CMessage &message)
     const QString sender = GetSenderAddress(account);
     const QString ton = GetDestTON(account);
     const QString npi = DestNPIs(account);
-    if (RuleTable::trimBlanks(text).isEmpty())
+    if (TextReaders::trimBlanks(text).isEmpty())
         return;
     if (!senderRow(account)) {
         m_log.write(QStringLiteral("Rule ") + rule[RuleTable::RuleID] + QStringLiteral(": connection ") + account
@@ -299,7 +300,7 @@ void Parser::alert(const RuleTable::Row &rule, const CMessage &message)
                     + message.KavriMessageID);
     }
     for (const QString &number : rule[RuleTable::AlertNumbers].split(u';')) {
-        if (RuleTable::trimBlanks(number).isEmpty() || !RuleActionText::isAlertNumber(number))
+        if (TextReaders::trimBlanks(number).isEmpty() || !RuleActionText::isAlertNumber(number))
             continue;
         queue(account, number, text, sender, ton, npi);
     }

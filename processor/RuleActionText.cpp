@@ -1,6 +1,6 @@
 #include "processor/RuleActionText.h"
 
-#include "processor/RuleTable.h"
+#include "util/TextReaders.h"
 
 #include <QRegularExpression>
 
@@ -24,7 +24,7 @@ QString RuleActionText::alertText(const QString &alertCell, const QString &short
 bool RuleActionText::isAlertNumber(const QString &entry)
 {
     static const QRegularExpression number(QStringLiteral("^\\+?[0-9]{1,20}$"));
-    return number.match(RuleTable::trimBlanks(entry)).hasMatch();
+    return number.match(TextReaders::trimBlanks(entry)).hasMatch();
 }
 
 } // namespace QOVAMessageProcessor

@@ -1,5 +1,7 @@
 #include "processor/RuleEvaluation.h"
 
+#include "util/TextReaders.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -42,7 +44,7 @@ QStringList RuleEvaluation::listEntries(const QString &cell, qsizetype from)
 {
     QStringList entries;
     for (const QString &entry : cell.mid(from).split(u';')) {
-        if (!RuleTable::trimBlanks(entry).isEmpty())
+        if (!TextReaders::trimBlanks(entry).isEmpty())
             entries << entry;
     }
     return entries;
@@ -75,7 +77,7 @@ bool RuleEvaluation::accountsMatch(const QString &cell, qint32 accountId)
     static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]+$"));
     const Modifiers m = modifiersOf(cell);
     return combine(listEntries(cell, 10), m.any, m.negated, [&](const QString &entry) {
-        const QString trimmed = RuleTable::trimBlanks(entry);
+        const QString trimmed = TextReaders::trimBlanks(entry);
         bool ok = false;
         const qint64 id = trimmed.toLongLong(&ok);
         return ok && wholeNumber.match(trimmed).hasMatch() && id == accountId;
@@ -85,7 +87,7 @@ bool RuleEvaluation::accountsMatch(const QString &cell, qint32 accountId)
 RuleEvaluation::Result RuleEvaluation::dateWindowMatches(const QString &cell, const QDate &date,
                                                          const QString &time, QString *error)
 {
-    if (RuleTable::trimBlanks(cell).isEmpty())
+    if (TextReaders::trimBlanks(cell).isEmpty())
         return Match;
     const qsizetype comma = cell.indexOf(u',');
     if (comma < 0) {
@@ -104,12 +106,12 @@ RuleEvaluation::Result RuleEvaluation::dateWindowMatches(const QString &cell, co
 RuleEvaluation::Result RuleEvaluation::CheckRule(const RuleTable::Row &rule, const CMessage &message,
                                                  const QStringList *commands, QString *error)
 {
-    if (RuleTable::trimBlanks(rule[RuleTable::AllMessages]) == QLatin1String("YES"))
+    if (TextReaders::trimBlanks(rule[RuleTable::AllMessages]) == QLatin1String("YES"))
         return Match;
 
     const QString word = firstWord(message.ShortMessage);
 
-    if (RuleTable::trimBlanks(rule[RuleTable::IgnoreIfService]) == QLatin1String("YES")) {
+    if (TextReaders::trimBlanks(rule[RuleTable::IgnoreIfService]) == QLatin1String("YES")) {
         if (!commands) {
             if (error)
                 *error = QStringLiteral("The keyword processor commands are not loaded.");
@@ -126,15 +128,15 @@ RuleEvaluation::Result RuleEvaluation::CheckRule(const RuleTable::Row &rule, con
     }
 
     const QString &people = rule[RuleTable::People];
-    if (!RuleTable::trimBlanks(people).isEmpty() && !peopleMatches(people, message.Source_Number))
+    if (!TextReaders::trimBlanks(people).isEmpty() && !peopleMatches(people, message.Source_Number))
         return NoMatch;
 
     const QString &words = rule[RuleTable::Words];
-    if (!RuleTable::trimBlanks(words).isEmpty() && !wordsMatch(words, message.ShortMessage))
+    if (!TextReaders::trimBlanks(words).isEmpty() && !wordsMatch(words, message.ShortMessage))
         return NoMatch;
 
     const QString &accounts = rule[RuleTable::Accounts];
-    if (!RuleTable::trimBlanks(accounts).isEmpty() && !accountsMatch(accounts, message.KavriAccountID))
+    if (!TextReaders::trimBlanks(accounts).isEmpty() && !accountsMatch(accounts, message.KavriAccountID))
         return NoMatch;
 
     return dateWindowMatches(rule[RuleTable::DateWindow], message.FinalStateDate, message.FinalStateTime, error);

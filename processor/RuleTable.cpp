@@ -1,5 +1,7 @@
 #include "processor/RuleTable.h"
 
+#include "util/TextReaders.h"
+
 namespace QOVAMessageProcessor {
 
 namespace {
@@ -27,17 +29,6 @@ RuleTable::Row RuleTable::emptyRow(const QString &ruleId)
     row[IgnoreFurtherRules] = QStringLiteral("NO");
     row[AllMessages] = QStringLiteral("NO");
     return row;
-}
-
-QString RuleTable::trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
 }
 
 RuleTable::SectionState RuleTable::readSection(const QString &x, const QString &tag, QString &content)
@@ -94,7 +85,7 @@ bool RuleTable::readRow(const QString &ruleId, const QString &queryParam, const 
     case SectionState::Broken:
         return broken(reason, QStringLiteral("The closing tag of REPLY is missing or stands before its opening tag."));
     case SectionState::Present: {
-        const QString p = trimBlanks(content);
+        const QString p = TextReaders::trimBlanks(content);
         const qsizetype semicolon = p.indexOf(u';');
         if (semicolon < 0)
             return broken(reason, QStringLiteral("The REPLY section has no \";\"."));
@@ -110,7 +101,7 @@ bool RuleTable::readRow(const QString &ruleId, const QString &queryParam, const 
     case SectionState::Broken:
         return broken(reason, QStringLiteral("The closing tag of ALERT is missing or stands before its opening tag."));
     case SectionState::Present: {
-        const QString p = trimBlanks(content);
+        const QString p = TextReaders::trimBlanks(content);
         const qsizetype first = p.indexOf(u';');
         const QString rest = first < 0 ? QString() : p.mid(first + 1);
         const qsizetype second = first < 0 ? -1 : rest.indexOf(u';');
@@ -135,7 +126,7 @@ bool RuleTable::readRow(const QString &ruleId, const QString &queryParam, const 
         case SectionState::Broken:
             return broken(reason, QStringLiteral("The closing tag of %1 is missing or stands before its opening tag.").arg(tag));
         case SectionState::Present:
-            row[flag.column] = dropTrailingSemicolon(trimBlanks(content));
+            row[flag.column] = dropTrailingSemicolon(TextReaders::trimBlanks(content));
             break;
         }
     }

@@ -47,9 +47,6 @@ public:
     // The text between <tag> and </tag> of x.
     static SectionState readSection(const QString &x, const QString &tag, QString &content);
 
-    // Trims the blank (U+0020) only, as the stored texts are compared.
-    static QString trimBlanks(const QString &text);
-
     void clear() { m_rows.clear(); }
     void append(const Row &row) { m_rows.append(row); }
     qint32 count() const { return qint32(m_rows.size()); }

@@ -1,8 +1,13 @@
 #include "rules/storedrule/StoredRule.h"
 
+#include "util/TextReaders.h"
+
 #include <QRegularExpression>
 
 namespace {
+
+// The reader trims the blank (U+0020) only.
+using TextReaders::trimBlanks;
 
 const QStringList &sectionTags()
 {
@@ -22,18 +27,6 @@ const QStringList &modifierTags()
         QStringLiteral("<ALL>"), QStringLiteral("<ASCOMMAND>"),
     };
     return tags;
-}
-
-// The reader trims the blank (U+0020) only.
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
 }
 
 QString dropTrailingSemicolon(const QString &text)
