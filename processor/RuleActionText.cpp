@@ -1,8 +1,6 @@
 #include "processor/RuleActionText.h"
 
-#include "util/TextReaders.h"
-
-#include <QRegularExpression>
+#include "rules/storedrule/StoredRule.h"
 
 namespace QOVAMessageProcessor {
 
@@ -23,8 +21,7 @@ QString RuleActionText::alertText(const QString &alertCell, const QString &short
 
 bool RuleActionText::isAlertNumber(const QString &entry)
 {
-    static const QRegularExpression number(QStringLiteral("^\\+?[0-9]{1,20}$"));
-    return number.match(TextReaders::trimBlanks(entry)).hasMatch();
+    return StoredRuleFormat::isAlertNumber(entry);
 }
 
 } // namespace QOVAMessageProcessor

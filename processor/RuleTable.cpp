@@ -1,10 +1,13 @@
 #include "processor/RuleTable.h"
 
+#include "rules/storedrule/StoredRule.h"
 #include "util/TextReaders.h"
 
 namespace QOVAMessageProcessor {
 
 namespace {
+
+using StoredRuleFormat::Section;
 
 QString dropTrailingSemicolon(const QString &text)
 {
@@ -18,6 +21,15 @@ bool broken(QString *reason, const QString &text)
     return false;
 }
 
+// The section, with the reason naming its tag when it is broken.
+Section section(const QString &x, const QString &tag, QString &content, QString *reason)
+{
+    const Section found = StoredRuleFormat::readSection(x, tag, content);
+    if (found == Section::Broken)
+        broken(reason, QStringLiteral("The closing tag of %1 is missing or stands before its opening tag.").arg(tag));
+    return found;
+}
+
 } // namespace
 
 RuleTable::Row RuleTable::emptyRow(const QString &ruleId)
@@ -29,20 +41,6 @@ RuleTable::Row RuleTable::emptyRow(const QString &ruleId)
     row[IgnoreFurtherRules] = QStringLiteral("NO");
     row[AllMessages] = QStringLiteral("NO");
     return row;
-}
-
-RuleTable::SectionState RuleTable::readSection(const QString &x, const QString &tag, QString &content)
-{
-    const QString open = u'<' + tag + u'>';
-    const qsizetype openAt = x.indexOf(open);
-    if (openAt < 0)
-        return SectionState::Absent;
-    const qsizetype start = openAt + open.size();
-    const qsizetype end = x.indexOf(QStringLiteral("</") + tag + u'>');
-    if (end < 0 || end < start)
-        return SectionState::Broken;
-    content = x.mid(start, end - start);
-    return SectionState::Present;
 }
 
 bool RuleTable::readRow(const QString &ruleId, const QString &queryParam, const QString &actionParam, Row &row,
@@ -66,41 +64,31 @@ bool RuleTable::readRow(const QString &ruleId, const QString &queryParam, const 
         {"DIST", false, DistUsers, Shape::DropSemicolon},
     };
     QString content;
-    for (const auto &section : plain) {
-        const QString tag = QString::fromLatin1(section.tag);
-        switch (readSection(section.inQuery ? queryParam : actionParam, tag, content)) {
-        case SectionState::Absent:
-            break;
-        case SectionState::Broken:
-            return broken(reason, QStringLiteral("The closing tag of %1 is missing or stands before its opening tag.").arg(tag));
-        case SectionState::Present:
-            row[section.column] = dropTrailingSemicolon(content);
-            break;
-        }
+    for (const auto &cell : plain) {
+        const Section found = section(cell.inQuery ? queryParam : actionParam, QString::fromLatin1(cell.tag), content,
+                                      reason);
+        if (found == Section::Broken)
+            return false;
+        if (found == Section::Present)
+            row[cell.column] = dropTrailingSemicolon(content);
     }
 
-    switch (readSection(actionParam, QStringLiteral("REPLY"), content)) {
-    case SectionState::Absent:
-        break;
-    case SectionState::Broken:
-        return broken(reason, QStringLiteral("The closing tag of REPLY is missing or stands before its opening tag."));
-    case SectionState::Present: {
+    Section found = section(actionParam, QStringLiteral("REPLY"), content, reason);
+    if (found == Section::Broken)
+        return false;
+    if (found == Section::Present) {
         const QString p = TextReaders::trimBlanks(content);
         const qsizetype semicolon = p.indexOf(u';');
         if (semicolon < 0)
             return broken(reason, QStringLiteral("The REPLY section has no \";\"."));
         row[ReplyText] = p.left(semicolon);
         row[ReplyAccount] = dropTrailingSemicolon(p.mid(semicolon + 1));
-        break;
-    }
     }
 
-    switch (readSection(actionParam, QStringLiteral("ALERT"), content)) {
-    case SectionState::Absent:
-        break;
-    case SectionState::Broken:
-        return broken(reason, QStringLiteral("The closing tag of ALERT is missing or stands before its opening tag."));
-    case SectionState::Present: {
+    found = section(actionParam, QStringLiteral("ALERT"), content, reason);
+    if (found == Section::Broken)
+        return false;
+    if (found == Section::Present) {
         const QString p = TextReaders::trimBlanks(content);
         const qsizetype first = p.indexOf(u';');
         const QString rest = first < 0 ? QString() : p.mid(first + 1);
@@ -110,8 +98,6 @@ bool RuleTable::readRow(const QString &ruleId, const QString &queryParam, const 
         row[AlertText] = p.left(first);
         row[AlertAccount] = dropTrailingSemicolon(rest.left(second));
         row[AlertNumbers] = dropTrailingSemicolon(rest.mid(second + 1));
-        break;
-    }
     }
 
     const struct {
@@ -119,16 +105,11 @@ bool RuleTable::readRow(const QString &ruleId, const QString &queryParam, const 
         Column column;
     } flags[] = {{"DELETE", DeleteMessage}, {"IGNOREFURTHERRULES", IgnoreFurtherRules}};
     for (const auto &flag : flags) {
-        const QString tag = QString::fromLatin1(flag.tag);
-        switch (readSection(actionParam, tag, content)) {
-        case SectionState::Absent:
-            break;
-        case SectionState::Broken:
-            return broken(reason, QStringLiteral("The closing tag of %1 is missing or stands before its opening tag.").arg(tag));
-        case SectionState::Present:
+        found = section(actionParam, QString::fromLatin1(flag.tag), content, reason);
+        if (found == Section::Broken)
+            return false;
+        if (found == Section::Present)
             row[flag.column] = dropTrailingSemicolon(TextReaders::trimBlanks(content));
-            break;
-        }
     }
     return true;
 }

@@ -43,10 +43,6 @@ public:
     static bool readRow(const QString &ruleId, const QString &queryParam, const QString &actionParam, Row &row,
                         QString *reason = nullptr);
 
-    enum class SectionState { Absent, Present, Broken };
-    // The text between <tag> and </tag> of x.
-    static SectionState readSection(const QString &x, const QString &tag, QString &content);
-
     void clear() { m_rows.clear(); }
     void append(const Row &row) { m_rows.append(row); }
     qint32 count() const { return qint32(m_rows.size()); }

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+using StoredRuleFormat::Section;
+
 namespace {
 
 // The reader trims the blank (U+0020) only.
@@ -125,30 +127,6 @@ void writeFlag(QString &out, const QString &tag, const std::optional<bool> &flag
         out += u'<' + tag + u'>' + (*flag ? QStringLiteral("YES") : QStringLiteral("NO")) + QStringLiteral("</") + tag + u'>';
 }
 
-bool isAlertNumber(const QString &entry)
-{
-    static const QRegularExpression number(QStringLiteral("^\\+?[0-9]{1,20}$"));
-    return number.match(trimBlanks(entry)).hasMatch();
-}
-
-// One section of X as the processor reads it: the first opening tag, then
-// the first closing tag searched from the start of X.
-enum class Section { Absent, Present, Broken };
-
-Section readSection(const QString &x, const QString &tag, QString &content)
-{
-    const QString open = u'<' + tag + u'>';
-    const qsizetype openAt = x.indexOf(open);
-    if (openAt < 0)
-        return Section::Absent;
-    const qsizetype start = openAt + open.size();
-    const qsizetype end = x.indexOf(QStringLiteral("</") + tag + u'>');
-    if (end < 0 || end < start)
-        return Section::Broken;
-    content = x.mid(start, end - start);
-    return Section::Present;
-}
-
 QStringList listEntries(const QString &list)
 {
     QStringList entries;
@@ -166,7 +144,40 @@ bool broken(QString *error, const QString &tag, const QString &reason)
     return false;
 }
 
+// The section, with *error naming its tag when it is broken.
+Section section(const QString &x, const QString &tag, QString &content, QString *error)
+{
+    const Section found = StoredRuleFormat::readSection(x, tag, content);
+    if (found == Section::Broken)
+        broken(error, tag, QStringLiteral("closing tag missing or before the opening tag"));
+    return found;
+}
+
 } // namespace
+
+namespace StoredRuleFormat {
+
+Section readSection(const QString &x, const QString &tag, QString &content)
+{
+    const QString open = u'<' + tag + u'>';
+    const qsizetype openAt = x.indexOf(open);
+    if (openAt < 0)
+        return Section::Absent;
+    const qsizetype start = openAt + open.size();
+    const qsizetype end = x.indexOf(QStringLiteral("</") + tag + u'>');
+    if (end < 0 || end < start)
+        return Section::Broken;
+    content = x.mid(start, end - start);
+    return Section::Present;
+}
+
+bool isAlertNumber(const QString &entry)
+{
+    static const QRegularExpression number(QStringLiteral("^\\+?[0-9]{1,20}$"));
+    return number.match(trimBlanks(entry)).hasMatch();
+}
+
+} // namespace StoredRuleFormat
 
 std::optional<QString> writeQueryParam(const StoredRule &rule, QString *error)
 {
@@ -228,7 +239,7 @@ std::optional<QString> writeActionParam(const StoredRule &rule, QString *error)
         for (const QString &number : rule.alert->numbers) {
             if (!checkEntry(field, number, error))
                 return std::nullopt;
-            if (!isAlertNumber(number)) {
+            if (!StoredRuleFormat::isAlertNumber(number)) {
                 fail(error, field, QStringLiteral("\"%1\" is not a number").arg(number));
                 return std::nullopt;
             }
@@ -262,52 +273,42 @@ std::optional<StoredRule> readStoredRule(const QString &queryParam, const QStrin
         {"WORD", &StoredRule::words, true},
     };
     QString content;
-    for (const auto &section : conditions) {
-        const QString tag = QString::fromLatin1(section.tag);
-        switch (readSection(queryParam, tag, content)) {
-        case Section::Broken:
-            broken(error, tag, QStringLiteral("closing tag missing or before the opening tag"));
+    for (const auto &condition : conditions) {
+        const Section found = section(queryParam, QString::fromLatin1(condition.tag), content, error);
+        if (found == Section::Broken)
             return std::nullopt;
-        case Section::Absent:
+        if (found == Section::Absent)
             continue;
-        case Section::Present:
-            break;
-        }
         const QString cell = dropTrailingSemicolon(content);
         if (trimBlanks(cell).isEmpty())
             continue;
-        StoredRule::Condition condition;
-        condition.negated = cell.contains(QStringLiteral("<NOT>"));
-        condition.anyOf = cell.contains(QStringLiteral("<ANY>"));
-        condition.asCommand = section.words && cell.contains(QStringLiteral("<ASCOMMAND>"));
-        condition.entries = listEntries(cell.mid(condition.asCommand ? 21 : 10));
-        rule.*section.member = condition;
+        StoredRule::Condition parsed;
+        parsed.negated = cell.contains(QStringLiteral("<NOT>"));
+        parsed.anyOf = cell.contains(QStringLiteral("<ANY>"));
+        parsed.asCommand = condition.words && cell.contains(QStringLiteral("<ASCOMMAND>"));
+        parsed.entries = listEntries(cell.mid(parsed.asCommand ? 21 : 10));
+        rule.*condition.member = parsed;
     }
 
-    switch (readSection(queryParam, QStringLiteral("DATETIME"), content)) {
-    case Section::Broken:
-        broken(error, QStringLiteral("DATETIME"), QStringLiteral("closing tag missing or before the opening tag"));
+    Section found = section(queryParam, QStringLiteral("DATETIME"), content, error);
+    if (found == Section::Broken)
         return std::nullopt;
-    case Section::Absent:
-        break;
-    case Section::Present: {
+    if (found == Section::Present) {
         const QString cell = dropTrailingSemicolon(content);
-        if (trimBlanks(cell).isEmpty())
-            break;
-        const qsizetype comma = cell.indexOf(u',');
-        const QString format = QString::fromLatin1(StoredRuleFormat::DateTimeFormat);
-        StoredRule::DateWindow window;
-        if (comma >= 0) {
-            window.start = QDateTime::fromString(cell.left(comma), format);
-            window.end = QDateTime::fromString(cell.mid(comma + 1), format);
+        if (!trimBlanks(cell).isEmpty()) {
+            const qsizetype comma = cell.indexOf(u',');
+            const QString format = QString::fromLatin1(StoredRuleFormat::DateTimeFormat);
+            StoredRule::DateWindow window;
+            if (comma >= 0) {
+                window.start = QDateTime::fromString(cell.left(comma), format);
+                window.end = QDateTime::fromString(cell.mid(comma + 1), format);
+            }
+            if (!window.start.isValid() || !window.end.isValid()) {
+                broken(error, QStringLiteral("DATETIME"), QStringLiteral("not two date-times joined by \",\""));
+                return std::nullopt;
+            }
+            rule.dateWindow = window;
         }
-        if (!window.start.isValid() || !window.end.isValid()) {
-            broken(error, QStringLiteral("DATETIME"), QStringLiteral("not two date-times joined by \",\""));
-            return std::nullopt;
-        }
-        rule.dateWindow = window;
-        break;
-    }
     }
 
     struct FlagSection {
@@ -323,42 +324,29 @@ std::optional<StoredRule> readStoredRule(const QString &queryParam, const QStrin
         {"IGNOREFURTHERRULES", &actionParam, &StoredRule::ignoreFurtherRules, true, true},
     };
     for (const auto &flag : flags) {
-        const QString tag = QString::fromLatin1(flag.tag);
-        switch (readSection(*flag.text, tag, content)) {
-        case Section::Broken:
-            broken(error, tag, QStringLiteral("closing tag missing or before the opening tag"));
+        found = section(*flag.text, QString::fromLatin1(flag.tag), content, error);
+        if (found == Section::Broken)
             return std::nullopt;
-        case Section::Absent:
+        if (found == Section::Absent)
             continue;
-        case Section::Present:
-            break;
-        }
         QString cell = flag.trimmedFirst ? dropTrailingSemicolon(trimBlanks(content)) : dropTrailingSemicolon(content);
         cell = trimBlanks(cell);
         rule.*flag.member = (flag.upperCased ? cell.toUpper() : cell) == QLatin1String("YES");
     }
 
-    switch (readSection(actionParam, QStringLiteral("DIST"), content)) {
-    case Section::Broken:
-        broken(error, QStringLiteral("DIST"), QStringLiteral("closing tag missing or before the opening tag"));
+    found = section(actionParam, QStringLiteral("DIST"), content, error);
+    if (found == Section::Broken)
         return std::nullopt;
-    case Section::Absent:
-        break;
-    case Section::Present: {
+    if (found == Section::Present) {
         const QString cell = dropTrailingSemicolon(content);
         if (!cell.isEmpty())
             rule.distUsers = listEntries(cell);
-        break;
-    }
     }
 
-    switch (readSection(actionParam, QStringLiteral("REPLY"), content)) {
-    case Section::Broken:
-        broken(error, QStringLiteral("REPLY"), QStringLiteral("closing tag missing or before the opening tag"));
+    found = section(actionParam, QStringLiteral("REPLY"), content, error);
+    if (found == Section::Broken)
         return std::nullopt;
-    case Section::Absent:
-        break;
-    case Section::Present: {
+    if (found == Section::Present) {
         const QString p = trimBlanks(content);
         const qsizetype semicolon = p.indexOf(u';');
         if (semicolon < 0) {
@@ -366,17 +354,12 @@ std::optional<StoredRule> readStoredRule(const QString &queryParam, const QStrin
             return std::nullopt;
         }
         rule.reply = StoredRule::Reply{p.left(semicolon), dropTrailingSemicolon(p.mid(semicolon + 1))};
-        break;
-    }
     }
 
-    switch (readSection(actionParam, QStringLiteral("ALERT"), content)) {
-    case Section::Broken:
-        broken(error, QStringLiteral("ALERT"), QStringLiteral("closing tag missing or before the opening tag"));
+    found = section(actionParam, QStringLiteral("ALERT"), content, error);
+    if (found == Section::Broken)
         return std::nullopt;
-    case Section::Absent:
-        break;
-    case Section::Present: {
+    if (found == Section::Present) {
         const QString p = trimBlanks(content);
         const qsizetype first = p.indexOf(u';');
         const QString rest = first < 0 ? QString() : p.mid(first + 1);
@@ -390,8 +373,6 @@ std::optional<StoredRule> readStoredRule(const QString &queryParam, const QStrin
         alert.accountId = dropTrailingSemicolon(rest.left(second));
         alert.numbers = listEntries(dropTrailingSemicolon(rest.mid(second + 1)));
         rule.alert = alert;
-        break;
-    }
     }
     return rule;
 }

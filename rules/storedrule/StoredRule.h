@@ -65,6 +65,15 @@ inline constexpr int MaxQueryParam = 5000;
 inline constexpr int MaxActionParam = 2500;
 // The date-time form of a window's start and end.
 inline constexpr auto DateTimeFormat = "yyyyMMdd HH:mm:ss";
+
+enum class Section { Absent, Present, Broken };
+// One section of x as the processor reads it: the first opening tag, then the
+// first closing tag searched from the start of x; Broken when that closing
+// tag is missing or stands before the opening tag.
+Section readSection(const QString &x, const QString &tag, QString &content);
+
+// An alert number: an optional "+" and 1 to 20 digits, blanks around allowed.
+bool isAlertNumber(const QString &entry);
 } // namespace StoredRuleFormat
 
 // The QUERYPARAM text; nullopt with *error naming the refused field.
