@@ -49,19 +49,18 @@ bool RuleTable::readRow(const QString &ruleId, const QString &queryParam, const 
     row = emptyRow(ruleId);
     row[AllMessages] = queryParam.contains(QStringLiteral("<ALLMESSAGES>")) ? QStringLiteral("YES")
                                                                             : QStringLiteral("NO");
-    enum class Shape { DropSemicolon, TrimThenDropSemicolon };
+    // Sections kept as they stand, less one trailing ";".
     const struct {
         const char *tag;
         bool inQuery;
         Column column;
-        Shape shape;
     } plain[] = {
-        {"PEOPLE", true, People, Shape::DropSemicolon},
-        {"ACCOUNT", true, Accounts, Shape::DropSemicolon},
-        {"WORD", true, Words, Shape::DropSemicolon},
-        {"DATETIME", true, DateWindow, Shape::DropSemicolon},
-        {"IGNOREIFSERVICE", true, IgnoreIfService, Shape::DropSemicolon},
-        {"DIST", false, DistUsers, Shape::DropSemicolon},
+        {"PEOPLE", true, People},
+        {"ACCOUNT", true, Accounts},
+        {"WORD", true, Words},
+        {"DATETIME", true, DateWindow},
+        {"IGNOREIFSERVICE", true, IgnoreIfService},
+        {"DIST", false, DistUsers},
     };
     QString content;
     for (const auto &cell : plain) {
