@@ -15,8 +15,6 @@
 #include "platform/db/DbConnection.h"
 #include "util/TextReaders.h"
 
-#include <QCoreApplication>
-
 using JobReaders::timeOfDay;
 
 namespace {
@@ -37,32 +35,9 @@ QString fieldName(const QString &column)
 
 } // namespace
 
-CFetchDB::CFetchDB(JobContext &context, QObject *parent)
-    : QObject(parent), m_context(context), m_timer(new CTimeout(this))
-{
-    connect(m_timer, &CTimeout::Timeout, this, &CFetchDB::objTimer_Timeout);
-}
+CFetchDB::CFetchDB(JobContext &context, QObject *parent) : FetchJob(context, parent) {}
 
-CFetchDB::~CFetchDB()
-{
-    // Commands before their connections.
-    m_markByValues.clear();
-    m_mark.reset();
-    m_count.reset();
-    m_fetch.reset();
-    m_insert.reset();
-    m_jobState.reset();
-}
-
-bool CFetchDB::timerArmed() const
-{
-    return m_timer->isArmed();
-}
-
-qint32 CFetchDB::pollSeconds() const
-{
-    return m_timer->TimeOutValue();
-}
+CFetchDB::~CFetchDB() = default;
 
 qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QString &JobName, qint32 OutAccount,
                             const QString &mStrDBtype, const QString &mStrDBcon, const QString &settingsText,
@@ -70,10 +45,6 @@ qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QSt
 {
     Q_UNUSED(JobName)
     try {
-        m_systemUserid = SystemUserid;
-        m_jobId = JobID;
-        m_outAccount = QString::number(OutAccount);
-        m_serverDbType = mStrDBtype;
         m_batchSize = BatchSize;
 
         if (!ReadJobINI(settingsText)) {
@@ -99,17 +70,7 @@ qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QSt
             }
         }
 
-        m_context.log(QStringLiteral("Opening connection for QOVA database..."));
-        m_server = std::make_unique<DbConnection>();
-        if (!m_server->open(mStrDBcon))
-            throwDb(m_server->lastError());
-        m_context.log(QStringLiteral("Connection for QOVA database opened"));
-
-        m_context.log(QStringLiteral("Creating command for updating Job state"));
-        m_jobState = std::make_unique<DbCommand>(*m_server);
-        if (!m_jobState->prepare(FetchStatements::jobState()))
-            throwDb(m_jobState->lastError());
-        m_context.log(QStringLiteral("Command created."));
+        openServer(mStrDBcon, JobID);
 
         m_context.log(QStringLiteral("Checking connection to source database..."));
         if (!CheckDBConnection(m_sourceConnectionString)) {
@@ -132,10 +93,7 @@ qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QSt
             m_context.log(QStringLiteral("No id column: rows are marked by their values."));
         }
 
-        m_context.log(QStringLiteral("Creating command for storing message in destination table..."));
-        m_insert = std::make_unique<QueueWriter>(*m_server, m_serverDbType, OutAccount, SystemUserid.toInt(), JobID);
-        m_insert->prepare();
-        m_context.log(QStringLiteral("Command for storing data in destination table created"));
+        createQueueWriter(mStrDBtype, OutAccount, SystemUserid.toInt());
 
         m_context.log(QStringLiteral("Creating command for fetching data from source table..."));
         const QString list = FetchStatements::columnList(m_columnMap, m_idColumn, m_statusColumn);
@@ -254,15 +212,6 @@ bool CFetchDB::CheckMessageSelection()
     return true;
 }
 
-void CFetchDB::objTimer_Timeout()
-{
-    try {
-        SendMessagesFromDB();
-    } catch (...) {
-        // A tick never lets an error out.
-    }
-}
-
 void CFetchDB::SendMessagesFromDB()
 {
     try {
@@ -290,23 +239,13 @@ void CFetchDB::SendMessagesFromDB()
         for (rows->moveFirst(); !rows->isEof(); rows->moveNext()) {
             if (InsertData(*rows) == 1)
                 markRow(*rows);
-            if (m_stopRequested) {
-                m_context.log(QStringLiteral("Message posting aborted"));
+            if (stopAfterItem())
                 break;
-            }
-            QCoreApplication::processEvents();
-            // A StopJob served just now: take no further row.
-            if (m_stopRequested) {
-                m_context.log(QStringLiteral("Message posting aborted"));
-                break;
-            }
         }
         m_context.log(QStringLiteral("Message posting completed ") + timeOfDay());
         m_passRunning = false;
-        if (!m_stopRequested) {
-            m_timer->StartTimer();
-            m_context.log(QStringLiteral("Completed processing new messages : ") + timeOfDay());
-        }
+        if (!m_stopRequested)
+            resumePolling();
     } catch (const ErrorException &e) {
         failPass(e.record());
     } catch (...) {
@@ -316,13 +255,8 @@ void CFetchDB::SendMessagesFromDB()
 
 void CFetchDB::failPass(const ErrorRecord &error)
 {
-    try {
-        writeState(2);
-    } catch (...) {
-    }
     m_passRunning = false;
-    m_context.logError(error, QStringLiteral("Error while posting messages. Sub : SendMessagesFromDB()"));
-    emit OnDBJobError();
+    FetchJob::failPass(error, QStringLiteral("Error while posting messages. Sub : SendMessagesFromDB()"));
 }
 
 int CFetchDB::InsertData(const DbResultSet &rows)
@@ -402,17 +336,5 @@ void CFetchDB::markRow(const DbResultSet &rows)
 
 void CFetchDB::StopDBJob()
 {
-    m_context.trapped(QStringLiteral("Error ocurred while stopping job. Sub: StopDBJob()"), QStringLiteral("StopDBJob"), [this] {
-        m_timer->StopTimer();
-        m_stopRequested = true;
-        writeState(0);
-    });
-}
-
-void CFetchDB::writeState(int state)
-{
-    if (!m_jobState)
-        throw ErrorException(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
-    if (!m_jobState->execute({state, m_jobId}))
-        throwDb(m_jobState->lastError());
+    stop(QStringLiteral("Error ocurred while stopping job. Sub: StopDBJob()"), QStringLiteral("StopDBJob"));
 }

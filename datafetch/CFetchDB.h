@@ -1,26 +1,22 @@
 #pragma once
 
-#include "common/ErrorRecord.h"
+#include "datafetch/FetchJob.h"
 
 #include <QHash>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class CTimeout;
 class DbCommand;
 class DbConnection;
 class DbResultSet;
-class JobContext;
-class QueueWriter;
 class RowValidator;
 
 // The job object of a database-table job: every poll interval it counts the
 // waiting rows of the outside table, fetches one batch, queues each valid row
 // and marks it taken. Lives on its job's thread.
-class CFetchDB : public QObject
+class CFetchDB : public FetchJob
 {
     Q_OBJECT
 
@@ -37,20 +33,13 @@ public:
     void StopDBJob();
 
     bool PassRunning() const { return m_passRunning; }
-    bool StopRequested() const { return m_stopRequested; }
     QString FetchSQL() const { return m_fetchSql; }
-    bool timerArmed() const;
-    // The poll period the timer was armed with, in seconds.
-    qint32 pollSeconds() const;
 
     // One pass, as a timer tick runs it.
     void SendMessagesFromDB();
 
-signals:
-    void OnDBJobError();
-
-private slots:
-    void objTimer_Timeout();
+protected:
+    void runPass() override { SendMessagesFromDB(); }
 
 private:
     bool ReadJobINI(const QString &settingsText);
@@ -60,17 +49,10 @@ private:
     int InsertData(const DbResultSet &rows);
     // Throws when the row could not be marked.
     void markRow(const DbResultSet &rows);
-    void writeState(int state);
-    // STATE 2, the error block and OnDBJobError; the timer stays as the pass left it.
     void failPass(const ErrorRecord &error);
 
-    JobContext &m_context;
-    CTimeout *m_timer; // child
-
-    std::unique_ptr<DbConnection> m_server;
+    // Commands after their connection, so they are destroyed first.
     std::unique_ptr<DbConnection> m_source;
-    std::unique_ptr<DbCommand> m_jobState;
-    std::unique_ptr<QueueWriter> m_insert;
     std::unique_ptr<DbCommand> m_fetch;
     std::unique_ptr<DbCommand> m_count;
     std::unique_ptr<DbCommand> m_mark;
@@ -81,13 +63,8 @@ private:
     QString m_countSql;
     QStringList m_fetchedColumns; // distinct, for marking by values
     QString m_lastLabel;
-    bool m_stopRequested = false;
     bool m_passRunning = false;
 
-    qint32 m_jobId = 0;
-    QString m_outAccount;
-    QString m_systemUserid;
-    QString m_serverDbType;
     QString m_sourceDbType;
     QString m_sourceConnectionString;
     QString m_sourceTable;

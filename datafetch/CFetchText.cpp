@@ -2,19 +2,14 @@
 
 #include "common/CTimeout.h"
 #include "common/JobSettings.h"
-#include "datafetch/DbErrors.h"
-#include "datafetch/FetchStatements.h"
 #include "datafetch/FileMover.h"
 #include "datafetch/JobContext.h"
 #include "datafetch/JobReaders.h"
 #include "datafetch/MessageFileParser.h"
 #include "datafetch/QueueWriter.h"
 #include "datafetch/WildcardMatcher.h"
-#include "platform/db/DbCommand.h"
-#include "platform/db/DbConnection.h"
 #include "util/TextReaders.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +20,6 @@ using JobReaders::timeOfDay;
 namespace {
 
 constexpr qint32 FileAccessError = 75;
-constexpr qint32 ObjectNotSet = 91;
 
 [[noreturn]] void throwFile(const QString &description)
 {
@@ -44,27 +38,9 @@ qint32 wholeSetting(const QString &text)
 
 } // namespace
 
-CFetchText::CFetchText(JobContext &context, QObject *parent)
-    : QObject(parent), m_context(context), m_timer(new CTimeout(this))
-{
-    connect(m_timer, &CTimeout::Timeout, this, &CFetchText::objTimer_Timeout);
-}
+CFetchText::CFetchText(JobContext &context, QObject *parent) : FetchJob(context, parent) {}
 
-CFetchText::~CFetchText()
-{
-    m_insert.reset();
-    m_jobState.reset();
-}
-
-bool CFetchText::timerArmed() const
-{
-    return m_timer->isArmed();
-}
-
-qint32 CFetchText::pollSeconds() const
-{
-    return m_timer->TimeOutValue();
-}
+CFetchText::~CFetchText() = default;
 
 QString CFetchText::StripNulls(QString &OriginalStr)
 {
@@ -82,22 +58,9 @@ int CFetchText::GetFileCount(const QString &folder, const QString &pattern)
 qint16 CFetchText::StartTextJob(const QString &SystemUserid, qint32 JobID, const QString &JobName, qint32 OutAccount,
                                 const QString &mStrDBtype, const QString &mStrDBcon, const QString &settingsText)
 {
+    Q_UNUSED(JobName)
     try {
-        m_jobId = JobID;
-        m_jobName = JobName;
-        m_serverDbType = mStrDBtype;
-
-        m_context.log(QStringLiteral("Opening connection for QOVA database..."));
-        m_server = std::make_unique<DbConnection>();
-        if (!m_server->open(mStrDBcon))
-            throw ErrorException(DbErrors::record(m_server->lastError()));
-        m_context.log(QStringLiteral("Connection for QOVA database opened"));
-
-        m_context.log(QStringLiteral("Creating command for updating Job state"));
-        m_jobState = std::make_unique<DbCommand>(*m_server);
-        if (!m_jobState->prepare(FetchStatements::jobState()))
-            throw ErrorException(DbErrors::record(m_jobState->lastError()));
-        m_context.log(QStringLiteral("Command created."));
+        openServer(mStrDBcon, JobID);
 
         m_context.log(QStringLiteral("Reading source file locations and settings from INI"));
         const JobSettings s(settingsText);
@@ -110,10 +73,7 @@ qint16 CFetchText::StartTextJob(const QString &SystemUserid, qint32 JobID, const
         m_every = s.value(QStringLiteral("POLLFREQUENCY"), QStringLiteral("every"));
         m_context.log(QStringLiteral("Source file locations and settings reading complete"));
 
-        m_context.log(QStringLiteral("Creating command for storing message in destination table..."));
-        m_insert = std::make_unique<QueueWriter>(*m_server, m_serverDbType, OutAccount, SystemUserid.toInt(), JobID);
-        m_insert->prepare();
-        m_context.log(QStringLiteral("Command for storing data in destination table created"));
+        createQueueWriter(mStrDBtype, OutAccount, SystemUserid.toInt());
 
         if (!CheckJobDefinition())
             return 0;
@@ -186,17 +146,9 @@ bool CFetchText::CheckWritePermission(const QString &folder)
     return true; // the probe is removed with the object
 }
 
-void CFetchText::objTimer_Timeout()
-{
-    try {
-        SendMessagesFromTextFile();
-    } catch (...) {
-        // A tick never lets an error out.
-    }
-}
-
 void CFetchText::SendMessagesFromTextFile()
 {
+    const QString errorText = QStringLiteral("Error while posting messages. Sub : SendMessagesFromTextFile()");
     try {
         const WildcardMatcher matcher(m_ext);
         const QStringList files = matcher.matchingFiles(m_unsent, QString::fromLatin1(ProbePrefix));
@@ -226,16 +178,8 @@ void CFetchText::SendMessagesFromTextFile()
                     throwFile(QStringLiteral("Cannot move ") + path + QStringLiteral(": ") + moveError);
                 m_context.log(QStringLiteral("Message posting failed"));
             }
-            if (m_stopRequested) {
-                m_context.log(QStringLiteral("Message posting aborted"));
+            if (stopAfterItem())
                 break;
-            }
-            QCoreApplication::processEvents();
-            // A StopJob served just now: take no further file.
-            if (m_stopRequested) {
-                m_context.log(QStringLiteral("Message posting aborted"));
-                break;
-            }
         }
         m_context.log(QStringLiteral("Message posting completed ") + timeOfDay());
         if (!handled)
@@ -244,25 +188,14 @@ void CFetchText::SendMessagesFromTextFile()
             trimFolder(m_sent, m_maxSent);
         if (m_maxError > 0)
             trimFolder(m_error, m_maxError);
-        if (m_stopRequested)
-            return;
-        m_timer->StartTimer();
-        m_context.log(QStringLiteral("Completed processing new messages : ") + timeOfDay());
+        if (!m_stopRequested)
+            resumePolling();
     } catch (const ErrorException &e) {
-        failPass(e.record());
+        failPass(e.record(), errorText);
     } catch (...) {
-        failPass(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("SendMessagesFromTextFile")});
+        failPass(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("SendMessagesFromTextFile")},
+                 errorText);
     }
-}
-
-void CFetchText::failPass(const ErrorRecord &error)
-{
-    try {
-        writeState(2);
-    } catch (...) {
-    }
-    m_context.logError(error, QStringLiteral("Error while posting messages. Sub : SendMessagesFromTextFile()"));
-    emit OnDBJobError();
 }
 
 int CFetchText::ProcessMessageFile(const QString &path)
@@ -315,18 +248,5 @@ void CFetchText::trimFolder(const QString &folder, qint32 limit)
 
 void CFetchText::StopTextJob()
 {
-    m_context.trapped(QStringLiteral("Error occured while stopping Job. Sub: StopTextJob()."), QStringLiteral("StopTextJob"), [this] {
-        // Stopped first, so that a failed STATE write leaves no timer running.
-        m_timer->StopTimer();
-        m_stopRequested = true;
-        writeState(0);
-    });
-}
-
-void CFetchText::writeState(int state)
-{
-    if (!m_jobState)
-        throw ErrorException(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
-    if (!m_jobState->execute({state, m_jobId}))
-        throw ErrorException(DbErrors::record(m_jobState->lastError()));
+    stop(QStringLiteral("Error occured while stopping Job. Sub: StopTextJob()."), QStringLiteral("StopTextJob"));
 }

@@ -1,23 +1,14 @@
 #pragma once
 
-#include "common/ErrorRecord.h"
+#include "datafetch/FetchJob.h"
 
-#include <QObject>
 #include <QString>
-
-#include <memory>
-
-class CTimeout;
-class DbCommand;
-class DbConnection;
-class JobContext;
-class QueueWriter;
 
 // The job object of a text-file job: every poll interval it queues the
 // message files of its UNSENT folder, moves each to SENT when its message
 // was queued and to ERROR otherwise, and trims both folders to their limits.
 // Lives on its job's thread; a new one for every start.
-class CFetchText : public QObject
+class CFetchText : public FetchJob
 {
     Q_OBJECT
 
@@ -35,11 +26,6 @@ public:
     // then writes STATE 0.
     void StopTextJob();
 
-    bool StopRequested() const { return m_stopRequested; }
-    bool timerArmed() const;
-    // The poll period the timer was armed with, in seconds.
-    qint32 pollSeconds() const;
-
     // The text before the first NUL; the argument is shortened the same way.
     static QString StripNulls(QString &OriginalStr);
     // Matching regular files of the folder.
@@ -48,11 +34,8 @@ public:
     // One pass, as a timer tick runs it.
     void SendMessagesFromTextFile();
 
-signals:
-    void OnDBJobError();
-
-private slots:
-    void objTimer_Timeout();
+protected:
+    void runPass() override { SendMessagesFromTextFile(); }
 
 private:
     bool CheckJobDefinition();
@@ -61,20 +44,7 @@ private:
     int ProcessMessageFile(const QString &path);
     // Throws when more than the limit's files remain and one cannot be deleted.
     void trimFolder(const QString &folder, qint32 limit);
-    void writeState(int state);
-    // STATE 2, the error block and OnDBJobError; the timer stays as the pass left it.
-    void failPass(const ErrorRecord &error);
 
-    JobContext &m_context;
-    CTimeout *m_timer; // child
-    std::unique_ptr<DbConnection> m_server;
-    std::unique_ptr<DbCommand> m_jobState;
-    std::unique_ptr<QueueWriter> m_insert;
-
-    bool m_stopRequested = false;
-    qint32 m_jobId = 0;
-    QString m_jobName;
-    QString m_serverDbType;
     QString m_unsent;
     QString m_sent;
     QString m_error;
