@@ -50,7 +50,8 @@ qint32 CJob::BatchSizeFor(const QVariant &accountType, const QVariant &dataPollI
 
 qint16 CJob::StartJob(qint32 JobID, const QString &mStrDBtype, const QString &mStrDBcon, qint32 SystemUserid)
 {
-    try {
+    qint16 started = 0;
+    m_context.trapped(QStringLiteral("Error occurred while starting job. Sub: StartJob()."), QStringLiteral("StartJob"), [&] {
         m_jobId = JobID;
         m_dbType = mStrDBtype;
         m_dbCon = mStrDBcon;
@@ -58,7 +59,7 @@ qint16 CJob::StartJob(qint32 JobID, const QString &mStrDBtype, const QString &mS
 
         if (!LoadJobData()) {
             m_context.log(QStringLiteral("Job could not be started. Error while loading Job configuration data."));
-            return 0;
+            return;
         }
         qint16 result = -1;
         if (m_type == u"1") {
@@ -72,26 +73,23 @@ qint16 CJob::StartJob(qint32 JobID, const QString &mStrDBtype, const QString &mS
             result = m_textJob->StartTextJob(QString::number(m_systemUserid), m_jobId, m_name, m_outAccount,
                                              m_dbType, m_dbCon, m_settings);
         } else {
-            return 0;
+            return;
         }
         if (result == 1) {
             m_context.log(QStringLiteral("Job ") + m_name + QStringLiteral(" started sucessfully."));
-            return 1;
+            started = 1;
+            return;
         }
         m_context.log(QStringLiteral("Job ") + m_name + QStringLiteral(" could not be started."));
-        return 2;
-    } catch (const ErrorException &e) {
-        m_context.logError(e.record(), QStringLiteral("Error occurred while starting job. Sub: StartJob()."));
-    } catch (...) {
-        m_context.logError(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("StartJob")},
-                           QStringLiteral("Error occurred while starting job. Sub: StartJob()."));
-    }
-    return 0;
+        started = 2;
+    });
+    return started;
 }
 
 bool CJob::LoadJobData()
 {
-    try {
+    bool loaded = false;
+    m_context.trapped(QStringLiteral("Error ocurred while loading job. Sub: LoadJobData()"), QStringLiteral("LoadJobData"), [&] {
         DbConnection connection;
         if (!connection.open(m_dbCon))
             throw ErrorException(DbErrors::record(connection.lastError()));
@@ -99,8 +97,10 @@ bool CJob::LoadJobData()
             connection.query(QStringLiteral("SELECT * FROM SMS_JOBS WHERE ID = ?"), {m_jobId});
         if (!job)
             throw ErrorException(DbErrors::record(connection.lastError()));
-        if (job->isEmpty())
-            return true;
+        if (job->isEmpty()) {
+            loaded = true;
+            return;
+        }
 
         if (job->isNull(QStringLiteral("NAME")) || job->isNull(QStringLiteral("OUT_ACCOUNT_ID")))
             throw ErrorException(InvalidUseOfNull, QStringLiteral("Invalid use of Null"), QStringLiteral("LoadJobData"));
@@ -135,21 +135,16 @@ bool CJob::LoadJobData()
         m_context.log(QStringLiteral("Reading job settings..."));
         m_settings = job->text(QStringLiteral("SETTINGS"), QStringLiteral(""));
         m_context.log(QStringLiteral("Job settings reading complete"));
-        return true;
-    } catch (const ErrorException &e) {
-        m_context.logError(e.record(), QStringLiteral("Error ocurred while loading job. Sub: LoadJobData()"));
-    } catch (...) {
-        m_context.logError(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("LoadJobData")},
-                           QStringLiteral("Error ocurred while loading job. Sub: LoadJobData()"));
-    }
-    return false;
+        loaded = true;
+    });
+    return loaded;
 }
 
 bool CJob::StopJob()
 {
-    try {
+    return m_context.trapped(QStringLiteral("Error occurred while stopping job.Sub: StopJob()."), QStringLiteral("StopJob"), [this] {
         if (m_jobError)
-            return true; // the failure left timer and STATE as they are
+            return; // the failure left timer and STATE as they are
         if (m_type == u"1") {
             if (!m_dbJob)
                 throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
@@ -161,14 +156,7 @@ bool CJob::StopJob()
                                      QStringLiteral("StopJob"));
             m_textJob->StopTextJob();
         }
-        return true;
-    } catch (const ErrorException &e) {
-        m_context.logError(e.record(), QStringLiteral("Error occurred while stopping job.Sub: StopJob()."));
-    } catch (...) {
-        m_context.logError(ErrorRecord{-1, QStringLiteral("Unexpected error"), 0, QStringLiteral("StopJob")},
-                           QStringLiteral("Error occurred while stopping job.Sub: StopJob()."));
-    }
-    return false;
+    });
 }
 
 void CJob::onJobError()
