@@ -5,7 +5,6 @@
 #include "agents/recvworker/WorkerHost.h"
 #include "common/CTimeout.h"
 #include "common/ProgramFolder.h"
-#include "common/SecretMask.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/ComRegistry.h"
 #include "platform/com/ServerHost.h"
@@ -20,22 +19,6 @@ const QString Prefix = QStringLiteral("QOVARecvThreadMGR: ");
 const QString Source = QStringLiteral("QOVARecvThreadMGR");
 constexpr qint32 DatabaseError = qint32(0x80004005);
 constexpr qint32 CannotCreate = 429;
-
-ErrorRecord fromException(const std::exception_ptr &exception)
-{
-    try {
-        std::rethrow_exception(exception);
-    } catch (const ErrorException &e) {
-        ErrorRecord record = e.record();
-        if (record.source.isEmpty())
-            record.source = Source;
-        return record;
-    } catch (const std::exception &e) {
-        return ErrorRecord{DatabaseError, QString::fromLocal8Bit(e.what()), 0, Source};
-    } catch (...) {
-        return ErrorRecord{DatabaseError, QStringLiteral("Unknown exception"), 0, Source};
-    }
-}
 
 qint32 setting(const char *name, qint32 fallback)
 {
@@ -59,7 +42,7 @@ qint32 setting(const char *name, qint32 fallback)
 } // namespace
 
 Manager::Manager(QObject *parent)
-    : QObject(parent), m_util(std::make_unique<clsUtility>()), m_timer(new CTimeout(this)), m_watchdog(new CTimeout(this))
+    : RecvThreadObject(Source, parent), m_timer(new CTimeout(this)), m_watchdog(new CTimeout(this))
 {
     connect(m_timer, &CTimeout::Timeout, this, &Manager::objTimer_Timeout);
     connect(m_watchdog, &CTimeout::Timeout, this, &Manager::processTimedOut);
@@ -134,36 +117,6 @@ int Manager::unitsToMs(qint32 seconds)
     return int(qMin<qint64>(ms, std::numeric_limits<int>::max()));
 }
 
-void Manager::progress(const QString &line) const
-{
-    if (m_verboseMode == 1)
-        m_util->WriteLog(m_logFile, line.isEmpty() ? line : Prefix + line, true, true);
-}
-
-void Manager::errorBlock(const ErrorRecord &error, const QString &text) const
-{
-    ErrorRecord masked = error;
-    masked.description = maskSecrets(error.description);
-    m_util->LogError(m_logFile, masked, text, false, true);
-}
-
-QVariant Manager::LogError(const QString &LogFile, const ErrorRecord &LastErr, const QString &str,
-                           bool ShowErrorMessage, bool RotatingLog) const
-{
-    m_util->LogError(LogFile, LastErr, str, ShowErrorMessage, RotatingLog);
-    return QVariant();
-}
-
-qint16 Manager::WriteLog(const QString &LogFile, const QString &Message, bool TimeStamp, bool RotatingLog) const
-{
-    return m_util->WriteLog(LogFile, Message, TimeStamp, RotatingLog);
-}
-
-qint16 Manager::ShowMessage(const QString &Msg, int msgboxstyle) const
-{
-    return m_util->ShowMessage(Msg, msgboxstyle);
-}
-
 void Manager::closeDatabase()
 {
     m_statusCommand.reset();
@@ -180,15 +133,15 @@ qint32 Manager::Init(const QString &ProgID)
         return 1;
     }
     try {
-        if (m_logFile.isEmpty()) {
-            m_logFile = Worker::defaultLogFile(ProgID);
+        if (LogFile().isEmpty()) {
+            setLogFile(Worker::defaultLogFile(ProgID));
             progress(QString());
             progress(QStringLiteral("Logfile name not specified, using default name."));
         } else {
             progress(QString());
         }
         progress(QStringLiteral("Loading database settings..."));
-        m_connectionString = m_util->DBString();
+        m_connectionString = utility().DBString();
         if (m_connectionString.isEmpty()) {
             progress(QStringLiteral("Database settings not found. Manager thread initialisation failed. ProgID : ")
                      + ProgID);
@@ -254,8 +207,8 @@ qint32 Manager::startWorker(const ErrorRecord **failure)
         error.number = CannotCreate;
         return fail(error);
     }
-    const QString logFile = m_logFile;
-    const qint32 verbose = m_verboseMode;
+    const QString logFile = LogFile();
+    const qint32 verbose = VerboseMode();
     const auto settings = worker->tryCall<Worker>([&](Worker &w) {
         w.setLogFile(logFile);
         w.setVerboseMode(verbose);

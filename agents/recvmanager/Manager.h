@@ -1,9 +1,8 @@
 #pragma once
 
-#include "common/ErrorRecord.h"
+#include "agents/recvworker/RecvThreadObject.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QVariant>
 
@@ -16,7 +15,6 @@ class DbCommand;
 class DbConnection;
 class MessageClaim;
 class ServerHost;
-class clsUtility;
 
 // The keyword processing manager of one keyword processor: queues the
 // messages the processor accepts for it (first in, first out) and hands them
@@ -26,7 +24,7 @@ class clsUtility;
 // the plug-in does: the manager never calls into a worker that may be inside
 // plug-in code, and bounds how long the plug-in may take (registry values
 // KeywordProcessTimeout and KeywordStopTimeout, seconds).
-class Manager : public QObject
+class Manager : public RecvThreadObject
 {
     Q_OBJECT
 
@@ -47,21 +45,10 @@ public:
     static std::shared_ptr<Apartment> create();
     static void registerClass();
 
-    QString LogFile() const { return m_logFile; }
-    void setLogFile(const QString &logFile) { m_logFile = logFile; }
-    qint32 VerboseMode() const { return m_verboseMode; }
-    void setVerboseMode(qint32 mode) { m_verboseMode = mode; }
-
     qint32 Init(const QString &ProgID);
     qint32 Accept(const QString &pMessageID, const QString &pMessageFrom, const QString &pMessageText,
                   const QString &pMessageSource);
     QVariant Hault();
-
-    QVariant LogError(const QString &LogFile, const ErrorRecord &LastErr, const QString &str = QString(),
-                      bool ShowErrorMessage = false, bool RotatingLog = true) const;
-    qint16 WriteLog(const QString &LogFile, const QString &Message, bool TimeStamp = false,
-                    bool RotatingLog = true) const;
-    qint16 ShowMessage(const QString &Msg, int msgboxstyle = 48) const;
 
     bool isReady() const { return m_ready; }
     bool isHalted() const { return m_halted; }
@@ -79,8 +66,6 @@ private:
         QString source;
     };
 
-    void progress(const QString &line) const;
-    void errorBlock(const ErrorRecord &error, const QString &text) const;
     bool PushMessage(const Entry &entry);
     bool PopMessage();
     void objTimer_Timeout();
@@ -98,7 +83,6 @@ private:
     void closeDatabase();
     static int unitsToMs(qint32 seconds);
 
-    std::unique_ptr<clsUtility> m_util;
     CTimeout *m_timer;    // child: the message stack watcher
     CTimeout *m_watchdog; // child: the bound on one message with the worker
     std::shared_ptr<Apartment> m_worker;
@@ -107,8 +91,6 @@ private:
     std::unique_ptr<DbCommand> m_statusCommand;
     QString m_connectionString;
 
-    QString m_logFile;
-    qint32 m_verboseMode = 0;
     QString m_progId;
     bool m_ready = false;
     bool m_halted = false;

@@ -6,9 +6,7 @@
 #include "common/CTimeout.h"
 #include "common/ProgramFolder.h"
 #include "common/SafeFileName.h"
-#include "common/SecretMask.h"
 #include "platform/com/ComRegistry.h"
-#include "util/clsUtility.h"
 
 #include <cmath>
 
@@ -19,28 +17,11 @@ const QString Source = QStringLiteral("QOVARecvThreadWKR");
 
 // COM's "ActiveX component can't create object".
 constexpr qint32 CannotCreate = 429;
-constexpr qint32 PluginError = qint32(0x80004005);
 constexpr qint32 TypeMismatch = 13;
-
-ErrorRecord fromException(const std::exception_ptr &exception)
-{
-    try {
-        std::rethrow_exception(exception);
-    } catch (const ErrorException &e) {
-        ErrorRecord record = e.record();
-        if (record.source.isEmpty())
-            record.source = Source;
-        return record;
-    } catch (const std::exception &e) {
-        return ErrorRecord{PluginError, QString::fromLocal8Bit(e.what()), 0, Source};
-    } catch (...) {
-        return ErrorRecord{PluginError, QStringLiteral("Unknown exception"), 0, Source};
-    }
-}
 
 } // namespace
 
-Worker::Worker(QObject *parent) : QObject(parent), m_util(std::make_unique<clsUtility>()), m_timer(new CTimeout(this))
+Worker::Worker(QObject *parent) : RecvThreadObject(Source, parent), m_timer(new CTimeout(this))
 {
     connect(m_timer, &CTimeout::Timeout, this, &Worker::objTimer_Timeout);
 }
@@ -68,36 +49,6 @@ QString Worker::defaultLogFile(const QString &progId)
     QString name = progId;
     name.replace(QLatin1Char('.'), QLatin1Char('_'));
     return programFilePath(SafeFileName(name, QStringLiteral("Worker")) + QStringLiteral(".log"));
-}
-
-void Worker::progress(const QString &line) const
-{
-    if (m_verboseMode == 1)
-        m_util->WriteLog(m_logFile, Prefix + line, true, true);
-}
-
-void Worker::errorBlock(const ErrorRecord &error, const QString &text) const
-{
-    ErrorRecord masked = error;
-    masked.description = maskSecrets(error.description);
-    m_util->LogError(m_logFile, masked, text, false, true);
-}
-
-QVariant Worker::LogError(const QString &LogFile, const ErrorRecord &LastErr, const QString &str,
-                          bool ShowErrorMessage, bool RotatingLog) const
-{
-    m_util->LogError(LogFile, LastErr, str, ShowErrorMessage, RotatingLog);
-    return QVariant();
-}
-
-qint16 Worker::WriteLog(const QString &LogFile, const QString &Message, bool TimeStamp, bool RotatingLog) const
-{
-    return m_util->WriteLog(LogFile, Message, TimeStamp, RotatingLog);
-}
-
-qint16 Worker::ShowMessage(const QString &Msg, int msgboxstyle) const
-{
-    return m_util->ShowMessage(Msg, msgboxstyle);
 }
 
 qint32 Worker::resultToLong(const QVariant &result)
@@ -139,8 +90,8 @@ qint32 Worker::Init(const QString &ProgID)
         return 1;
     }
     try {
-        if (m_logFile.isEmpty()) {
-            m_logFile = defaultLogFile(ProgID);
+        if (LogFile().isEmpty()) {
+            setLogFile(defaultLogFile(ProgID));
             progress(QStringLiteral("Logfile name not specified, using default name. ProgID : ") + ProgID);
         }
         progress(QStringLiteral("Loading custom DLL (") + ProgID + QStringLiteral(") on worker thread..."));
@@ -163,7 +114,7 @@ qint32 Worker::Init(const QString &ProgID)
             progress(QStringLiteral("'INIT' method not implemented in Custom DLL (") + ProgID + QStringLiteral(")."));
         } else {
             try {
-                m_plugin->Init(m_logFile);
+                m_plugin->Init(LogFile());
             } catch (...) {
                 const ErrorRecord error = fromException(std::current_exception());
                 errorBlock(error, Prefix + QStringLiteral("Wrong implementation of 'INIT' method in Custom DLL (")

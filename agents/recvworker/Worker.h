@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/ErrorRecord.h"
+#include "agents/recvworker/RecvThreadObject.h"
 
-#include <QObject>
 #include <QString>
 #include <QVariant>
 
@@ -12,13 +11,12 @@
 class CTimeout;
 class IAgentPlugin;
 class MessageClaim;
-class clsUtility;
 
 // The keyword processing worker: hosts one keyword processor's plug-in on its
 // own thread (a WorkerHost apartment) and calls its ProcMain for one message
 // at a time, 5 seconds after Process. ProcessComplete reaches the manager
 // queued on the manager's thread.
-class Worker : public QObject
+class Worker : public RecvThreadObject
 {
     Q_OBJECT
 
@@ -28,23 +26,12 @@ public:
     explicit Worker(QObject *parent = nullptr);
     ~Worker() override;
 
-    QString LogFile() const { return m_logFile; }
-    void setLogFile(const QString &logFile) { m_logFile = logFile; }
-    qint32 VerboseMode() const { return m_verboseMode; }
-    void setVerboseMode(qint32 mode) { m_verboseMode = mode; }
-
     // 1 ready, 0 not.
     qint32 Init(const QString &ProgID);
     // 1 accepted, 0 not. The claim, when given, lets the manager learn
     // whether ProcMain started without calling in here.
     qint32 Process(const QString &pMessageID, const QString &pMessageFrom, const QString &pMessageText,
                    const QString &pMessageSource, std::shared_ptr<MessageClaim> claim = nullptr);
-
-    QVariant LogError(const QString &LogFile, const ErrorRecord &LastErr, const QString &str = QString(),
-                      bool ShowErrorMessage = false, bool RotatingLog = true) const;
-    qint16 WriteLog(const QString &LogFile, const QString &Message, bool TimeStamp = false,
-                    bool RotatingLog = true) const;
-    qint16 ShowMessage(const QString &Msg, int msgboxstyle = 48) const;
 
     bool isReady() const { return m_ready; }
     QString progId() const { return m_progId; }
@@ -67,16 +54,10 @@ private slots:
     void objTimer_Timeout();
 
 private:
-    void progress(const QString &line) const;
-    void errorBlock(const ErrorRecord &error, const QString &text) const;
-
-    std::unique_ptr<clsUtility> m_util;
     CTimeout *m_timer; // child
     std::unique_ptr<QObject> m_pluginObject;
     IAgentPlugin *m_plugin = nullptr; // interface of m_pluginObject
 
-    QString m_logFile;
-    qint32 m_verboseMode = 0;
     QString m_progId;
     bool m_ready = false;
 
