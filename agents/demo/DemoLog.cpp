@@ -1,8 +1,8 @@
 #include "agents/demo/DemoLog.h"
 
-#include "common/LogDate.h"
 #include "common/SecretMask.h"
 #include "util/ErrorBlock.h"
+#include "util/RotatingLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,15 +35,6 @@ QMutex &mutexFor(const QString &path)
     return *mutex;
 }
 
-bool isBlank(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c != u' ')
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString DemoLog::currentFile(const QString &logFile)
@@ -74,7 +65,8 @@ bool DemoLog::write(const QString &logFile, const QString &text, bool timeStamp,
                 return false;
         }
     }
-    const QString line = timeStamp && !isBlank(text) ? logDateTime() + QLatin1Char(' ') + text : text;
+    // The system's stamping rule; only the rollover is the demo's own.
+    const QString line = RotatingLog::stampedLine(text, timeStamp);
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
