@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace QOVASMPP34ThreadMGR {
 
@@ -574,13 +576,23 @@ bool CService::sendRow(const DbResultSet &row)
 
 void CService::throttle(const QElapsedTimer &sent)
 {
-    // The real quotient on the monotonic clock: a whole-millisecond reading
-    // would space rows by 21 ms at 50 a second, 5% below the setting.
+    // The real quotient on the monotonic clock. Whole milliseconds wait in an
+    // event loop; what is left of the gap is slept after the pending events,
+    // as a timer would stretch it to a millisecond: above 1,000 a second
+    // that capped the rate near 700.
     const qint64 gapNs = qint64(1e9 / m_set.maxMessages);
     for (qint64 left = gapNs - sent.nsecsElapsed(); left >= 0; left = gapNs - sent.nsecsElapsed()) {
-        QEventLoop loop;
-        QTimer::singleShot(std::chrono::milliseconds(left / 1000000 + 1), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
+        if (left >= 1'000'000) {
+            QEventLoop loop;
+            QTimer::singleShot(std::chrono::milliseconds(left / 1'000'000), Qt::PreciseTimer, &loop,
+                               &QEventLoop::quit);
+            loop.exec();
+        } else {
+            Apartment::yield();
+            const qint64 rest = gapNs - sent.nsecsElapsed();
+            if (rest >= 0)
+                std::this_thread::sleep_for(std::chrono::nanoseconds(rest + 1));
+        }
     }
 }
 
