@@ -678,16 +678,7 @@ void CSession::failStream(int32_t commandLength, int32_t sequence)
                                  QStringLiteral("Invalid command_length %1: ").arg(commandLength)
                                      + CHelper::DecodeRaw(rest.left(64)),
                                  0, {}});
-    if (isBound() && !m_closeWait) {
-        emit OnSessionError(ESME::ESME_CSOCKETERROR, errText(1005));
-        CloseNetwork();
-    } else if (m_bindOutcome == BindOutcome::Waiting) {
-        m_bindOutcome = BindOutcome::Failed;
-        m_bindError = ESME::ESME_CSOCKETERROR;
-        wakeWaits();
-    } else {
-        CloseNetwork();
-    }
+    connectionLost(ESME::ESME_CSOCKETERROR, QString());
 }
 
 void CSession::handlePdu(const QString &pduHex)
