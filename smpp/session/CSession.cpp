@@ -3,6 +3,7 @@
 #include "common/CTimeout.h"
 #include "common/CallerIdentity.h"
 #include "common/ErrorRecord.h"
+#include "common/LocalClock.h"
 #include "common/Windows1252.h"
 #include "platform/com/ComRegistry.h"
 #include "platform/sink/MessageSink.h"
@@ -22,12 +23,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QEventLoop>
-#include <QTime>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 
 namespace {
 
@@ -114,37 +113,10 @@ QString stateWord(MessageStates state)
     }
 }
 
-// The local date and hour:minute, converted once a minute: no offset from UTC
-// changes inside a minute, and every submit and response stamps them.
-struct LocalMinute {
-    qint64 minute = std::numeric_limits<qint64>::min();
-    QDate date;
-    QString hhmm;
-    QString hh_mm;
-};
-
-const LocalMinute &localMinute()
-{
-    thread_local LocalMinute now;
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-    const qint64 minute = ms >= 0 ? ms / 60000 : (ms - 59999) / 60000;
-    if (minute != now.minute) {
-        const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
-        const QTime time = local.time();
-        now.minute = minute;
-        now.date = local.date();
-        const char16_t digits[5] = {char16_t(u'0' + time.hour() / 10), char16_t(u'0' + time.hour() % 10), u':',
-                                    char16_t(u'0' + time.minute() / 10), char16_t(u'0' + time.minute() % 10)};
-        now.hh_mm = QString(reinterpret_cast<const QChar *>(digits), 5);
-        const char16_t compact[4] = {digits[0], digits[1], digits[3], digits[4]};
-        now.hhmm = QString(reinterpret_cast<const QChar *>(compact), 4);
-    }
-    return now;
-}
-
-QDate today() { return localMinute().date; }
-QString hhmm() { return localMinute().hhmm; }
-QString hh_mm() { return localMinute().hh_mm; }
+// every submit and response stamps them
+QDate today() { return LocalClock::now().day; }
+QString hhmm() { return LocalClock::now().hhmm; }
+QString hh_mm() { return LocalClock::now().hh_mm; }
 
 } // namespace
 

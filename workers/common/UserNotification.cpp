@@ -1,6 +1,6 @@
 #include "workers/common/UserNotification.h"
 
-#include "workers/common/WorkerClock.h"
+#include "common/LocalClock.h"
 
 namespace {
 
@@ -30,13 +30,13 @@ QString notificationText(UserNotification::Kind kind, const QString &messageId, 
 
 QString UserNotification::text(Kind kind, const QString &messageId, const QDateTime &when)
 {
-    const WorkerClock::Texts texts = WorkerClock::textsOf(when);
+    const LocalClock::Texts texts = LocalClock::textsOf(when);
     return notificationText(kind, messageId, texts.dmy, texts.time);
 }
 
 QString UserNotification::text(Kind kind, const QString &messageId)
 {
-    const WorkerClock::Texts &texts = WorkerClock::now();
+    const LocalClock::Texts &texts = LocalClock::now();
     return notificationText(kind, messageId, texts.dmy, texts.time);
 }
 

@@ -1,12 +1,12 @@
 #include "workers/modem/CService.h"
 
 #include "common/CTimeout.h"
+#include "common/LocalClock.h"
 #include "common/ProgramFolder.h"
 #include "modem/Phone.h"
 #include "platform/com/Apartment.h"
 #include "util/RotatingLog.h"
 #include "workers/common/SendRules.h"
-#include "workers/common/WorkerClock.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -25,8 +25,8 @@ ErrorRecord nullError(const QString &column)
     return ErrorRecord{94, QStringLiteral("Invalid use of Null (%1)").arg(column), 0, QStringLiteral("QOVAPDUThreadMGR")};
 }
 
-const QString &today() { return WorkerClock::now().date; }
-const QString &timeOfDay() { return WorkerClock::now().time; }
+const QString &today() { return LocalClock::now().date; }
+const QString &timeOfDay() { return LocalClock::now().time; }
 
 } // namespace
 

@@ -2,11 +2,11 @@
 
 #include "common/CTimeout.h"
 #include "common/DBType.h"
+#include "common/LocalClock.h"
+#include "common/SendWindow.h"
 #include "platform/com/Apartment.h"
 #include "smpp/session/CSession.h"
-#include "common/SendWindow.h"
 #include "workers/common/SendRules.h"
-#include "workers/common/WorkerClock.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -32,8 +32,8 @@ ErrorRecord nullError(const QString &column)
     return ErrorRecord{94, QStringLiteral("Invalid use of Null (%1)").arg(column), 0, QStringLiteral("QOVASMPP34ThreadMGR")};
 }
 
-const QString &today() { return WorkerClock::now().date; }
-const QString &timeOfDay() { return WorkerClock::now().time; }
+const QString &today() { return LocalClock::now().date; }
+const QString &timeOfDay() { return LocalClock::now().time; }
 QString nonNull(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
 
 } // namespace

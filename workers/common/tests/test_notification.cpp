@@ -1,5 +1,5 @@
 #include "workers/common/UserNotification.h"
-#include "workers/common/WorkerClock.h"
+#include "common/LocalClock.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST(UserNotification, SmppAndModemRules)
     EXPECT_EQ(UserNotification::modemKind(false, 2, 2), Kind::Failure);
 }
 
-TEST(WorkerClock, TextsOfADateAndTheCurrentSecond)
+TEST(LocalClock, TextsOfADateAndTheCurrentSecond)
 {
     struct Case {
         QDateTime when;
@@ -48,7 +48,7 @@ TEST(WorkerClock, TextsOfADateAndTheCurrentSecond)
         {QDateTime(QDate(2030, 1, 1), QTime(0, 0, 9)), "20300101", "00:00:09", "01/01/2030"},
     };
     for (const Case &c : cases) {
-        const WorkerClock::Texts t = WorkerClock::textsOf(c.when);
+        const LocalClock::Texts t = LocalClock::textsOf(c.when);
         EXPECT_EQ(t.date, QLatin1String(c.date));
         EXPECT_EQ(t.time, QLatin1String(c.time));
         EXPECT_EQ(t.dmy, QLatin1String(c.dmy));
@@ -59,10 +59,10 @@ TEST(WorkerClock, TextsOfADateAndTheCurrentSecond)
     // converted, once kept), as is the notification without a time.
     for (int round = 0; round < 2; ++round) {
         const QDateTime before = QDateTime::currentDateTime();
-        const WorkerClock::Texts now = WorkerClock::now();
+        const LocalClock::Texts now = LocalClock::now();
         const QString note = UserNotification::text(Kind::Success, QStringLiteral("7"));
         const QDateTime after = QDateTime::currentDateTime();
-        const WorkerClock::Texts a = WorkerClock::textsOf(before), b = WorkerClock::textsOf(after);
+        const LocalClock::Texts a = LocalClock::textsOf(before), b = LocalClock::textsOf(after);
         EXPECT_TRUE(now.time == a.time || now.time == b.time) << now.time.toStdString();
         EXPECT_TRUE(now.date == a.date || now.date == b.date);
         EXPECT_TRUE(note == UserNotification::text(Kind::Success, QStringLiteral("7"), before)

@@ -1,18 +1,22 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
-// The local date and time texts a worker stamps on its rows, notifications
+// The local date and time texts stamped on rows, notifications, PDU records
 // and log lines. They are converted once a second per thread: formatting a
 // QDateTime costs more than the rest of a state event.
-class WorkerClock
+class LocalClock
 {
 public:
     struct Texts {
-        QString date;   // yyyyMMdd
-        QString time;   // HH:mm:ss
-        QString dmy;    // dd/MM/yyyy
+        QDate day;
+        QString date;  // yyyyMMdd
+        QString time;  // HH:mm:ss
+        QString dmy;   // dd/MM/yyyy
+        QString hhmm;  // HHmm
+        QString hh_mm; // HH:mm
     };
 
     // The texts of the current second.
