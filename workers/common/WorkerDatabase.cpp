@@ -14,25 +14,23 @@ auto WorkerDatabase::call(F &&f) const
     WorkerDatabaseCore *core = m_core.get();
     // The database thread runs the queue in order: what was handed over
     // before this call is done when it runs.
+    auto onDatabaseThread = [&](auto &&job) {
+        if (QThread::currentThread() == &m_thread)
+            job();
+        else
+            QMetaObject::invokeMethod(core, job, Qt::BlockingQueuedConnection);
+    };
     if constexpr (std::is_void_v<R>) {
-        auto job = [&] {
+        onDatabaseThread([&] {
             f(*core);
             core->publish();
-        };
-        if (QThread::currentThread() == &m_thread)
-            job();
-        else
-            QMetaObject::invokeMethod(core, job, Qt::BlockingQueuedConnection);
+        });
     } else {
         R result{};
-        auto job = [&] {
+        onDatabaseThread([&] {
             result = f(*core);
             core->publish();
-        };
-        if (QThread::currentThread() == &m_thread)
-            job();
-        else
-            QMetaObject::invokeMethod(core, job, Qt::BlockingQueuedConnection);
+        });
         return result;
     }
 }

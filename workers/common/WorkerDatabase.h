@@ -130,9 +130,10 @@ public:
     // Writes collected for the next group (not those handed over).
     qsizetype groupedWrites() const { return m_group.size(); }
     // Test seam: runs on the database thread after each write of a group
-    // (or of the held writes at the end of an outage) inside its transaction (a notification row counts as written once it
-    // waits for its insert). It must not use this object, nor a connection of
-    // another thread.
+    // (or of the held writes at the end of an outage) inside its
+    // transaction (a notification row counts as written once it waits for
+    // its insert). It must not use this object, nor a connection of another
+    // thread.
     void setGroupWriteHook(std::function<void(qsizetype written)> hook);
     // Test seam: runs on the database thread after a group's COMMIT
     // succeeded; true acts as if the connection went before its answer came.

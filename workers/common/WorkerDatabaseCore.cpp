@@ -12,6 +12,11 @@ namespace {
 // ADO's number for an unspecified provider error.
 constexpr qint32 ProviderError = qint32(0x80004005);
 
+ErrorRecord providerError(const QString &text)
+{
+    return ErrorRecord{ProviderError, text, 0, QStringLiteral("QovaDb")};
+}
+
 WorkerDatabase::Status worse(WorkerDatabase::Status a, WorkerDatabase::Status b)
 {
     using Status = WorkerDatabase::Status;
@@ -82,7 +87,7 @@ bool WorkerDatabaseCore::open(const QString &connectionString)
     m_connectionString = connectionString;
     if (m_connection.open(connectionString))
         return true;
-    m_lastError = ErrorRecord{ProviderError, m_connection.lastError(), 0, QStringLiteral("QovaDb")};
+    m_lastError = providerError(m_connection.lastError());
     return false;
 }
 
@@ -128,7 +133,7 @@ bool WorkerDatabaseCore::prepareAll()
         if (m_sql[i].isEmpty())
             continue; // a dialect without texts: executing it fails
         if (!m_commands[i]->prepare(m_sql[i])) {
-            m_lastError = ErrorRecord{ProviderError, m_commands[i]->lastError(), 0, QStringLiteral("QovaDb")};
+            m_lastError = providerError(m_commands[i]->lastError());
             return false;
         }
     }
@@ -149,7 +154,7 @@ DbCommand *WorkerDatabaseCore::multiRow(Command command, int rows)
         return nullptr;
     auto prepared = std::make_shared<DbCommand>(m_connection);
     if (!prepared->prepare(sql)) {
-        m_lastError = ErrorRecord{ProviderError, prepared->lastError(), 0, QStringLiteral("QovaDb")};
+        m_lastError = providerError(prepared->lastError());
         return nullptr;
     }
     m_multiRow.insert(key, prepared);
@@ -201,7 +206,7 @@ WorkerDatabase::Status WorkerDatabaseCore::runRows(Command command, const QList<
 
 WorkerDatabase::Status WorkerDatabaseCore::classify(const QString &error)
 {
-    m_lastError = ErrorRecord{ProviderError, m_connection.maskText(error), 0, QStringLiteral("QovaDb")};
+    m_lastError = providerError(m_connection.maskText(error));
     if (!m_connection.isOpen())
         return Status::Lost;
     const QString check = WorkerSql::checkConnection().forDialect(m_connection.dialect());
@@ -214,9 +219,7 @@ WorkerDatabase::Status WorkerDatabaseCore::run(Command command, const QVariantLi
 {
     DbCommand *cmd = m_commands[command].get();
     if (!cmd || m_sql[command].isEmpty()) {
-        m_lastError = ErrorRecord{ProviderError,
-                                  QStringLiteral("No statement text for the database type \"%1\"").arg(m_dbTypeWord),
-                                  0, QStringLiteral("QovaDb")};
+        m_lastError = providerError(QStringLiteral("No statement text for the database type \"%1\"").arg(m_dbTypeWord));
         return Status::Failed;
     }
     if (cmd->execute(values)) {
@@ -268,7 +271,7 @@ std::optional<DbResultSet> WorkerDatabaseCore::queryText(const QString &sql, con
 {
     std::optional<DbResultSet> rows = m_connection.query(sql, values);
     if (!rows)
-        m_lastError = ErrorRecord{ProviderError, m_connection.lastError(), 0, QStringLiteral("QovaDb")};
+        m_lastError = providerError(m_connection.lastError());
     return rows;
 }
 
