@@ -1,11 +1,8 @@
 #include "bench/workers/SendBenchQueue.h"
 
-#include "testing/smsc/SmscPeer.h"
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -124,22 +121,6 @@ bool SendBenchQueue::waitUntilNone(const std::function<qint64()> &remaining, int
         }
         pump(pollMs);
     }
-}
-
-SendBenchQueue::PeerCounts SendBenchQueue::peerCounts(SmscPeer &peer)
-{
-    const QJsonObject ack = peer.command({{"cmd", "counts"}});
-    PeerCounts c;
-    c.ok = ack.value(QStringLiteral("ok")).toBool();
-    c.submits = ack.value(QStringLiteral("submits")).toInteger();
-    c.accepted = ack.value(QStringLiteral("accepted")).toInteger();
-    const QJsonObject byText = ack.value(QStringLiteral("by_text")).toObject();
-    for (auto it = byText.begin(); it != byText.end(); ++it)
-        c.byText.insert(QString::fromLatin1(QByteArray::fromHex(it.key().toLatin1())), it.value().toInt());
-    const QJsonObject byDestination = ack.value(QStringLiteral("by_destination")).toObject();
-    for (auto it = byDestination.begin(); it != byDestination.end(); ++it)
-        c.byDestination.insert(it.key(), it.value().toInt());
-    return c;
 }
 
 void SendBenchQueue::pump(int ms)

@@ -2,7 +2,6 @@
 
 #include "platform/db/DbConnection.h"
 
-#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -11,27 +10,14 @@
 
 #include <functional>
 
-class SmscPeer;
-
 // What the send benchmarks share on the queue side: a database connection of
 // the benchmark's own (used on the thread that opened it), an SMPP account on
-// the peer, rows queued in chunks, the wait until the rows are done, and the
-// peer's counts.
+// the peer, rows queued in chunks and the wait until the rows are done.
 class SendBenchQueue
 {
 public:
     // Rows per insert statement and commit: the benchmark holds no more than a chunk.
     static constexpr int Chunk = 1000;
-
-    struct PeerCounts {
-        bool ok = false;
-        qint64 submits = 0;
-        qint64 accepted = 0;
-        // Not kept by a quiet peer: answered submits per short message
-        // (Latin-1 text) and per destination, refused ones included.
-        QHash<QString, int> byText;
-        QHash<QString, int> byDestination;
-    };
 
     // Opens (or opens again, after a server restart) the connection.
     bool open(const QString &connection);
@@ -56,7 +42,6 @@ public:
     // query) for as long.
     bool waitUntilNone(const std::function<qint64()> &remaining, int pollMs, int stallMs = 60000);
 
-    static PeerCounts peerCounts(SmscPeer &peer);
     // Handles this thread's events (the peer's output among them) for ms.
     static void pump(int ms);
 

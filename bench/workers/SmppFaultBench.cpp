@@ -267,7 +267,7 @@ private:
     // the figures of the line.
     void checkSent(const QList<Row> &all, int endStatus, bool onceTried)
     {
-        const SendBenchQueue::PeerCounts counts = SendBenchQueue::peerCounts(m_peer);
+        const SmscPeer::Counts counts = m_peer.counts();
         expect(counts.ok, QStringLiteral("the peer gave no counts"));
         m_r.accepted = counts.accepted;
         Tally notOnce(QStringLiteral("rows not accepted exactly once at the peer"));
@@ -619,7 +619,7 @@ private:
             wrong.check(why.isEmpty(), why);
         }
         wrong.report(m_r.failures);
-        const int refusedSubmits = SendBenchQueue::peerCounts(m_peer).byDestination.value(refusedNumber);
+        const int refusedSubmits = m_peer.counts().byDestination.value(refusedNumber);
         expect(refusedSubmits == 3 * refusedRows,
                QStringLiteral("%1 submits to the refused number for %2 rows, not 3 each").arg(refusedSubmits).arg(refusedRows));
     }
@@ -686,7 +686,7 @@ private:
             changed += before.value(it.key()) != it.value() ? 1 : 0;
         expect(changed == 0 && after.size() == before.size(),
                QStringLiteral("%1 rows changed by the group that was being written").arg(changed));
-        const QHash<QString, int> acceptedSoFar = SendBenchQueue::peerCounts(m_peer).byText;
+        const QHash<QString, int> acceptedSoFar = m_peer.counts().byText;
         Tally unreached(QStringLiteral("rows at a state that was not reached"));
         Tally notDue(QStringLiteral("rows neither sent nor due again within their tries"));
         qint64 sent = 0;

@@ -48,7 +48,7 @@ SmppSendBench::Result SmppSendBench::run(const Options &o, SmscPeer &peer)
         r.error = queue.errorString();
         return r;
     }
-    const qint64 acceptedBefore = SendBenchQueue::peerCounts(peer).accepted;
+    const qint64 acceptedBefore = peer.counts().accepted;
     r.rssBeforeMb = peakRssMb();
 
     BenchWorker worker;
@@ -85,7 +85,7 @@ SmppSendBench::Result SmppSendBench::run(const Options &o, SmscPeer &peer)
 
     r.sent = queue.scalar(
         QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE ACCOUNT_ID = ? AND MESSAGE_STATUS = 3"), {account});
-    const SendBenchQueue::PeerCounts counts = SendBenchQueue::peerCounts(peer);
+    const SmscPeer::Counts counts = peer.counts();
     r.accepted = counts.accepted - acceptedBefore;
     if (o.checkEach) {
         for (const int n : counts.byText)

@@ -299,6 +299,22 @@ bool SmscPeer::setBindStatus(quint32 status)
         .toBool();
 }
 
+SmscPeer::Counts SmscPeer::counts()
+{
+    const QJsonObject ack = command({{QLatin1String("cmd"), QLatin1String("counts")}});
+    Counts c;
+    c.ok = ack.value(QLatin1String("ok")).toBool();
+    c.submits = ack.value(QLatin1String("submits")).toInteger();
+    c.accepted = ack.value(QLatin1String("accepted")).toInteger();
+    const QJsonObject byText = ack.value(QLatin1String("by_text")).toObject();
+    for (auto it = byText.begin(); it != byText.end(); ++it)
+        c.byText.insert(QString::fromLatin1(QByteArray::fromHex(it.key().toLatin1())), it.value().toInt());
+    const QJsonObject byDestination = ack.value(QLatin1String("by_destination")).toObject();
+    for (auto it = byDestination.begin(); it != byDestination.end(); ++it)
+        c.byDestination.insert(it.key(), it.value().toInt());
+    return c;
+}
+
 bool SmscPeer::setUnanswered(const QStringList &commands)
 {
     return command({{QLatin1String("cmd"), QLatin1String("set")},

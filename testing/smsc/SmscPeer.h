@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -83,6 +84,19 @@ public:
 
     // Any knobs of the "set" command at once ({"bind_delay_ms": 500, ...}).
     bool set(const QJsonObject &knobs);
+
+    // The "counts" command. Not kept by a quiet peer: answered submits per
+    // short message (its octets as Latin-1 text) and per destination,
+    // refused ones included.
+    struct Counts
+    {
+        bool ok = false;
+        qint64 submits = 0;
+        qint64 accepted = 0;
+        QHash<QString, int> byText;
+        QHash<QString, int> byDestination;
+    };
+    Counts counts();
     // Octets written to the session as they are; split cuts them into parts
     // written pauseMs apart.
     bool sendRaw(const QByteArray &octets, const QList<int> &split = {}, int pauseMs = 20,

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonObject>
 #include <QThread>
 
 using QOVASMPP34ThreadMGR::CService;
@@ -132,9 +131,5 @@ QHash<QString, int> SmppWorkerFixture::acceptedByText()
 {
     // by_text counts every submit that was answered, refused ones included;
     // the tests that read it refuse none by text.
-    const QJsonObject counts = peer.command({{"cmd", "counts"}}).value(QStringLiteral("by_text")).toObject();
-    QHash<QString, int> result;
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        result.insert(QString::fromLatin1(QByteArray::fromHex(it.key().toLatin1())), it.value().toInt());
-    return result;
+    return peer.counts().byText;
 }
