@@ -1,21 +1,15 @@
 // The SMPP connection worker against the real MariaDB and the SMSC peer.
 
-#include "common/CTimeout.h"
 #include "common/CallerIdentity.h"
 #include "platform/com/ServerHost.h"
-#include "smpp/session/CSession.h"
 #include "testing/db/TestDatabase.h"
 #include "testing/smsc/SmscPeer.h"
 #include "workers/smpp/CService.h"
 #include "workers/smpp/SmppWorkerServer.h"
 #include "workers/smpp/tests/SmppWorkerFixture.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
