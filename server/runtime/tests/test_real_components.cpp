@@ -118,13 +118,13 @@ TEST_F(RealComponents, StartSequenceBindsAndShutdownUnbinds)
     EXPECT_TRUE(text.contains(QStringLiteral(" Connection peer started."))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(" Connection closed failed to start.")));
     EXPECT_TRUE(text.contains(QStringLiteral(" Message Processor Engine running.")));
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT STATE FROM SMS_ACCOUNT WHERE ID = ?"), {live}).toInt(), 1);
+    EXPECT_EQ(state(live), 1);
 
     running.ShutdownServer();
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(peer.waitForPdu(QStringLiteral("unbind")).has_value());
     EXPECT_TRUE(running.RunningSMPP.isEmpty());
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT STATE FROM SMS_ACCOUNT WHERE ID = ?"), {live}).toInt(), 0);
+    EXPECT_EQ(state(live), 0);
 }
 
 #ifdef QOVA_HAVE_QOVAPDUThreadMGR
