@@ -3,6 +3,7 @@
 #include "common/CTimeout.h"
 #include "datafetch/CJob.h"
 #include "datafetch/DataFetchServer.h"
+#include "datafetch/FetchJob.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/ServerHost.h"
 
@@ -84,6 +85,19 @@ void JobTestFixture::release(std::shared_ptr<Apartment> &job)
     if (job)
         DataFetchServer::host()->releaseApartment(job);
     job.reset();
+}
+
+void JobTestFixture::expectPolling(int jobId, qint32 seconds, int &queued,
+                                   const std::function<const FetchJob *(const CJob &)> &part)
+{
+    std::shared_ptr<Apartment> job = newJob();
+    ASSERT_EQ(start(job, jobId), 1);
+    EXPECT_EQ(job->call<CJob>([&](CJob &j) { return part(j)->pollSeconds(); }), seconds);
+    EXPECT_TRUE(job->call<CJob>([&](CJob &j) { return part(j)->timerArmed(); }));
+    EXPECT_TRUE(waitFor([&] { return poolCount() == queued + 1; })); // the timer ticks
+    ++queued;
+    EXPECT_TRUE(stop(job));
+    release(job);
 }
 
 QString JobTestFixture::logText(const QString &jobName) const

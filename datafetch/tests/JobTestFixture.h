@@ -11,6 +11,7 @@
 
 class Apartment;
 class CJob;
+class FetchJob;
 
 // A server test database, a program folder of its own and a shrunken timer
 // unit for live job tests; CJobs run on apartments as the management
@@ -36,6 +37,11 @@ protected:
     qint16 start(const std::shared_ptr<Apartment> &job, int jobId, int systemUser = 1);
     bool stop(const std::shared_ptr<Apartment> &job);
     void release(std::shared_ptr<Apartment> &job);
+    // Starts the job, expects part of it armed with a poll period of seconds
+    // and its timer's tick to queue one more message (queued counts them),
+    // then stops and releases it.
+    void expectPolling(int jobId, qint32 seconds, int &queued,
+                       const std::function<const FetchJob *(const CJob &)> &part);
 
     // The job's live log file NAME[01].log in the program folder, "" when absent.
     QString logText(const QString &jobName) const;

@@ -173,14 +173,7 @@ TEST_F(DbJobTest, PollFrequencyIsRoundedHalfToEvenAndPolls)
         const int jobId = addJob(QStringLiteral("Every"), 1, account,
                                  settingsFor(src.connectionString(), "OUTBOX", "STATUS", "ID", TextAndPhone,
                                              QString::fromLatin1(c.every)));
-        std::shared_ptr<Apartment> job = newJob();
-        ASSERT_EQ(start(job, jobId), 1);
-        EXPECT_EQ(job->call<CJob>([](CJob &j) { return j.dbJob()->pollSeconds(); }), c.seconds);
-        EXPECT_TRUE(job->call<CJob>([](CJob &j) { return j.dbJob()->timerArmed(); }));
-        EXPECT_TRUE(waitFor([&] { return poolCount() == queued + 1; })); // the timer ticks
-        ++queued;
-        EXPECT_TRUE(stop(job));
-        release(job);
+        ASSERT_NO_FATAL_FAILURE(expectPolling(jobId, c.seconds, queued, [](const CJob &j) { return j.dbJob(); }));
     }
 }
 

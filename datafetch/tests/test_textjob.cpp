@@ -182,14 +182,7 @@ TEST_F(TextJobTest, PollFrequencyIsRoundedHalfToEvenAndPolls)
         writeFile(folder("unsent") + "/m.msg", "to=1\r\nmessage=m\r\n");
         const int jobId = addTextJob(QStringLiteral("Every"), QStringLiteral("*.msg"), QStringLiteral("0"),
                                      QString::fromLatin1(c.every));
-        std::shared_ptr<Apartment> job = newJob();
-        ASSERT_EQ(start(job, jobId), 1);
-        EXPECT_EQ(job->call<CJob>([](CJob &j) { return j.textJob()->pollSeconds(); }), c.seconds);
-        EXPECT_TRUE(job->call<CJob>([](CJob &j) { return j.textJob()->timerArmed(); }));
-        EXPECT_TRUE(waitFor([&] { return poolCount() == queued + 1; })); // the timer ticks
-        ++queued;
-        EXPECT_TRUE(stop(job));
-        release(job);
+        ASSERT_NO_FATAL_FAILURE(expectPolling(jobId, c.seconds, queued, [](const CJob &j) { return j.textJob(); }));
     }
 }
 
