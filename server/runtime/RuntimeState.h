@@ -52,6 +52,8 @@ public:
     // their component is not available).
     std::shared_ptr<QObject> AddressBook;
     std::shared_ptr<QObject> Templates;
+    // The import/export manager: made on first use, released at shut-down.
+    std::shared_ptr<QObject> ImpExp;
 
     // No screen: boxes are logged and answered with their default button.
     bool Headless = false;
@@ -72,6 +74,9 @@ public:
 
     QString CurrentNodeType;
     QString CurrentNodeID;
+    // Tag of the last clicked tree node or list item (a keyword processor's
+    // TYPE, else empty); read by the context menu.
+    QString CurrentNodeTag;
 
     // SMS_SERVERSETTINGS.AUTOSHUTDOWN as the start sequence read it.
     QString ShutdownScheduleText;
