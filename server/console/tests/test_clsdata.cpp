@@ -19,6 +19,53 @@ TEST(clsData, JobsStatementPerDialect)
     EXPECT_EQ(clsData::jobsStatement(QStringLiteral("FOXPRO"), false), QString());
 }
 
+TEST(clsData, StatementTexts)
+{
+    // Trailing blanks and the "=?" of the template folders belong to the texts.
+    const struct {
+        QString actual;
+        const char *expected;
+    } cases[] = {
+        {clsData::userStatement(false), "SELECT * FROM SMS_USERS WHERE DELETED = 0 ORDER BY ID"},
+        {clsData::userStatement(true), "SELECT * FROM SMS_USERS WHERE DELETED = 0 AND ID = ?"},
+        {clsData::serviceStatement(false), "SELECT * FROM SMS_SERVICE WHERE DELETED = 0 ORDER BY ID "},
+        {clsData::settingsStatement(false), "SELECT * FROM SMS_SERVERSETTINGS ORDER BY ID "},
+        {clsData::accountStatusStatement(), "UPDATE SMS_ACCOUNT SET STATE = ? WHERE ID = ?"},
+        {clsData::deletedServiceStatement(), "SELECT * FROM SMS_SERVICE WHERE DELETED = 1 ORDER BY ID "},
+        {clsData::deletedRuleStatement(), "SELECT * FROM SMS_RULES WHERE DELETED = 1 ORDER BY ID "},
+        {clsData::groupStatement(false), "SELECT * FROM SMS_ABGROUPS ORDER BY ID "},
+        {clsData::groupMembersStatement(),
+         "SELECT * FROM SMS_ABCONTACTS WHERE ID IN (SELECT CONTACT_ID FROM SMS_ABGROUPMAPS WHERE GROUP_ID = ?)"},
+        {clsData::ruleStatement(false), "SELECT * FROM SMS_RULES WHERE DELETED = 0 ORDER BY PRIORITY "},
+        {clsData::ruleStatement(true), "SELECT * FROM SMS_RULES WHERE DELETED = 0 AND ID = ? ORDER BY PRIORITY"},
+        {clsData::foldersStatement(false), "SELECT * FROM SMS_ABFOLDERS"},
+        {clsData::templateFoldersStatement(true), "SELECT * FROM SMS_TEMPLATEFOLDERS WHERE ID =?"},
+        {clsData::contactCategoriesStatement(true), "SELECT * FROM KVS$CONTACTS_CATEGORY WHERE CATEGORY = ?"},
+        {clsData::remoteEventsStatement(false), "SELECT * FROM V_KVS$EVENTS ORDER BY MODULE_NAME, NAME"},
+        {clsData::remoteEventTasksStatement(), "SELECT * FROM KVS$TASKS WHERE KVS$EVENTS_CODE = ?"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.actual, QString::fromLatin1(c.expected));
+}
+
+TEST(clsData, CategoryAndUpdatesAreBound)
+{
+    QOVA_TEST_DATABASE(db);
+    db.exec(QStringLiteral("INSERT INTO KVS$CONTACTS_CATEGORY (CATEGORY, DESCRIPTION) VALUES ('O''Brien', 'quoted')"));
+    db.exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (ID, NAME, STATE, DELETED) VALUES (7, 'c', 0, 0)"));
+    clsData data(db.connectionString(), QStringLiteral("MYSQL"));
+    ASSERT_TRUE(data.isOpen());
+    auto category = data.GetRemoteContactCategories(QStringLiteral("O'Brien"));
+    ASSERT_TRUE(category);
+    EXPECT_EQ(category->text(QStringLiteral("DESCRIPTION")), QStringLiteral("quoted"));
+    EXPECT_TRUE(data.UpdateAccountStatus(7, 2));
+    EXPECT_EQ(data.GetAccountData(7)->text(QStringLiteral("STATE")), QStringLiteral("2"));
+    EXPECT_FALSE(data.UpdateMessage(QStringLiteral("UPDATE NO_SUCH_TABLE SET X = 1")));
+    data.close();
+    EXPECT_FALSE(data.UpdateAccountStatus(7, 1));
+    EXPECT_FALSE(data.GetUserData());
+}
+
 TEST(clsData, ReadsDetachedRowsAndNoneWhenClosed)
 {
     QOVA_TEST_DATABASE(db);
@@ -34,7 +81,8 @@ TEST(clsData, ReadsDetachedRowsAndNoneWhenClosed)
     ASSERT_TRUE(accounts);
     EXPECT_EQ(accounts->recordCount(), 1);
     EXPECT_EQ(data.GetAccountData(2)->recordCount(), 0);
-    EXPECT_EQ(data.GetAccountData(QStringLiteral("1 OR 1=1"))->recordCount(), 1); // bound, read as 1
+    EXPECT_THROW(data.GetAccountData(QStringLiteral("1 OR 1=1")), ErrorException); // refused before any statement
+    EXPECT_THROW(data.GetRemoteTasks(QStringLiteral("")), ErrorException);
 
     auto jobs = data.GetJobs();
     ASSERT_TRUE(jobs);
