@@ -1,8 +1,7 @@
 #include "server/runtime/SingleInstance.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFileInfo>
+#include "common/FolderHash.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -12,11 +11,7 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::serverName(const QString &programFolder)
 {
-    QString folder = QFileInfo(programFolder).canonicalFilePath();
-    if (folder.isEmpty())
-        folder = QDir::cleanPath(QDir(programFolder).absolutePath());
-    const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("qova-") + QString::fromLatin1(digest.left(24));
+    return QStringLiteral("qova-") + folderHash(programFolder);
 }
 
 bool SingleInstance::anotherInstanceRunning()

@@ -1,5 +1,6 @@
 #include "workers/common/SendRules.h"
 
+#include "common/MobileNumber.h"
 #include "modem/GSMAlphabets.h"
 
 #include <array>
@@ -49,15 +50,7 @@ int septetsOfText(const QString &text)
 
 std::optional<QString> SendRules::cleanNumber(const QString &messageTo)
 {
-    QString number = messageTo.trimmed();
-    number.remove(QLatin1Char('+'));
-    if (number.isEmpty() || number.size() > MaxNumberDigits)
-        return std::nullopt;
-    for (const QChar c : number) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    return number;
+    return MobileNumber::clean(messageTo);
 }
 
 DataCodingTypes SendRules::dataCoding(bool flash, bool unicode)

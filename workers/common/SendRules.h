@@ -12,14 +12,13 @@
 class SendRules
 {
 public:
-    static constexpr int MaxNumberDigits = 20;
     static constexpr int Ucs2LimitOctets = 140;   // 70 UTF-16 units unsplit
     static constexpr int Ucs2PartOctets = 134;    // 67 units a part
     static constexpr int SeptetPartReserve = 7;   // a part of 7-bit text: limit - 7 septets
     static constexpr int ModemSeptetLimit = 160;
 
-    // MESSAGE_TO without blanks at its ends and without any "+": 1 to 20
-    // ASCII digits, else nullopt (the row is refused with code 11).
+    // MobileNumber::clean of MESSAGE_TO; nullopt: the row is refused with
+    // code 11.
     static std::optional<QString> cleanNumber(const QString &messageTo);
 
     // FLASH before UNICODE: 24, else 8, else 0.
