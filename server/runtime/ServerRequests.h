@@ -6,7 +6,9 @@
 
 // The console's start and stop requests for a connection ("AC"), a job
 // ("JB") or the message processor ("MP"): a stand-by window carries each out
-// and leaves RequestResult (0 when the request was not carried out).
+// and leaves RequestResult, set to 0 before it opens. Another node type or a
+// blank id returns at once and leaves RequestResult as it was, so a caller
+// sets 0 before each call to read no earlier request's result.
 class ServerRequests
 {
 public:

@@ -113,6 +113,41 @@ TEST_F(WindowsTest, RequestsIgnoreOtherNodesAndBlankIds)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(text, QStringLiteral("ORVANTE Notification Server is attempting to stop Message Processor Engine|"));
     EXPECT_EQ(RuntimeState::instance().RequestResult.toInt(), 0);
+
+    // A carried-out request never shows the last one's success: the result is
+    // 0 before the stand-by window opens, and stays 0 when it writes nothing.
+    struct Carried {
+        bool start;
+        const char *type;
+        const char *id;
+        const char *request; // action|kind|id as the window gets it
+    };
+    const Carried carried[] = {
+        {true, "AC", "4", "start|account|4"},
+        {false, "AC", " 4 ", "stop|account| 4 "},
+        {true, "JB", "7", "start|job|7"},
+        {false, "JB", "7", "stop|job|7"},
+        {true, "MP", "", "start|messageprocessor|"},
+    };
+    for (const Carried &c : carried) {
+        SCOPED_TRACE(c.request);
+        QString got;
+        QVariant resultSeen;
+        ServerRequests::setRunner([&](const QString &action, const QString &kind, const QString &id, const QString &) {
+            got = action + u'|' + kind + u'|' + id;
+            resultSeen = RuntimeState::instance().RequestResult;
+        });
+        RuntimeState::instance().RequestResult = 1;
+        const QString type = QString::fromLatin1(c.type);
+        const QString id = QString::fromLatin1(c.id);
+        if (c.start)
+            ServerRequests::StartObject(type, id, QStringLiteral("n"));
+        else
+            ServerRequests::StopObject(type, id, QStringLiteral("n"));
+        EXPECT_EQ(got, QString::fromLatin1(c.request));
+        EXPECT_EQ(resultSeen.toInt(), 0);
+        EXPECT_EQ(RuntimeState::instance().RequestResult.toInt(), 0);
+    }
     ServerRequests::setRunner({});
 
     frmStatus status(QStringLiteral("start"), QStringLiteral("job"), QStringLiteral("1"),
