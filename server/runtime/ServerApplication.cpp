@@ -16,8 +16,20 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
-ServerApplication::ServerApplication(QObject *parent) : QObject(parent) {}
+ServerApplication::Desktop ServerApplication::platformDesktop()
+{
+    return {&QSystemTrayIcon::isSystemTrayAvailable, [] { return !isHeadlessPlatform(); }};
+}
+
+ServerApplication::ServerApplication(QObject *parent) : ServerApplication(platformDesktop(), parent) {}
+
+ServerApplication::ServerApplication(Desktop desktop, QObject *parent)
+    : QObject(parent), m_desktop(std::move(desktop))
+{
+}
 
 ServerApplication::~ServerApplication()
 {
@@ -74,6 +86,7 @@ bool ServerApplication::start()
             [] { RunningComponents::instance().ShutdownServer(); });
 
     m_instance = std::make_unique<SingleInstance>(programFolder());
+    m_instance->setConsoleRequestHandler([this] { openConsoleWithoutTray(); });
     StartupSequence::Hooks startup;
     startup.anotherInstanceRunning = [this] { return m_instance->anotherInstanceRunning(); };
     startup.showSplash = [this] {
@@ -89,8 +102,34 @@ void ServerApplication::runStartSequence(frmSplash &splash)
     hooks.showProgress = [&splash](const QString &text) { splash.setProgress(text); };
     hooks.loadTray = [this] {
         m_tray = std::make_unique<frmTray>([this] { return console(); });
+        m_tray->setTrayAvailable(m_desktop.trayAvailable);
         m_tray->load();
     };
     hooks.loadConsole = [this] { console(); };
     ComponentStartSequence(hooks).run();
+    openConsoleWithoutTray();
+}
+
+void ServerApplication::openConsoleWithoutTray()
+{
+    if (!m_desktop.displayPresent || !m_desktop.displayPresent())
+        return;
+    if (m_desktop.trayAvailable && m_desktop.trayAvailable())
+        return;
+    // After the splash has closed, and outside the socket's handler: the
+    // login is modal. A login already open comes to the front instead.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_tray)
+            return;
+        if (m_openingConsole) {
+            if (QWidget *open = QApplication::activeModalWidget()) {
+                open->raise();
+                open->activateWindow();
+            }
+            return;
+        }
+        m_openingConsole = true;
+        m_tray->mnuOpen();
+        m_openingConsole = false;
+    });
 }

@@ -39,7 +39,8 @@ bool runLoginDialog()
 } // namespace
 
 frmTray::frmTray(std::function<frmConsole *()> consoleWindow, QObject *parent)
-    : QObject(parent), m_console(std::move(consoleWindow)), m_login(runLoginDialog), m_schedule(this)
+    : QObject(parent), m_console(std::move(consoleWindow)), m_login(runLoginDialog),
+      m_trayAvailable(&QSystemTrayIcon::isSystemTrayAvailable), m_schedule(this)
 {
 }
 
@@ -63,7 +64,7 @@ void frmTray::load()
     exit->setVisible(false);
     Q_UNUSED(open);
 
-    if (QSystemTrayIcon::isSystemTrayAvailable() && !RuntimeState::instance().Headless) {
+    if (m_trayAvailable && m_trayAvailable() && !RuntimeState::instance().Headless) {
         m_icon = new QSystemTrayIcon(this);
         m_icon->setContextMenu(m_menu);
         connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

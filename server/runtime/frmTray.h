@@ -33,6 +33,9 @@ public:
     // a modal FrmLogin.
     void setLoginRunner(std::function<bool()> runner) { m_login = std::move(runner); }
 
+    // Whether the desktop has a notification area; by default as Qt finds it.
+    void setTrayAvailable(std::function<bool()> available) { m_trayAvailable = std::move(available); }
+
     QSystemTrayIcon *icon() const { return m_icon; }
     QMenu *menu() const { return m_menu; }
     QString toolTip() const { return m_tip; }
@@ -49,6 +52,7 @@ private:
 
     std::function<frmConsole *()> m_console;
     std::function<bool()> m_login;
+    std::function<bool()> m_trayAvailable;
     ScheduledShutdown m_schedule;
     QSystemTrayIcon *m_icon = nullptr; // child
     QMenu *m_menu = nullptr;           // owned
