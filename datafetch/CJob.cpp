@@ -1,7 +1,6 @@
 #include "datafetch/CJob.h"
 
-#include "common/ProgramFolder.h"
-#include "common/SafeFileName.h"
+#include "common/LogFileNames.h"
 #include "datafetch/CFetchDB.h"
 #include "datafetch/CFetchText.h"
 #include "datafetch/DbErrors.h"
@@ -128,8 +127,7 @@ bool CJob::LoadJobData()
                                    account->value(QStringLiteral("MAX_MESSAGES")));
 
         // The name operators look for, kept inside the program folder.
-        m_context.JobLogFile =
-            programFilePath(SafeFileName(m_name, QStringLiteral("job_") + QString::number(m_jobId)) + QStringLiteral(".log"));
+        m_context.JobLogFile = LogFileNames::jobLogPath(m_name, QString::number(m_jobId));
         m_context.log(QString());
         m_context.log(QStringLiteral("Loading Job..."));
         m_context.log(QStringLiteral("Reading job settings..."));

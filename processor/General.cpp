@@ -1,8 +1,7 @@
 #include "processor/General.h"
 
 #include "common/CTimeout.h"
-#include "common/ProgramFolder.h"
-#include "common/SafeFileName.h"
+#include "common/LogFileNames.h"
 #include "platform/com/Apartment.h"
 #include "platform/db/DbCommand.h"
 #include "platform/db/DbConnection.h"
@@ -225,8 +224,7 @@ qint16 General::InitAgentFramework()
             std::unique_ptr<KeywordManager> manager = m_managerFactory(&why);
             if (!manager)
                 raise(Other, QStringLiteral("Cannot create the keyword processing manager: ") + why);
-            const QString fileName = SafeFileName(name, QStringLiteral("Service") + id) + QStringLiteral(".log");
-            manager->setLogFile(programFilePath(fileName));
+            manager->setLogFile(LogFileNames::keywordProcessorLogPath(name, id));
             manager->setVerboseMode(verbose);
             if (manager->Init(services.text(QStringLiteral("ProgID"))) == 0) {
                 m_log.write(QStringLiteral("Manager Initialization failed for ") + name);

@@ -70,8 +70,13 @@ RotatingLog::NameParts RotatingLog::split(const QString &logFile)
 
 QString RotatingLog::liveFileName(const QString &logFile)
 {
+    return partFileName(logFile, 1);
+}
+
+QString RotatingLog::partFileName(const QString &logFile, int part)
+{
     const NameParts parts = split(logFile);
-    return parts.base + QStringLiteral("[01]") + parts.extension;
+    return parts.base + QStringLiteral("[%1]").arg(part, 2, 10, QLatin1Char('0')) + parts.extension;
 }
 
 QString RotatingLog::targetFileName() const
@@ -133,6 +138,23 @@ bool writeAll(int fd, const QByteArray &data)
 }
 
 } // namespace
+
+bool RotatingLog::emptyFile(const QString &partFile)
+{
+    if (partFile.isEmpty())
+        return false;
+    const QString target = canonical(partFile);
+    const std::shared_ptr<PathState> state = stateFor(target);
+    QMutexLocker lock(&state->mutex);
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno == ENOENT;
+    ::close(fd);
+    return true;
+}
 
 bool RotatingLog::append(const QString &line) const
 {

@@ -48,8 +48,14 @@ public:
     static QString stampedLine(const QString &message, bool timeStamp,
                                const QDateTime &when = QDateTime::currentDateTime());
 
-    // The live file name for a log path with rotation on.
+    // The live file name for a log path with rotation on: part 1.
     static QString liveFileName(const QString &logFile);
+    // The name of a part of a log: the part mark ("[01]" the live part, "[02]"
+    // the older one) inserted where the live file's mark goes.
+    static QString partFileName(const QString &logFile, int part);
+    // Empties a part file under the mutex its writer holds, so no line is
+    // torn; a missing file is left missing. False when it could not be emptied.
+    static bool emptyFile(const QString &partFile);
 
 private:
     struct NameParts {

@@ -120,6 +120,55 @@ TEST(RotatingLogTest, SecondRolloverInTheSameMinuteKeepsBothArchives)
     EXPECT_EQ(readAll(log.targetFileName()), QByteArray("first after rollover\r\n"));
 }
 
+TEST(RotatingLogTest, PartNamesFollowTheLiveFileRule)
+{
+    struct Case {
+        QString logFile;
+        QString part1;
+        QString part2;
+    };
+    const Case cases[] = {
+        {"/p/QOVA.log", "/p/QOVA[01].log", "/p/QOVA[02].log"},
+        {"/p/data.old/Server.LOG", "/p/data.old/Server[01].LOG", "/p/data.old/Server[02].LOG"},
+        {"/p/data.old/log", "/p/data.old/log[01]", "/p/data.old/log[02]"},
+        {"/p/a.b.log", "/p/a.b[01].log", "/p/a.b[02].log"},
+        {"noext", "noext[01]", "noext[02]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.logFile.toStdString());
+        EXPECT_EQ(RotatingLog::partFileName(c.logFile, 1), c.part1);
+        EXPECT_EQ(RotatingLog::partFileName(c.logFile, 2), c.part2);
+        EXPECT_EQ(RotatingLog::liveFileName(c.logFile), c.part1);
+        EXPECT_EQ(RotatingLog(c.logFile).targetFileName(), RotatingLog::partFileName(c.logFile, 1));
+    }
+}
+
+TEST(RotatingLogTest, EmptyFileEmptiesAnExistingPartAndCreatesNone)
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const RotatingLog log(dir.filePath(QStringLiteral("Server.log")));
+    ASSERT_TRUE(log.write(QStringLiteral("before")));
+    const QString live = RotatingLog::partFileName(log.logFile(), 1);
+    const QString older = RotatingLog::partFileName(log.logFile(), 2);
+
+    EXPECT_TRUE(RotatingLog::emptyFile(live));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    EXPECT_EQ(QFileInfo(live).size(), 0);
+    EXPECT_TRUE(RotatingLog::emptyFile(older)); // nothing to empty
+    EXPECT_FALSE(QFileInfo::exists(older));
+    EXPECT_TRUE(RotatingLog::emptyFile(dir.filePath(QStringLiteral("no/such/folder[01].log"))));
+
+    // The writer goes on in the emptied file.
+    ASSERT_TRUE(log.write(QStringLiteral("after")));
+    EXPECT_EQ(readAll(live), QByteArray("after\r\n"));
+
+    // A folder in the part's place cannot be emptied.
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("Folder[01].log")));
+    EXPECT_FALSE(RotatingLog::emptyFile(dir.filePath(QStringLiteral("Folder[01].log"))));
+    EXPECT_FALSE(RotatingLog::emptyFile(QString()));
+}
+
 TEST(RotatingLogTest, MissingFolderFailsQuietlyThenRecovers)
 {
     QTemporaryDir tmp;

@@ -1,7 +1,6 @@
 #include "workers/common/ConnectionLog.h"
 
-#include "common/ProgramFolder.h"
-#include "common/SafeFileName.h"
+#include "common/LogFileNames.h"
 #include "common/SecretMask.h"
 #include "util/ErrorBlock.h"
 #include "util/RotatingLog.h"
@@ -13,7 +12,7 @@ ConnectionLog::ConnectionLog(const QString &connectionName)
 
 QString ConnectionLog::path(const QString &connectionName)
 {
-    return programFilePath(SafeFileName(connectionName, QStringLiteral("_")) + QStringLiteral(".LOG"));
+    return LogFileNames::connectionLogPath(connectionName);
 }
 
 void ConnectionLog::setConnectionName(const QString &connectionName)

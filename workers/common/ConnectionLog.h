@@ -5,8 +5,8 @@
 #include <QString>
 
 // A connection's own log: NAME + ".LOG" in the program folder, written under
-// the rotating log rule with the date and time before each line. The log
-// viewer finds the file by the same name, through path().
+// the rotating log rule with the date and time before each line. The name is
+// LogFileNames::connectionLogPath, which the log viewer reads by.
 class ConnectionLog
 {
 public:
