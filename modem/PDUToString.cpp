@@ -3,6 +3,8 @@
 #include "modem/CHelper.h"
 #include "modem/ModemTrap.h"
 
+#include "common/ConcatElement.h"
+
 namespace {
 
 [[noreturn]] void cutShort()
@@ -219,32 +221,17 @@ QString PDUToString::ReadUserData(const QString &data, int dcs, int udl, bool ha
 
 void PDUToString::ParseUserDataHeader(const QString &header)
 {
-    Cursor cursor(header);
-    const int udhl = cursor.takeOctet();
-    bool found = false;
-    for (int used = 0; used < udhl;) {
-        if (udhl - used < 2)
-            cutShort();
-        const int iei = cursor.takeOctet();
-        const int length = cursor.takeOctet();
-        used += 2 + length;
-        if (used > udhl)
-            cutShort();
-        const QString element = cursor.take(2 * length);
-        if (found || (iei != 0x00 && iei != 0x08))
-            continue;
-        const int needed = iei == 0x00 ? 3 : 4;
-        if (length < needed) {
-            ModemTrap::report("ParseUserDataHeader",
-                              {5, QStringLiteral("Concatenation element of %1 octets").arg(length), 0, {}});
-            continue;
-        }
-        int at = 0;
-        auto next = [&] { return octetValue(element.mid(2 * at++, 2)); };
-        m_refNum = iei == 0x00 ? next() : next() * 256 + next();
-        m_totalSegments = next();
-        m_segmentSeqNum = next();
-        found = true;
+    const QByteArray octets = QByteArray::fromHex(header.toLatin1());
+    const ConcatElement concat = ConcatElement::read(QByteArrayView(octets).sliced(1));
+    if (concat.outcome == ConcatElement::Outcome::CutShort)
+        cutShort();
+    if (concat.shortElementLength >= 0)
+        ModemTrap::report("ParseUserDataHeader",
+                          {5, QStringLiteral("Concatenation element of %1 octets").arg(concat.shortElementLength), 0, {}});
+    if (concat.outcome == ConcatElement::Outcome::Found) {
+        m_refNum = concat.refNum;
+        m_totalSegments = concat.totalSegments;
+        m_segmentSeqNum = concat.segmentSeqnum;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "smpp/pdu/DeliverReadContext.h"
 
+#include "common/ConcatElement.h"
 #include "common/ErrorRecord.h"
 #include "smpp/pdu/CHelper.h"
 
@@ -12,17 +13,13 @@ DeliverReadContext &DeliverReadContext::thread()
 void ParseConcatUDH(QString &Message, DeliverReadContext &context)
 {
     const int n = CHelper::HexToDecimal(CHelper::GetHexInteger(Message, 2, true));
-    QString header = CHelper::GetHexShortMessageString(Message, n, true);
-    while (!header.isEmpty()) {
-        const int iei = CHelper::HexToDecimal(CHelper::GetHexInteger(header, 2, true));
-        if (iei != 0)
-            break;
-        const int m = CHelper::HexToDecimal(CHelper::GetHexInteger(header, 2, true));
-        QString data = CHelper::GetHexShortMessageString(header, m, true);
-        if (m < 3)
-            throw ErrorException(5, QStringLiteral("Invalid procedure call or argument"));
-        context.concatRefNum = CHelper::HexToDecimal(data.mid(0, 2));
-        context.concatTotalSegments = CHelper::HexToDecimal(data.mid(2, 2));
-        context.concatSegmentSeqnum = CHelper::HexToDecimal(data.mid(4, 2));
+    const QString header = CHelper::GetHexShortMessageString(Message, n, true);
+    const ConcatElement concat = ConcatElement::read(CHelper::bytesOfHex(header));
+    if (concat.outcome == ConcatElement::Outcome::CutShort || concat.shortElementLength >= 0)
+        throw ErrorException(5, QStringLiteral("Invalid procedure call or argument"));
+    if (concat.outcome == ConcatElement::Outcome::Found) {
+        context.concatRefNum = concat.refNum;
+        context.concatTotalSegments = concat.totalSegments;
+        context.concatSegmentSeqnum = concat.segmentSeqnum;
     }
 }

@@ -17,6 +17,7 @@ struct DeliverReadContext {
 };
 
 // Takes a user data header (its length octet first) off the front of hex
-// text; a concatenation element 00 sets the context's values. Any other
-// element ends the scan. Throws ErrorException on a header cut short.
+// text; its concatenation element (00 or 08, wherever it stands) sets the
+// context's values. Throws ErrorException on a header cut short or a
+// concatenation element too short to read.
 void ParseConcatUDH(QString &Message, DeliverReadContext &context);

@@ -88,19 +88,39 @@ TEST(DeliverSm, MobileOriginatedWithConcatenationHeader)
     EXPECT_EQ(r.body.concat_segment_seqnum(), 1);
 }
 
-TEST(DeliverSm, HeaderElementsOtherThanConcatenation)
+TEST(DeliverSm, ConcatenationElementWhereverItStands)
 {
-    // 16-bit reference element (08) ends the scan; a later 00 is not looked at.
-    const QString body = QStringLiteral("00010139383700010131323334350040000000000000000011"
-                                        "0A" "080401020301" "00030904" "2868656C6C6F");
-    CPDUDeliverSM pdu;
-    bool ok = false;
-    EXPECT_EQ(pdu.LoadMessage(body, &ok), QString());
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(pdu.concat_msg_ref_num(), 0);
-    EXPECT_EQ(pdu.concat_total_segments(), 1);
-    EXPECT_EQ(pdu.concat_segment_seqnum(), 1);
-    EXPECT_EQ(pdu.short_message(), QByteArray("(hello"));
+    struct Case {
+        const char *name;
+        const char *smLength;
+        const char *header;
+        bool ok;
+        int32_t ref;
+        int32_t total;
+        int32_t seq;
+    };
+    const Case cases[] = {
+        {"8-bit reference first", "0B", "05" "00032A0302", true, 42, 3, 2},
+        {"16-bit reference first", "0C", "06" "0804ABCD0201", true, 0xABCD, 2, 1},
+        {"16-bit after a port element", "12", "0C" "05040B8423F0" "0804012C0302", true, 300, 3, 2},
+        {"no concatenation element", "0C", "06" "05040B8423F0", true, 0, 1, 1},
+        {"header longer than the message", "06", "06" "0804ABCD0201", false, 0, 1, 1},
+    };
+    const QString fields = QStringLiteral("000101393837000101313233343500400000000000000000");
+    for (const Case &c : cases) {
+        SinkRecorder sink;
+        CPDUDeliverSM pdu;
+        bool ok = !c.ok;
+        pdu.LoadMessage(fields + QLatin1String(c.smLength) + QLatin1String(c.header)
+                            + QStringLiteral("68656C6C6F"), &ok);
+        ASSERT_EQ(ok, c.ok) << c.name;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(pdu.short_message(), QByteArray("hello")) << c.name;
+        EXPECT_EQ(pdu.concat_msg_ref_num(), c.ref) << c.name;
+        EXPECT_EQ(pdu.concat_total_segments(), c.total) << c.name;
+        EXPECT_EQ(pdu.concat_segment_seqnum(), c.seq) << c.name;
+    }
 }
 
 TEST(DeliverSm, PayloadOnlyAndUcs2)

@@ -131,6 +131,25 @@ TEST_F(SmppWorker, ReceivedMessagesAreAnsweredAfterTheirCommit)
     EXPECT_TRUE(worker->AccountError());
 }
 
+TEST_F(SmppWorker, PartsWithA16BitReferenceAreStoredAsOneMessage)
+{
+    const int acc = addAccount();
+    auto worker = start(acc);
+    QJsonObject part{{"source_addr", "4917000"}, {"destination_addr", "1234"}, {"esm_class", 0x40}};
+    // The second part first; the first part's concatenation element after a port element.
+    peer.command({{"cmd", "deliver_sm"}, {"fields", part}, {"short_message_hex", "060804BEEF0202" + hexOf("world")}});
+    peer.command({{"cmd", "deliver_sm"}, {"fields", part},
+                  {"short_message_hex", "0C05040B8423F00804BEEF0201" + hexOf("hello ")}});
+    ASSERT_TRUE(waitUntil([&] { return peer.pdus("deliver_sm_resp").size() == 2; }));
+    for (const QJsonObject &r : peer.pdus("deliver_sm_resp"))
+        EXPECT_EQ(r.value("command_status").toInt(), 0);
+    QSqlQuery q = db->exec(QStringLiteral("SELECT MESSAGE_TEXT, MSG_ALLRECVD FROM SMS_MESSAGE_POOL_IN"));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString() + "|" + q.value(1).toString();
+    EXPECT_EQ(rows, QStringList{"hello world|1"});
+}
+
 TEST_F(SmppWorker, StartMappingsStopAndCounters)
 {
     struct Case {
