@@ -28,6 +28,16 @@ QString fieldName(const QString &column)
     return dot < 0 ? column : column.mid(dot + 1);
 }
 
+// The batch size is written into the fetch statement's text.
+QString wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 0)
+        throw ErrorException(13, QStringLiteral("Type mismatch"), QStringLiteral("StartDBJob"));
+    return QString::number(value);
+}
+
 [[noreturn]] void throwDb(const QString &error)
 {
     throw ErrorException(DbErrors::record(error));
@@ -45,7 +55,7 @@ qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QSt
 {
     Q_UNUSED(JobName)
     try {
-        m_batchSize = BatchSize;
+        m_batchSize = wholeNumber(BatchSize);
 
         if (!ReadJobINI(settingsText)) {
             m_context.log(QStringLiteral("Error ocurred while reading job definition.Quitting"));

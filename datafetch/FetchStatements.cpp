@@ -8,10 +8,14 @@ using DBType::Dialect;
 
 namespace {
 
-// SQL Server writes the table in brackets, the others bare.
+// SQL Server writes the table in brackets, each dotted part in its own so
+// that "dbo.OUTBOX" stays schema and table; the others write it bare, where a
+// dotted name already reads part by part.
 QString tableName(Dialect dialect, const QString &table)
 {
-    return dialect == Dialect::SqlServer ? u'[' + table + u']' : table;
+    if (dialect != Dialect::SqlServer)
+        return table;
+    return u'[' + table.split(u'.').join(QStringLiteral("].[")) + u']';
 }
 
 } // namespace
@@ -58,14 +62,14 @@ QString FetchStatements::fetch(const QString &dialect, const QString &table, con
 {
     switch (DBType::dialectOf(dialect)) {
     case Dialect::SqlServer:
-        return QStringLiteral("SELECT TOP ") + batchSize + u' ' + columnList + QStringLiteral(" FROM [")
-            + table + QStringLiteral("] WHERE ") + statusColumn + QStringLiteral(" = 0");
+        return QStringLiteral("SELECT TOP ") + batchSize + u' ' + columnList + QStringLiteral(" FROM ")
+            + tableName(Dialect::SqlServer, table) + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" = 0");
     case Dialect::Oracle:
-        return QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + table
+        return QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + tableName(Dialect::Oracle, table)
             + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" = 0 ")
             + QStringLiteral(" AND ROWNUM < ") + QString::number(batchSize.toLongLong() + 1);
     case Dialect::MySql:
-        return QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + table
+        return QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + tableName(Dialect::MySql, table)
             + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" = 0 ")
             + QStringLiteral(" LIMIT ") + batchSize;
     case Dialect::Other:
@@ -105,11 +109,11 @@ QString FetchStatements::markByValues(const QString &dialect, const QString &tab
     const QString set = QStringLiteral(" SET ") + statusColumn + QStringLiteral(" = 1 WHERE ") + where;
     switch (d) {
     case Dialect::SqlServer:
-        return QStringLiteral("UPDATE TOP (1) [") + table + u']' + set;
+        return QStringLiteral("UPDATE TOP (1) ") + tableName(d, table) + set;
     case Dialect::Oracle:
-        return QStringLiteral("UPDATE ") + table + set + QStringLiteral(" AND ROWNUM = 1");
+        return QStringLiteral("UPDATE ") + tableName(d, table) + set + QStringLiteral(" AND ROWNUM = 1");
     case Dialect::MySql:
-        return QStringLiteral("UPDATE ") + table + set + QStringLiteral(" LIMIT 1");
+        return QStringLiteral("UPDATE ") + tableName(d, table) + set + QStringLiteral(" LIMIT 1");
     case Dialect::Other:
         break;
     }

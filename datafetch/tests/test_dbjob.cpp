@@ -1,6 +1,7 @@
 #include "common/JobSettings.h"
 #include "datafetch/CFetchDB.h"
 #include "datafetch/CJob.h"
+#include "datafetch/JobContext.h"
 #include "datafetch/tests/JobTestFixture.h"
 #include "platform/com/Apartment.h"
 
@@ -238,6 +239,34 @@ TEST_F(DbJobTest, StartRefusals)
     }
     EXPECT_EQ(poolCount(), 0);
     EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM TWO")).toInt(), 2);
+}
+
+TEST_F(DbJobTest, BatchSizeThatIsNoWholeNumberFailsTheStart)
+{
+    QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
+    createOutbox(src, 2);
+    const QString settings = settingsFor(src.connectionString(), "OUTBOX", "STATUS", "ID", TextAndPhone);
+    const int jobId = addJob(QStringLiteral("Batch"), 1, addAccount(QStringLiteral("S"), 5, 10), settings);
+    for (const char *batch : {"1 OR 1=1", "5; DELETE FROM OUTBOX", "abc", "", "-1", "2.5"}) {
+        SCOPED_TRACE(batch);
+        JobContext context;
+        context.JobLogFile = m_home.filePath(QStringLiteral("Batch.log"));
+        QFile::remove(m_home.filePath(QStringLiteral("Batch[01].log")));
+        CFetchDB job(context);
+        EXPECT_EQ(job.StartDBJob("1", jobId, "Batch", 0, "MYSQL", m_db->connectionString(), settings,
+                                 QString::fromLatin1(batch)), 0);
+        EXPECT_TRUE(job.FetchSQL().isEmpty());
+        EXPECT_TRUE(inOrder(logText(QStringLiteral("Batch")),
+                            {"Error ocurred while starting job.Sub: StartDBJob()", "Type mismatch"}));
+    }
+    // A whole number in any form the text allows is written as its digits.
+    JobContext context;
+    context.JobLogFile = m_home.filePath(QStringLiteral("Batch.log"));
+    CFetchDB job(context);
+    EXPECT_EQ(job.StartDBJob("1", jobId, "Batch", 0, "MYSQL", m_db->connectionString(), settings, " +7 "), 1);
+    EXPECT_TRUE(job.FetchSQL().endsWith(QStringLiteral(" LIMIT 7"))) << job.FetchSQL().toStdString();
+    job.StopDBJob();
+    EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM OUTBOX")).toInt(), 2);
 }
 
 TEST_F(DbJobTest, BadRowsAreLoggedEveryPassAndNeverQueued)

@@ -71,6 +71,19 @@ TEST(FetchStatements, TextsPerDialect)
          "UPDATE TOP (1) [T] SET S = 1 WHERE S = 0 AND A = ?"},
         {FetchStatements::markByValues("ORACLE", "T", "S", {"A", "B"}, {true, false}),
          "UPDATE T SET S = 1 WHERE S = 0 AND A IS NULL AND B = ? AND ROWNUM = 1"},
+        // A schema-qualified table: each part bracketed on its own, bare in the other dialects.
+        {FetchStatements::fetch("SQL", "dbo.OUTBOX", "A,S", "S", "5"), "SELECT TOP 5 A,S FROM [dbo].[OUTBOX] WHERE S = 0"},
+        {FetchStatements::count("SQL", "dbo.OUTBOX", "S"), "SELECT COUNT(1) FROM [dbo].[OUTBOX] WHERE S = 0"},
+        {FetchStatements::mark("SQL", "dbo.OUTBOX", "S", "I"), "UPDATE [dbo].[OUTBOX] SET S = 1 WHERE I = ?"},
+        {FetchStatements::statusCheck("SQL", "dbo.OUTBOX", "S"), "SELECT 1 FROM [dbo].[OUTBOX] WHERE S NOT IN (0,1)"},
+        {FetchStatements::markByValues("SQL", "dbo.OUTBOX", "S", {"A"}, {false}),
+         "UPDATE TOP (1) [dbo].[OUTBOX] SET S = 1 WHERE S = 0 AND A = ?"},
+        {FetchStatements::fetch("MYSQL", "erp.OUTBOX", "A,S", "S", "5"), "SELECT A,S FROM erp.OUTBOX WHERE S = 0  LIMIT 5"},
+        {FetchStatements::count("MYSQL", "erp.OUTBOX", "S"), "SELECT COUNT(1) FROM erp.OUTBOX WHERE S = 0"},
+        {FetchStatements::fetch("ORACLE", "KVS.OUTBOX", "A,S", "S", "5"),
+         "SELECT A,S FROM KVS.OUTBOX WHERE S = 0  AND ROWNUM < 6"},
+        {FetchStatements::markByValues("ORACLE", "KVS.OUTBOX", "S", {"A"}, {false}),
+         "UPDATE KVS.OUTBOX SET S = 1 WHERE S = 0 AND A = ? AND ROWNUM = 1"},
         {FetchStatements::jobState(), "UPDATE SMS_JOBS SET STATE = ? WHERE ID = ?"},
     };
     for (const Case &c : cases)
