@@ -54,8 +54,12 @@ LoginCheck::Outcome LoginCheck::check(const QString &userName, const QString &pa
             return refuse(Outcome::InvalidUser);
 
         const QString stored = users->text(QStringLiteral("PASSWORD"));
-        if (!UserPassword::verify(password, stored))
+        if (!UserPassword::verify(password, stored)) {
+            if (UserPassword::isMalformedHash(stored))
+                Service::LogLine(QStringLiteral("The stored password of user ") + users->text(QStringLiteral("NAME"))
+                                 + QStringLiteral(" is malformed."));
             return refuse(Outcome::InvalidPassword);
+        }
         if (users->toInt(QStringLiteral("Admin"), 0) == 0 || users->toInt(QStringLiteral("Disabled"), 0) == 1)
             return refuse(Outcome::NoAccess);
 

@@ -62,8 +62,16 @@ QString UserPassword::hash(const QString &password, int iterations)
 bool UserPassword::isHash(const QString &stored)
 {
     const QStringList f = stored.split(u'$');
-    return f.size() == 5 && f.at(0).isEmpty() && f.at(1) == Scheme && f.at(2).toInt() > 0 && !f.at(3).isEmpty()
-        && !f.at(4).isEmpty();
+    if (f.size() != 5 || !f.at(0).isEmpty() || f.at(1) != Scheme || f.at(3).isEmpty() || f.at(4).isEmpty())
+        return false;
+    bool ok = false;
+    const int iterations = f.at(2).toInt(&ok);
+    return ok && iterations >= MinIterations && iterations <= MaxIterations;
+}
+
+bool UserPassword::isMalformedHash(const QString &stored)
+{
+    return stored.startsWith(u'$' + Scheme + u'$') && !isHash(stored);
 }
 
 bool UserPassword::isLegacy(const QString &stored)

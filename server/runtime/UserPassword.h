@@ -11,6 +11,10 @@ class UserPassword
 {
 public:
     static constexpr int Iterations = 120000;
+    // A stored count outside these bounds is a malformed entry: a huge one
+    // would hold the login for hours.
+    static constexpr int MinIterations = 1000;
+    static constexpr int MaxIterations = 10000000;
     static constexpr int SaltBytes = 16;
     static constexpr int PasswordShift = 3;
 
@@ -20,7 +24,10 @@ public:
     // Whether the password matches the stored text, hash or older form.
     static bool verify(const QString &password, const QString &stored);
 
+    // A hash text whose iteration count is within the bounds.
     static bool isHash(const QString &stored);
+    // Text of the hash scheme that is no readable hash: no password matches it.
+    static bool isMalformedHash(const QString &stored);
     // The older form: a non-empty hex form whose characters unshift.
     static bool isLegacy(const QString &stored);
 

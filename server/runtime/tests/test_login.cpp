@@ -79,6 +79,51 @@ TEST_F(LoginTest, Table)
     EXPECT_EQ(LoginCheck::check(QStringLiteral("legacy"), QStringLiteral("old")), O::InvalidPassword);
 }
 
+TEST_F(LoginTest, IterationCountOutsideItsBoundsIsAMalformedEntry)
+{
+    QOVA_TEST_DATABASE(db);
+    RuntimeState &s = RuntimeState::instance();
+    s.ServerDBString = db.connectionString();
+    auto withCount = [](const QString &count) {
+        QStringList f = UserPassword::hash(QStringLiteral("pw"), Fast).split(u'$');
+        f[2] = count;
+        return f.join(u'$');
+    };
+    const struct {
+        const char *name;
+        QString stored;
+    } cases[] = {
+        {"few", UserPassword::hash(QStringLiteral("pw"), UserPassword::MinIterations - 1)}, // right password
+        {"huge", withCount(QStringLiteral("2147483647"))},
+        {"beyond", withCount(QStringLiteral("10000001"))},
+        {"overflow", withCount(QStringLiteral("99999999999"))},
+        {"negative", withCount(QStringLiteral("-5000"))},
+        {"nocount", withCount(QString())},
+    };
+    int id = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, PASSWORD, ADMIN, DISABLED, DELETED) "
+                               "VALUES (?, ?, 'F', ?, 1, 0, 0)"),
+                {id++, QString::fromLatin1(c.name), c.stored});
+        m_sink->clear();
+        EXPECT_EQ(LoginCheck::check(QString::fromLatin1(c.name), QStringLiteral("pw")),
+                  LoginCheck::Outcome::InvalidPassword);
+        EXPECT_EQ(m_sink->texts(), QStringList{QStringLiteral("Invalid Password.")});
+        EXPECT_TRUE(inOrder({QStringLiteral("The stored password of user ") + QString::fromLatin1(c.name)
+                             + QStringLiteral(" is malformed.")}));
+    }
+    // The bounds themselves are read.
+    EXPECT_TRUE(UserPassword::verify(QStringLiteral("pw"), UserPassword::hash(QStringLiteral("pw"), UserPassword::MinIterations)));
+    EXPECT_TRUE(UserPassword::isHash(withCount(QString::number(UserPassword::MaxIterations))));
+    // A wrong password against a sound entry writes no such line.
+    db.exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, PASSWORD, ADMIN, DISABLED, DELETED) "
+                           "VALUES (99, 'sound', 'F', ?, 1, 0, 0)"),
+            {UserPassword::hash(QStringLiteral("pw"), Fast)});
+    EXPECT_EQ(LoginCheck::check(QStringLiteral("sound"), QStringLiteral("wrong")), LoginCheck::Outcome::InvalidPassword);
+    EXPECT_FALSE(logText().contains(QStringLiteral("user sound")));
+}
+
 TEST_F(LoginTest, DatabaseErrorAdmitsNobody)
 {
     RuntimeState &s = RuntimeState::instance();
