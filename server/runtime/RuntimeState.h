@@ -21,8 +21,13 @@ struct ParsedConnection {
     QString ServerDBProtocol;
 };
 
-// The management program's shared state, for the whole process, touched on
-// the GUI thread only. The other subsystems' names for the same items:
+// The management program's shared state, for the whole process. Written and
+// read on the GUI thread, with one exception: ServerLogFile is also read on
+// component threads, where a headless server logs a message box through
+// Service::LogLine. The start sequence sets it once, before any component
+// starts, and nothing changes it afterwards, so those reads need no lock.
+// Components get every other value as copies passed to them when they start.
+// The other subsystems' names for the same items:
 // ServerConnectionString = ServerDBString, ServerLogPath = ServerLogFile,
 // SystemUserId = SysUserID, LoggedInUserId = CurrentUserID, ConsoleLoggedIn
 // = LoggedIn, StartStopResult = RequestResult, DataAccess = BaseData,
