@@ -15,7 +15,6 @@ class SingleInstance
 {
 public:
     static constexpr auto ConsoleRequest = "console\n";
-    static constexpr int RequestMaxBytes = 64;
 
     explicit SingleInstance(const QString &programFolder);
     ~SingleInstance();
@@ -30,6 +29,8 @@ public:
     void setConsoleRequestHandler(std::function<void()> handler) { m_consoleRequested = std::move(handler); }
 
 private:
+    static constexpr int RequestMaxBytes = 64;
+
     void takeConnections();
 
     QString m_name;
