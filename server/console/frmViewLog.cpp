@@ -133,7 +133,8 @@ frmViewLog::frmViewLog(QWidget *parent)
 
     auto *labels = new QHBoxLayout;
     labels->addWidget(caption("Log Path", this));
-    labels->addWidget(lblFilePath, 1);
+    // The path needs the room; a size text is short.
+    labels->addWidget(lblFilePath, 3);
     labels->addSpacing(12);
     labels->addWidget(caption("Log Size", this));
     labels->addWidget(lblFileSize, 1);
@@ -224,8 +225,11 @@ void frmViewLog::cmdDisplay_Click()
     try {
         m_currentPath.clear();
         std::optional<LogFiles::Entry> entry;
-        if (const QTreeWidgetItem *item = lvwItems->currentItem(); item && !LogFiles::listCaption(m_kind).isEmpty())
+        const QList<QTreeWidgetItem *> selected = lvwItems->selectedItems();
+        if (!selected.isEmpty() && !LogFiles::listCaption(m_kind).isEmpty()) {
+            const QTreeWidgetItem *item = selected.first();
             entry = LogFiles::Entry{item->data(0, KeyRole).toString(), item->text(0), item->text(1)};
+        }
         m_currentPath = LogFiles::basePath(m_kind, entry);
         if (m_currentPath.isEmpty())
             return;
@@ -271,7 +275,7 @@ void frmViewLog::cmdReset_Click()
             return;
         rtfLogFile->clear();
         rtfLogFile->moveCursor(QTextCursor::Start);
-        lblFileSize->setText(LogFiles::sizeText(0));
+        lblFileSize->setText(QStringLiteral("0.0 Bytes"));
     } catch (...) {
     }
 }

@@ -130,6 +130,11 @@ TEST_F(ViewLogTest, AWorkersRealLogIsShownAndRefreshedAfterAChangeOfKind)
     click(w, "cmdDisplay");
     EXPECT_EQ(label(w, "lblFilePath"), home(QStringLiteral(".._modem.LOG")));
     EXPECT_EQ(unstamped(shown(w)).first(), QStringLiteral("Modem found on /dev/ttyUSB0"));
+    // No entry selected: the window keeps what it shows, but no file is current.
+    list->clearSelection();
+    click(w, "cmdDisplay");
+    EXPECT_EQ(label(w, "lblFilePath"), home(QStringLiteral(".._modem.LOG")));
+    EXPECT_EQ(w.currentPath(), QString());
 
     // Another kind clears the window but keeps the file for Refresh.
     click(w, "optServer");
