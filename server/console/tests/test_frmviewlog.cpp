@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextCursor>
 #include <QTreeWidget>
 
@@ -189,10 +190,11 @@ TEST_F(ViewLogTest, EmptyListsMissingAndUnreadableLogs)
     frmViewLog w;
     w.show();
 
-    // No connections: Display does nothing, and leaves no file for Refresh.
-    click(w, "optServer");
+    // Enter is Display; then no connections: Display does nothing, and leaves
+    // no file for Refresh.
     Service::LogLine(QStringLiteral(" Server started"));
-    click(w, "cmdDisplay");
+    QTest::keyClick(&w, Qt::Key_Return);
+    EXPECT_EQ(label(w, "lblFilePath"), RuntimeState::instance().ServerLogFile);
     click(w, "optConnections");
     EXPECT_TRUE(listed(w).isEmpty());
     click(w, "cmdDisplay");
@@ -227,6 +229,9 @@ TEST_F(ViewLogTest, EmptyListsMissingAndUnreadableLogs)
     click(w, "optJobs");
     EXPECT_TRUE(logText().contains(QStringLiteral("Error occured. Sub: optLog_Click, Module: frmViewLog")));
     EXPECT_TRUE(listed(w).isEmpty());
+
+    QTest::keyClick(&w, Qt::Key_Escape); // Close is the cancel button
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(ViewLogTest, ResetAsksThenEmptiesTheExistingPartsOrEndsSilently)
