@@ -189,6 +189,7 @@ void RunningComponents::ShutdownServer()
         if (std::shared_ptr<ComponentObject> processor = MessageProcessor())
             stopManager(*processor);
     });
+    state().ImpExp.reset();
     trapped([&] {
         Service::LogLine(QStringLiteral(" Unloading warning windows..."));
         if (m_hooks.unloadWarningWindows)
