@@ -1,19 +1,6 @@
 #include "server/console/DeletionPlan.h"
 
-#include "common/ErrorRecord.h"
-
-namespace {
-
-qint32 wholeNumber(const QString &id)
-{
-    bool ok = false;
-    const qint32 value = id.trimmed().toInt(&ok);
-    if (!ok)
-        throw ErrorException(13, QStringLiteral("Type mismatch"), QStringLiteral("DeleteRecord"));
-    return value;
-}
-
-} // namespace
+#include "server/console/clsData.h"
 
 QString DeletionPlan::loggedInStatement()
 {
@@ -49,7 +36,7 @@ DeletionPlan::DeletionPlan(const QString &nodeType, const QString &id)
     if (!numbered.contains(nodeType))
         return;
     m_handled = true;
-    m_number = wholeNumber(id);
+    m_number = clsData::recordId(id);
     const QVariantList n{m_number};
     const auto run = [&](const char *sql) { statements << Statement{QString::fromLatin1(sql), n}; };
     const auto ask = [&](const char *text) { questions << Question{Ask::Always, QString::fromLatin1(text)}; };

@@ -8,6 +8,7 @@
 #include "server/console/ConsoleSurface.h"
 #include "server/console/ConsoleWindows.h"
 #include "server/console/DeletionPlan.h"
+#include "server/console/clsData.h"
 #include "server/runtime/ComponentObject.h"
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"
@@ -45,13 +46,10 @@ DbResultSet query(DbConnection &db, const QString &sql, const QVariantList &valu
     return *rows;
 }
 
-qint32 wholeNumber(const QString &id, const char *source)
+[[noreturn]] void noCurrentRecord()
 {
-    bool ok = false;
-    const qint32 value = id.trimmed().toInt(&ok);
-    if (!ok)
-        throw ErrorException(13, QStringLiteral("Type mismatch"), QString::fromLatin1(source));
-    return value;
+    throw ErrorException(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
+                         QStringLiteral("DeleteRecord"));
 }
 
 void warn(const QString &text)
@@ -76,9 +74,7 @@ bool refuses(DeletionPlan::Check check, const QString &nodeType, const QString &
         DbConnection db;
         const DbResultSet rows = query(db, DeletionPlan::loggedInStatement(), {n});
         if (rows.isEof())
-            throw ErrorException(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been "
-                                                      "deleted."),
-                                 QStringLiteral("DeleteRecord"));
+            noCurrentRecord();
         if (rows.isNull(0))
             throw ErrorException(94, QStringLiteral("Invalid use of Null"), QStringLiteral("DeleteRecord"));
         return qint16(rows.value(0).toInt()) == 1;
@@ -133,9 +129,7 @@ void RecordCommands::deleteRecord(const QString &nodeType, const QString &id, qi
                         [](const DeletionPlan::Statement &s) { return s.recurringOnly; })) {
             const DbResultSet task = query(db, DeletionPlan::taskStatement(), {n});
             if (task.isEof())
-                throw ErrorException(3021, QStringLiteral("Either BOF or EOF is True, or the current record has "
-                                                          "been deleted."),
-                                     QStringLiteral("DeleteRecord"));
+                noCurrentRecord();
             recurring = task.text(QStringLiteral("SCHEDULE_TYPE")) == QLatin1String("R");
         }
 
@@ -240,7 +234,7 @@ void RecordCommands::ShowServiceProperties(const QString &nodeType, const QStrin
     try {
         DbConnection db;
         const DbResultSet service =
-            query(db, QStringLiteral("SELECT * FROM SMS_SERVICE WHERE ID = ?"), {wholeNumber(id, "ShowServiceProperties")});
+            query(db, QStringLiteral("SELECT * FROM SMS_SERVICE WHERE ID = ?"), {clsData::recordId(id)});
         db.close();
         if (service.isEof())
             return;

@@ -9,6 +9,7 @@
 #include "server/console/RecordCommands.h"
 #include "server/console/frmContextMenu.h"
 #include "server/runtime/ServerRequests.h"
+#include "testing/Screenshot.h"
 
 #include <QAction>
 #include <QMenu>
@@ -146,19 +147,22 @@ TEST_F(ContextMenuTest, StartAndStopFollowTheRecordsStateAndTheTagShowsPropertie
 
 TEST_F(ContextMenuTest, TheChosenItemRunsBeforeShowMenuReturns)
 {
+    db().exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (ID, NAME, STATE) VALUES (1, 'live', 1)"));
     menu->move(300, 200);
-    select(QStringLiteral("MP"));
+    select(QStringLiteral("AC1"));
     QPoint shownAt;
     QTimer::singleShot(0, menu.get(), [&] {
         QMenu *popup = menu->mnuContext;
         shownAt = popup->pos();
+        EXPECT_FALSE(saveScreenshot(*popup, QStringLiteral("mnuContext")).isEmpty());
         popup->setActiveAction(menu->mnuRefresh);
         QTest::keyClick(popup, Qt::Key_Return);
     });
     menu->Show_Menu(QPoint(5, 5)); // the values are no coordinates
     EXPECT_EQ(console.calls, QStringList{QStringLiteral("RefreshConsole")});
     EXPECT_EQ(shownAt, menu->mapToGlobal(QPoint(-67, -33)));
-    EXPECT_EQ(shownItems(), QStringList{QStringLiteral("mnuRefresh")});
+    EXPECT_EQ(shownItems().join(u' '),
+              QStringLiteral("mnuNew mnuSep mnuEdit mnuDelete mnuSep1 mnuStart mnuStop mnuSep4 mnuRefresh"));
 }
 
 TEST_F(ContextMenuTest, NewTakesTheTreesNodeWhileEditAndDeleteTakeTheListsItem)
