@@ -297,7 +297,13 @@ void Phone::receive()
             const SMS_DELIVER record = decoder.Convert(entry.pdu);
             CMessagePtr message = decoder.decodable() ? messageOf(decoder, record) : nullptr;
             if (!message) {
-                // Kept, it would stop every later poll at the same place.
+                // Kept, it would stop every later poll at the same place; a trace first.
+                emit OnMessageUndecodable(record.SenderNumber,
+                                          decoder.decodable() ? QStringLiteral("unreadable time stamp")
+                                                              : QStringLiteral("undecodable PDU"),
+                                          entry.pdu);
+                if (!self)
+                    return;
                 ModemTrap::report("ReceiveSMS",
                                   {5, QStringLiteral("Undecodable message at location %1, deleted: %2")
                                           .arg(entry.index)

@@ -94,6 +94,10 @@ signals:
     // The handler sets Stored to true once the message is safely stored; it
     // starts false, and a message not stored stays in the modem.
     void OnMessageReceived(const CMessagePtr &Message, bool &Stored);
+    // A listed message that cannot be decoded or whose time stamp cannot be
+    // read, raised before it is deleted whatever the log's switch: the sender
+    // when it was read, why, and the whole PDU as listed.
+    void OnMessageUndecodable(const QString &Sender, const QString &Reason, const QString &Pdu);
     void OnSessionError(ESME ErrCode, const QString &ErrDescript);
 
 private:

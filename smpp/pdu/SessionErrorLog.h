@@ -16,3 +16,22 @@ void setSessionErrorSink(SessionErrorSink sink);
 
 // Writes the error block for a trapped failure through the thread's sink.
 void LogSessionError(const QString &text, const ErrorRecord &error);
+
+// While it lives, keeps the first error reported on the calling thread and
+// passes every report on to the sink installed before it.
+class SessionErrorCapture
+{
+public:
+    SessionErrorCapture();
+    ~SessionErrorCapture();
+    SessionErrorCapture(const SessionErrorCapture &) = delete;
+    SessionErrorCapture &operator=(const SessionErrorCapture &) = delete;
+
+    bool captured() const { return m_captured; }
+    const ErrorRecord &first() const { return m_first; }
+
+private:
+    SessionErrorSink m_previous;
+    bool m_captured = false;
+    ErrorRecord m_first;
+};

@@ -737,9 +737,16 @@ void CSession::handleDeliverSm(const QString &pduHex, const QString &body, int32
 
     CPDUDeliverSM deliver;
     bool ok = false;
-    deliver.LoadMessage(body, &ok);
+    QString reason;
+    {
+        SessionErrorCapture capture;
+        deliver.LoadMessage(body, &ok);
+        if (capture.captured())
+            reason = capture.first().description;
+    }
     if (!ok) {
-        // The same octets would fail again: a permanent refusal.
+        // The same octets would fail again: a permanent refusal, after a trace.
+        emit OnMessageUndecodable(deliver.source_addr(), QStringLiteral("undecodable deliver_sm: ") + reason, pduHex);
         answer(ESME::ESME_RX_P_APPN);
         SmppTrap::report(QStringLiteral("ParseResponse"),
                          ErrorRecord{int32_t(ESME::ESME_RX_P_APPN),

@@ -111,6 +111,10 @@ signals:
     // false, and the deliver_sm is then answered ESME_RX_T_APPN so the SMSC
     // delivers it again. Direct connections only.
     void OnMessageReceived(const CMessagePtr &Message, bool &stored);
+    // A deliver_sm that cannot be decoded, raised before its permanent
+    // refusal whatever the session log's switch: the source address as far
+    // as it was read, why it failed, and the whole PDU as hex.
+    void OnMessageUndecodable(const QString &Sender, const QString &Reason, const QString &PduHex);
     void OnSessionError(ESME ErrCode, const QString &ErrDescript);
 
 private:

@@ -227,3 +227,11 @@ void CServiceBase::logStarted()
     else
         m_log.write(connectionName() + QStringLiteral(" started without Agents "));
 }
+
+void CServiceBase::logUndecodable(const QString &sender, const QString &reason, const QString &pduHex) const
+{
+    QString line = QStringLiteral("Undecodable message received. Connection ID : ") + QString::number(m_accountId);
+    if (!sender.isEmpty())
+        line += QStringLiteral(", Sender : ") + sender;
+    m_log.write(line + QStringLiteral(", Reason : ") + reason + QStringLiteral(", PDU : ") + pduHex);
+}

@@ -72,6 +72,10 @@ protected:
     // A grouped write failed when its group was written: the error block
     // and a stop unless overridden.
     virtual void groupWriteFailed(const WorkerDatabase::HeldWrite &write, const ErrorRecord &error);
+    // A received message that cannot be decoded, before its session refuses
+    // or deletes it: one line in the connection log, whatever the logging
+    // switch, so that it leaves a trace.
+    void logUndecodable(const QString &sender, const QString &reason, const QString &pduHex) const;
     // Ages the parts of long received messages (at most once a minute).
     void sweepParts(bool force = false);
     // The held writes as text for the error block of a stop in an outage.

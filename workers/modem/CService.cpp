@@ -42,6 +42,7 @@ CService::CService(QObject *parent)
             Qt::DirectConnection);
     connect(PhoneSession.get(), &Phone::OnMessageReceived, this, &CService::PhoneSession_OnMessageReceived,
             Qt::DirectConnection);
+    connect(PhoneSession.get(), &Phone::OnMessageUndecodable, this, &CService::logUndecodable, Qt::DirectConnection);
     connect(DBPollTimer, &CTimeout::Timeout, this, &CService::DBPollTimer_Timeout);
     connect(EnquireLinkTimer, &CTimeout::Timeout, this, &CService::EnquireLinkTimer_Timeout);
 }

@@ -162,6 +162,31 @@ TEST_F(ModemWorker, StoringFailureKeepsTheMessageInTheModem)
     EXPECT_TRUE(worker->AccountError());
 }
 
+TEST_F(ModemWorker, UndecodableMessagesLeaveATraceAndAreDeleted)
+{
+    const int acc = addAccount(QStringLiteral("Receiver")); // LOGGING 0
+    // TP-UDL past the data, then a time stamp in month 13, then "hello"
+    const QByteArray cut = "00040B915155214365F700009021524103500009E8329BFD06";
+    const QByteArray month13 = "00040B915155214365F700009031524103500005E8329BFD06";
+    sim.addMessage({1, 0, cut, -1});
+    sim.addMessage({2, 0, month13, -1});
+    sim.addMessage({3, 0, "07919471000000F0040C919451550500100000623010700000000" "5E8329BFD06", -1});
+    auto worker = start(acc);
+    ASSERT_TRUE(waitUntil([&] { return sim.messages().isEmpty(); }));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL_IN")), 1);
+    const QString log = worker->connectionLogPath();
+    const QString line = QStringLiteral("Undecodable message received. Connection ID : %1, ").arg(acc);
+    EXPECT_EQ(logLines(log, line + QStringLiteral("Reason : undecodable PDU, PDU : ") + QString::fromLatin1(cut)), 1);
+    EXPECT_EQ(logLines(log, line + QStringLiteral("Sender : 15551234567, Reason : unreadable time stamp, PDU : ")
+                                + QString::fromLatin1(month13)),
+              1);
+    int deletes = 0;
+    for (const QByteArray &c : sim.commands())
+        deletes += c.startsWith("AT+CMGD=") ? 1 : 0;
+    EXPECT_EQ(deletes, 3);
+    EXPECT_EQ(worker->StopPhone(), 1);
+}
+
 TEST_F(ModemWorker, SilentModemGivesStateTwo)
 {
     db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (NAME, TYPE, ENQUIRELINK_INTERVAL, DATAPOLL_INTERVAL, PORTNAME, "

@@ -150,6 +150,30 @@ TEST_F(SmppWorker, PartsWithA16BitReferenceAreStoredAsOneMessage)
     EXPECT_EQ(rows, QStringList{"hello world|1"});
 }
 
+TEST_F(SmppWorker, UndecodableDeliverSmLeavesATraceBeforeItsRefusal)
+{
+    const int acc = addAccount(); // session logging off
+    auto worker = start(acc);
+    // UCS-2 with a user data header announced longer than the whole message
+    const QJsonObject fields{{"source_addr", "4917000"}, {"destination_addr", "1234"}, {"esm_class", 0x40},
+                             {"data_coding", 8}};
+    peer.command({{"cmd", "deliver_sm"}, {"fields", fields}, {"short_message_hex", "0900480069"}});
+    ASSERT_TRUE(waitUntil([&] { return peer.pdus("deliver_sm_resp").size() == 1; }));
+    EXPECT_EQ(peer.pdus("deliver_sm_resp").first().value("command_status").toInt(), 0x65);
+    QString raw;
+    for (const QJsonObject &e : peer.events())
+        if (e.value("event").toString() == "sent" && e.value("command").toString() == "deliver_sm")
+            raw = e.value("raw_hex").toString().toUpper();
+    ASSERT_FALSE(raw.isEmpty());
+    // Written by the time the answer left.
+    EXPECT_EQ(logLines(*worker, QStringLiteral("Undecodable message received. Connection ID : %1, Sender : 4917000, "
+                                               "Reason : undecodable deliver_sm: Invalid procedure call or argument, "
+                                               "PDU : ").arg(acc) + raw),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL_IN")), 0);
+    EXPECT_TRUE(worker->sessionIsUp());
+}
+
 TEST_F(SmppWorker, StartMappingsStopAndCounters)
 {
     struct Case {
