@@ -102,18 +102,6 @@ void ConsoleList::trapped(const QString &errorText, Body &&body)
     }
 }
 
-template <class Body>
-void ConsoleList::filling(const QString &errorText, Body &&body)
-{
-    try {
-        body();
-    } catch (...) {
-        // The items added so far stay, in the list's current order.
-        applySort();
-        Service::LogErrorDetails(errorText, false);
-    }
-}
-
 // ---- Columns and dispatch ----------------------------------------------------
 
 void ConsoleList::Load_ListView(const QString &nodeType, const QString &nodeId)
@@ -198,69 +186,77 @@ void ConsoleList::finishList(int sortColumn, int markedColumn)
         m_list.setCurrentItem(m_list.topLevelItem(0));
 }
 
+// Reads the rows, then empties the list and adds an item for each row.
+template <class Read, class AddRow>
+void ConsoleList::listRows(const QString &errorText, Read &&read, AddRow &&addRow, int sortColumn, int markedColumn)
+{
+    try {
+        DbResultSet rows = rowsOf(read());
+        m_list.clear();
+        for (; !rows.isEof(); rows.moveNext())
+            addRow(rows);
+        finishList(sortColumn, markedColumn);
+    } catch (...) {
+        // The items added so far stay, in the list's current order.
+        applySort();
+        Service::LogErrorDetails(errorText, false);
+    }
+}
+
 void ConsoleList::ListUser()
 {
-    filling(UsersError, [&] {
-        DbResultSet rows = rowsOf(data().GetUserData());
-        m_list.clear();
-        const RuntimeState &s = RuntimeState::instance();
-        for (; !rows.isEof(); rows.moveNext()) {
-            Service::CountMessagesByStatus(QStringLiteral("U"), qint32(rows.toLongLong(QStringLiteral("ID"))));
-            const QVariant limit = field(rows, "CREDIT_LIMIT");
-            addItem(QStringLiteral("US") + fieldText(rows, "ID"),
-                    {fieldText(rows, "NAME"), fieldText(rows, "FULLNAME"), ListFormatters::credits(limit, limit),
-                     ListFormatters::credits(limit, field(rows, "CREDITS_USED")), ListFormatters::count(s.SentCount),
-                     ListFormatters::count(s.FailedCount), ListFormatters::yesNo(field(rows, "ADMIN")),
-                     ListFormatters::enabledState(field(rows, "DISABLED"))});
-        }
-        finishList(0, 0);
-    });
+    const RuntimeState &s = RuntimeState::instance();
+    listRows(
+        UsersError, [&] { return data().GetUserData(); },
+        [&](const DbResultSet &row) {
+            Service::CountMessagesByStatus(QStringLiteral("U"), qint32(row.toLongLong(QStringLiteral("ID"))));
+            const QVariant limit = field(row, "CREDIT_LIMIT");
+            addItem(QStringLiteral("US") + fieldText(row, "ID"),
+                    {fieldText(row, "NAME"), fieldText(row, "FULLNAME"), ListFormatters::credits(limit, limit),
+                     ListFormatters::credits(limit, field(row, "CREDITS_USED")), ListFormatters::count(s.SentCount),
+                     ListFormatters::count(s.FailedCount), ListFormatters::yesNo(field(row, "ADMIN")),
+                     ListFormatters::enabledState(field(row, "DISABLED"))});
+        });
 }
 
 void ConsoleList::ListAccounts()
 {
-    filling(AccountsError, [&] {
-        DbResultSet rows = rowsOf(data().GetAccountData());
-        m_list.clear();
-        const RuntimeState &s = RuntimeState::instance();
-        for (; !rows.isEof(); rows.moveNext()) {
-            Service::CountMessagesByStatus(QStringLiteral("A"), qint32(rows.toLongLong(QStringLiteral("ID"))));
-            addItem(QStringLiteral("AC") + fieldText(rows, "ID"),
-                    {fieldText(rows, "NAME"), ListFormatters::accountType(field(rows, "TYPE")),
-                     ListFormatters::runState(field(rows, "STATE")), ListFormatters::startup(field(rows, "STARTMODE")),
+    const RuntimeState &s = RuntimeState::instance();
+    listRows(
+        AccountsError, [&] { return data().GetAccountData(); },
+        [&](const DbResultSet &row) {
+            Service::CountMessagesByStatus(QStringLiteral("A"), qint32(row.toLongLong(QStringLiteral("ID"))));
+            addItem(QStringLiteral("AC") + fieldText(row, "ID"),
+                    {fieldText(row, "NAME"), ListFormatters::accountType(field(row, "TYPE")),
+                     ListFormatters::runState(field(row, "STATE")), ListFormatters::startup(field(row, "STARTMODE")),
                      ListFormatters::count(s.SentCount), ListFormatters::count(s.ReceivedCount),
-                     ListFormatters::count(s.FailedCount), ListFormatters::times(field(rows, "NO_OF_TRY")),
-                     ListFormatters::seconds(field(rows, "DATAPOLL_INTERVAL"))});
-        }
-        finishList(0, 0);
-    });
+                     ListFormatters::count(s.FailedCount), ListFormatters::times(field(row, "NO_OF_TRY")),
+                     ListFormatters::seconds(field(row, "DATAPOLL_INTERVAL"))});
+        });
 }
 
 void ConsoleList::ListService()
 {
-    filling(ServicesError, [&] {
-        DbResultSet rows = rowsOf(data().GetServiceData());
-        m_list.clear();
-        for (; !rows.isEof(); rows.moveNext())
-            addItem(QStringLiteral("SV") + fieldText(rows, "ID"),
-                    {fieldText(rows, "NAME"), fieldText(rows, "PROGID"), fieldText(rows, "INSTALLPATH"),
-                     ListFormatters::enabledState(field(rows, "DISABLED"))},
-                    fieldText(rows, "TYPE"));
-        finishList(0, 0);
-    });
+    listRows(
+        ServicesError, [&] { return data().GetServiceData(); },
+        [&](const DbResultSet &row) {
+            addItem(QStringLiteral("SV") + fieldText(row, "ID"),
+                    {fieldText(row, "NAME"), fieldText(row, "PROGID"), fieldText(row, "INSTALLPATH"),
+                     ListFormatters::enabledState(field(row, "DISABLED"))},
+                    fieldText(row, "TYPE"));
+        });
 }
 
 void ConsoleList::ListRules()
 {
-    filling(RulesError, [&] {
-        DbResultSet rows = rowsOf(data().GetRuleData());
-        m_list.clear();
-        for (; !rows.isEof(); rows.moveNext())
-            addItem(QStringLiteral("RU") + fieldText(rows, "ID"),
-                    {fieldText(rows, "NAME"), fieldText(rows, "PRIORITY"), ListFormatters::yesNo(field(rows, "ACTIVE")),
-                     ListFormatters::prioritySortField(field(rows, "PRIORITY"))});
-        finishList(3, 1); // the hidden sort field, the mark on "Priority"
-    });
+    listRows(
+        RulesError, [&] { return data().GetRuleData(); },
+        [&](const DbResultSet &row) {
+            addItem(QStringLiteral("RU") + fieldText(row, "ID"),
+                    {fieldText(row, "NAME"), fieldText(row, "PRIORITY"), ListFormatters::yesNo(field(row, "ACTIVE")),
+                     ListFormatters::prioritySortField(field(row, "PRIORITY"))});
+        },
+        3, 1); // the hidden sort field, the mark on "Priority"
 }
 
 void ConsoleList::ListMesssageProcessor()
@@ -282,27 +278,23 @@ void ConsoleList::ListMesssageProcessor()
 
 void ConsoleList::ListJobs()
 {
-    filling(JobsError, [&] {
-        DbResultSet rows = rowsOf(data().GetJobs());
-        m_list.clear();
-        for (; !rows.isEof(); rows.moveNext())
-            addItem(QStringLiteral("JB") + fieldText(rows, "ID"),
-                    {fieldText(rows, "NAME"), ListFormatters::runState(field(rows, "STATE")),
-                     fieldText(rows, "ACCOUNTNAME"), ListFormatters::jobType(field(rows, "TYPE"))});
-        finishList(0, 0);
-    });
+    listRows(
+        JobsError, [&] { return data().GetJobs(); },
+        [&](const DbResultSet &row) {
+            addItem(QStringLiteral("JB") + fieldText(row, "ID"),
+                    {fieldText(row, "NAME"), ListFormatters::runState(field(row, "STATE")),
+                     fieldText(row, "ACCOUNTNAME"), ListFormatters::jobType(field(row, "TYPE"))});
+        });
 }
 
 void ConsoleList::ListContactCategories()
 {
-    filling(CategoriesError, [&] {
-        DbResultSet rows = rowsOf(data().GetRemoteContactCategories());
-        m_list.clear();
-        for (; !rows.isEof(); rows.moveNext())
-            addItem(QStringLiteral("RC") + fieldText(rows, "CATEGORY"),
-                    {fieldText(rows, "CATEGORY"), fieldText(rows, "DESCRIPTION"), fieldText(rows, "PREFIX")});
-        finishList(0, 0);
-    });
+    listRows(
+        CategoriesError, [&] { return data().GetRemoteContactCategories(); },
+        [&](const DbResultSet &row) {
+            addItem(QStringLiteral("RC") + fieldText(row, "CATEGORY"),
+                    {fieldText(row, "CATEGORY"), fieldText(row, "DESCRIPTION"), fieldText(row, "PREFIX")});
+        });
 }
 
 void ConsoleList::addEvent(const DbResultSet &row)
@@ -314,36 +306,30 @@ void ConsoleList::addEvent(const DbResultSet &row)
 
 void ConsoleList::ListEvents()
 {
-    filling(EventsError, [&] {
-        DbResultSet rows = rowsOf(data().GetRemoteEvents());
-        m_list.clear();
-        for (; !rows.isEof(); rows.moveNext())
-            addEvent(rows);
-        finishList(0, 0);
-    });
+    listRows(
+        EventsError, [&] { return data().GetRemoteEvents(); }, [&](const DbResultSet &row) { addEvent(row); });
 }
 
 void ConsoleList::ListEventsModuleWise(qint32 moduleCode)
 {
-    filling(ModuleEventsError, [&] {
-        DbResultSet rows = rowsOf(data().GetRemoteEvents());
-        m_list.clear();
-        for (; !rows.isEof(); rows.moveNext()) {
-            const QVariant module = field(rows, "MODULE_CODE");
+    // Every event is read; the module filter is applied here.
+    listRows(
+        ModuleEventsError, [&] { return data().GetRemoteEvents(); },
+        [&](const DbResultSet &row) {
+            const QVariant module = field(row, "MODULE_CODE");
             bool ok = false;
             if (!module.isNull() && module.toLongLong(&ok) == moduleCode && ok)
-                addEvent(rows);
-        }
-        finishList(0, 0);
-    });
+                addEvent(row);
+        });
 }
 
 void ConsoleList::ListEventTasks(const QVariant &id)
 {
-    filling(TasksError, [&] {
+    const auto read = [&] {
         const QString &type = RuntimeState::instance().CurrentNodeType;
-        QVariant eventCode;
+        QVariant eventCode; // none for another node type: the read fails
         if (type == QLatin1String("RT")) {
+            // The task's own event; a failure here leaves the list untouched.
             std::optional<DbResultSet> task = data().GetRemoteTasks(id);
             if (!task)
                 throw noObject();
@@ -353,13 +339,12 @@ void ConsoleList::ListEventTasks(const QVariant &id)
         } else if (type == QLatin1String("RE")) {
             eventCode = id;
         }
-        DbResultSet rows = rowsOf(data().GetRemoteEventTasks(eventCode));
-        m_list.clear();
-        for (; !rows.isEof(); rows.moveNext())
-            addItem(QStringLiteral("RT") + fieldText(rows, "CODE"),
-                    {fieldText(rows, "NAME"), fieldText(rows, "STATE"), fieldText(rows, "DBJOB_NAME"),
-                     fieldText(rows, "LAST_EXECUTION_TIME")});
-        finishList(0, 0);
+        return data().GetRemoteEventTasks(eventCode);
+    };
+    listRows(TasksError, read, [&](const DbResultSet &row) {
+        addItem(QStringLiteral("RT") + fieldText(row, "CODE"),
+                {fieldText(row, "NAME"), fieldText(row, "STATE"), fieldText(row, "DBJOB_NAME"),
+                 fieldText(row, "LAST_EXECUTION_TIME")});
     });
 }
 

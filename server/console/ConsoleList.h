@@ -89,8 +89,8 @@ protected:
 private:
     template <class Body>
     void trapped(const QString &errorText, Body &&body);
-    template <class Body>
-    void filling(const QString &errorText, Body &&body);
+    template <class Read, class AddRow>
+    void listRows(const QString &errorText, Read &&read, AddRow &&addRow, int sortColumn = 0, int markedColumn = 0);
 
     IBaseData &data() const;
     // The rows of a read; none (a closed connection) empties the list and fails.

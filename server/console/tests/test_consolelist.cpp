@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -521,6 +522,21 @@ TEST_F(ConsoleListTest, FocusDoubleClickAndDeleteKey)
     EXPECT_EQ(m_calls, QStringList({"toolbar AC8", "select AC8"}));
     EXPECT_TRUE(m_mark);
     EXPECT_EQ(currentSelection(), QStringLiteral("AC|8|"));
+
+    // The focus coming back from a closed popup menu is no new visit.
+    m_calls.clear();
+    m_mark = false;
+    {
+        QMenu menu;
+        menu.addAction(QStringLiteral("x"));
+        menu.popup(m_list->mapToGlobal(QPoint(5, 5)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        menu.close();
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(m_list->hasFocus());
+    EXPECT_TRUE(m_calls.isEmpty()) << m_calls.join(u',').toStdString();
+    EXPECT_FALSE(m_mark);
 
     // A double click: press and release, then the double click and its release.
     m_calls.clear();
