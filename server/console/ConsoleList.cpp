@@ -80,6 +80,9 @@ ConsoleList::ConsoleList(QTreeWidget &lvwGeneral, Hooks hooks, QObject *parent)
     m_list.setSortingEnabled(false); // the list sorts itself, by its own rule
     m_list.header()->setStretchLastSection(false);
     m_list.header()->setSectionsClickable(true);
+    // The context menu opens on the right mouse-up after an item click, not
+    // on the platform's menu event, which must not reach the window either.
+    m_list.setContextMenuPolicy(Qt::PreventContextMenu);
 
     connect(m_list.header(), &QHeaderView::sectionClicked, this, &ConsoleList::lvwGeneral_ColumnClick);
     connect(&m_list, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem *item) { lvwGeneral_ItemClick(item); });
