@@ -1,26 +1,422 @@
 #include "server/console/frmConsole.h"
 
+#include "common/ErrorRecord.h"
+#include "platform/sink/MessageSink.h"
+#include "server/console/ConsoleItemData.h"
+#include "server/console/ConsoleKeys.h"
+#include "server/console/ConsoleWindows.h"
+#include "server/console/DrawingLock.h"
+#include "server/console/IBaseData.h"
+#include "server/console/ToolbarRules.h"
+#include "server/console/TreeBuilder.h"
+#include "server/console/WaitCursor.h"
+#include "server/runtime/ComponentObject.h"
+#include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"
+#include "server/runtime/ServerLookups.h"
+#include "server/runtime/ServerRequests.h"
 #include "server/runtime/Service.h"
+#include "server/runtime/frmAbout.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QHideEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 
-frmConsole::frmConsole(QWidget *parent) : QMainWindow(parent)
+namespace {
+
+// Measures of the layout in twips, 15 to the pixel.
+constexpr int pixels(int twips)
+{
+    return (twips + 14) / 15;
+}
+
+constexpr int PaneMinimum = pixels(1000);
+
+RuntimeState &state()
+{
+    return RuntimeState::instance();
+}
+
+QString itemKey(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, ConsoleItemData::KeyRole).toString() : QString();
+}
+
+// The pictures of the tree's image list, by number.
+QIcon treeIcon(int picture)
+{
+    static const QHash<int, QStyle::StandardPixmap> pixmaps = {
+        {1, QStyle::SP_DriveNetIcon},          {2, QStyle::SP_DriveHDIcon},
+        {3, QStyle::SP_ComputerIcon},          {4, QStyle::SP_MessageBoxInformation},
+        {5, QStyle::SP_FileIcon},              {6, QStyle::SP_DesktopIcon},
+        {7, QStyle::SP_FileLinkIcon},          {8, QStyle::SP_DirHomeIcon},
+        {9, QStyle::SP_FileDialogContentsView}, {10, QStyle::SP_FileDialogListView},
+        {11, QStyle::SP_DirIcon},              {12, QStyle::SP_DirLinkIcon},
+        {13, QStyle::SP_FileDialogInfoView},   {14, QStyle::SP_ArrowRight},
+        {15, QStyle::SP_FileDialogDetailedView}, {16, QStyle::SP_BrowserReload},
+        {17, QStyle::SP_MediaPlay},            {18, QStyle::SP_FileDialogStart},
+        {19, QStyle::SP_DialogApplyButton},
+    };
+    return QApplication::style()->standardIcon(pixmaps.value(picture, QStyle::SP_FileIcon));
+}
+
+// A read of step 1 of the rebuild: no row set fails it.
+DbResultSet fetched(std::optional<DbResultSet> rows, const char *member)
+{
+    if (!rows)
+        throw ErrorException(3704, QStringLiteral("Operation is not allowed when the object is closed."),
+                             QString::fromLatin1(member));
+    return std::move(*rows);
+}
+
+template <class F>
+void trapped(const char *errorText, F &&work)
+{
+    try {
+        work();
+    } catch (...) {
+        Service::LogErrorDetails(QString::fromLatin1(errorText), false);
+    }
+}
+
+const QStringList &perRecordKinds()
+{
+    static const QStringList kinds = {QStringLiteral("FO"), QStringLiteral("GR"), QStringLiteral("RE"),
+                                      QStringLiteral("RM"), QStringLiteral("RT"), QStringLiteral("TM")};
+    return kinds;
+}
+
+const QStringList &gridKinds()
+{
+    static const QStringList kinds = {QStringLiteral("CN"), QStringLiteral("FO"), QStringLiteral("GR"),
+                                      QStringLiteral("TM")};
+    return kinds;
+}
+
+QString whatWasStarted(const QString &type)
+{
+    if (type == QLatin1String("AC"))
+        return QStringLiteral("selected Connection");
+    if (type == QLatin1String("SV"))
+        return QStringLiteral("selected Service");
+    if (type == QLatin1String("MP"))
+        return QStringLiteral("Message Processor");
+    if (type == QLatin1String("JB"))
+        return QStringLiteral("selected Job");
+    return QString();
+}
+
+bool startDetached(const QString &program)
+{
+    return QProcess::startDetached(program, {});
+}
+
+} // namespace
+
+frmConsole::frmConsole(QWidget *parent) : QMainWindow(parent), m_launchReport(startDetached)
 {
     setWindowTitle(QString::fromLatin1(Caption));
+    setWindowState(Qt::WindowMaximized);
+    buildLayout();
+    for (const QString &type : TreeBuilder::flaggedTypes())
+        m_expanded.insert(type, QStringLiteral("C"));
+    // Key preview: the window sees its keys before its controls.
+    qApp->installEventFilter(this);
+
+    trapped("Error while loading the Server Console. Sub : Form_Load", [this] {
+        Load_Treeview();
+        SetToolbarOptions();
+    });
 }
 
 frmConsole::~frmConsole()
 {
-    RuntimeState::instance().LoggedIn = false;
+    state().LoggedIn = false;
+}
+
+void frmConsole::buildLayout()
+{
+    buildMenus();
+
+    clbMain = new QWidget(this);
+    clbMain->setObjectName(QStringLiteral("clbMain"));
+    auto *bands = new QHBoxLayout(clbMain);
+    bands->setContentsMargins(0, 0, 0, 0);
+    bands->setSpacing(pixels(60));
+    buildButtonMenu();
+    buildRecordToolbar();
+    bands->addWidget(tlbButtonMenu);
+    bands->addWidget(tlbMain);
+    bands->addStretch(1);
+    setMenuWidget(clbMain);
+
+    tvwUser = new QTreeWidget;
+    tvwUser->setObjectName(QStringLiteral("tvwUser"));
+    tvwUser->setHeaderHidden(true);
+    tvwUser->setColumnCount(1);
+    tvwUser->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvwUser->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvwUser->setMinimumWidth(PaneMinimum);
+    tvwUser->viewport()->installEventFilter(this);
+    connect(tvwUser, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            ProcessNodeClick(itemKey(item));
+    });
+    connect(tvwUser, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        trapped("Error occured while expanding the treeview. Sub: tvwUser_Expand",
+                [&] { noteExpanded(item, true); });
+    });
+    connect(tvwUser, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
+        trapped("Error occured while collapsing the treeview. Sub: tvwUser_Collapse",
+                [&] { noteExpanded(item, false); });
+    });
+
+    lvwGeneral = new QTreeWidget;
+    lvwGeneral->setObjectName(QStringLiteral("lvwGeneral"));
+    lvwGeneral->setRootIsDecorated(false);
+    lvwGeneral->setItemsExpandable(false);
+    lvwGeneral->setUniformRowHeights(true);
+    lvwGeneral->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvwGeneral->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvwGeneral->setAllColumnsShowFocus(true);
+    lvwGeneral->setColumnCount(0);
+
+    vsfGeneral = new QTableView;
+    vsfGeneral->setObjectName(QStringLiteral("vsfGeneral"));
+    vsfGeneral->horizontalHeader()->setSectionsMovable(true);
+
+    m_pane = new QStackedWidget;
+    m_pane->setObjectName(QStringLiteral("paneGeneral"));
+    m_pane->addWidget(lvwGeneral);
+    m_pane->addWidget(vsfGeneral);
+    m_pane->setMinimumWidth(PaneMinimum);
+
+    // The splitter moves only its rubber band while dragged and lays the
+    // panes out once on release; neither pane gets narrower than 1000 twips.
+    picSlider = new QSplitter(Qt::Horizontal);
+    picSlider->setObjectName(QStringLiteral("picSlider"));
+    picSlider->setOpaqueResize(false);
+    picSlider->setChildrenCollapsible(false);
+    picSlider->setHandleWidth(pixels(50));
+    picSlider->addWidget(tvwUser);
+    picSlider->addWidget(m_pane);
+    picSlider->setStretchFactor(0, 0);
+    picSlider->setStretchFactor(1, 1);
+    picSlider->setSizes({pixels(3600), pixels(12000)});
+
+    auto *client = new QWidget;
+    auto *clientLayout = new QHBoxLayout(client);
+    clientLayout->setContentsMargins(pixels(30), pixels(30), 0, 0);
+    clientLayout->addWidget(picSlider);
+    setCentralWidget(client);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(pixels(330));
+    pgrLoad = new QProgressBar;
+    pgrLoad->setObjectName(QStringLiteral("pgrLoad"));
+    StatusBar1->addWidget(pgrLoad, 1);
+    pgrLoad->setVisible(false);
+    setStatusBar(StatusBar1);
+}
+
+void frmConsole::buildButtonMenu()
+{
+    tlbButtonMenu = new QToolBar(clbMain);
+    tlbButtonMenu->setObjectName(QStringLiteral("tlbButtonMenu"));
+    tlbButtonMenu->setMovable(false);
+    tlbButtonMenu->setFloatable(false);
+    tlbButtonMenu->setMinimumSize(pixels(3105), pixels(330));
+    tlbButtonMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Captions only, as on a menu bar.
+    tlbButtonMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    const struct {
+        const char *key;
+        const char *caption;
+        QMenu *menu;
+    } buttons[] = {{"server", "&Server ", mnuServer}, {"action", "&Action ", nullptr}, {"help", "&Help   ", mnuHelp}};
+    for (const auto &b : buttons) {
+        auto *button = new QToolButton(tlbButtonMenu);
+        const QString key = QString::fromLatin1(b.key);
+        button->setObjectName(key);
+        button->setText(QString::fromLatin1(b.caption));
+        // The window's own key handling opens these, not the mnemonic.
+        button->setShortcut(QKeySequence());
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setAutoRaise(true);
+        if (b.menu)
+            button->setMenu(b.menu);
+        else
+            connect(button, &QToolButton::clicked, this, [this, key] { tlbButtonMenu_ButtonClick(key); });
+        tlbButtonMenu->addWidget(button);
+        m_menuButtons.insert(key, button);
+    }
+}
+
+void frmConsole::buildRecordToolbar()
+{
+    tlbMain = new QToolBar(clbMain);
+    tlbMain->setObjectName(QStringLiteral("tlbMain"));
+    tlbMain->setMovable(false);
+    tlbMain->setFloatable(false);
+    tlbMain->setMinimumSize(pixels(3000), pixels(330));
+    tlbMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const struct {
+        const char *key;
+        const char *toolTip;
+        const char *description;
+        QStyle::StandardPixmap icon;
+    } buttons[] = {
+        {"refresh", "Refresh", "Refreshes the treeview", QStyle::SP_BrowserReload},
+        {"sep1", nullptr, nullptr, QStyle::SP_CustomBase},
+        {"add", "New", "Adds a new record", QStyle::SP_FileDialogNewFolder},
+        {"edit", "Edit", "Edits an entry", QStyle::SP_FileDialogDetailedView},
+        {"delete", "Delete", "Deletes an entry", QStyle::SP_TrashIcon},
+        {"sep2", nullptr, nullptr, QStyle::SP_CustomBase},
+        {"start", "Start", "Starts a service or account", QStyle::SP_MediaPlay},
+        {"stop", "Stop", "Stop a service or account", QStyle::SP_MediaStop},
+    };
+    for (const auto &b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction *action = nullptr;
+        if (!b.toolTip) {
+            action = tlbMain->addSeparator();
+        } else {
+            action = tlbMain->addAction(style()->standardIcon(b.icon), QString());
+            action->setToolTip(QString::fromLatin1(b.toolTip));
+            action->setStatusTip(QString::fromLatin1(b.description));
+            action->setWhatsThis(QString::fromLatin1(b.description));
+            connect(action, &QAction::triggered, this, [this, key] { tlbMain_ButtonClick(key); });
+        }
+        action->setObjectName(key);
+        m_buttons.insert(key, action);
+    }
+}
+
+void frmConsole::buildMenus()
+{
+    mnuServer = new QMenu(this);
+    mnuServer->setObjectName(QStringLiteral("mnuServer"));
+    auto item = [this](QMenu *menu, const char *name, const char *caption, void (frmConsole::*slot)()) {
+        QAction *action = menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        if (slot)
+            connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    item(mnuServer, "mnuNewSMS", "&Send SMS", &frmConsole::mnuNewSMS_Click);
+    mnuServer->addSeparator();
+    item(mnuServer, "mnuReport", "&Report   ", &frmConsole::mnuReport_Click);
+    mnuServer->addSeparator();
+    QMenu *clean = mnuServer->addMenu(QStringLiteral("&Clean"));
+    clean->setObjectName(QStringLiteral("mnuClean"));
+    clean->menuAction()->setObjectName(QStringLiteral("mnuCleanItem"));
+    QAction *old = item(clean, "mnuOldMessages", "&Old Messages", nullptr);
+    connect(old, &QAction::triggered, this, [this] { showForm(QStringLiteral("frmReport")); });
+    item(clean, "mnuUserLogins", "&User Logins", nullptr); // does nothing
+    QAction *purge = item(clean, "mnuDeletedData", "&Deleted Data", nullptr);
+    connect(purge, &QAction::triggered, this, [this] { showForm(QStringLiteral("frmPurgeDeleted")); });
+    mnuServer->addSeparator();
+    item(mnuServer, "mnuViewLogs", "View &Logs", &frmConsole::mnuViewLogs_Click);
+    mnuServer->addSeparator();
+    item(mnuServer, "mnuShutdown", "Shutdown and &Exit", &frmConsole::mnuShutdown_Click);
+
+    mnuHelp = new QMenu(this);
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    item(mnuHelp, "mnuHelpContents", "Help &Contents", &frmConsole::mnuHelpContents_Click);
+    item(mnuHelp, "mnuAbout", "&About ORVANTE Notification Server", &frmConsole::mnuAbout_Click);
 }
 
 void frmConsole::unload()
 {
     m_unloading = true;
     close();
-    RuntimeState::instance().LoggedIn = false;
+    state().LoggedIn = false;
+}
+
+// ---- Window events -------------------------------------------------------------
+
+bool frmConsole::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && !m_activatedOnce)
+        firstActivation();
+    return handled;
+}
+
+void frmConsole::firstActivation()
+{
+    try {
+        for (QTreeWidgetItem *node : std::as_const(m_nodes)) {
+            node->setExpanded(true);
+            noteExpanded(node, true);
+        }
+        selectNode(QStringLiteral("AC"));
+        ProcessNodeClick(QStringLiteral("AC"));
+        m_activatedOnce = true;
+    } catch (...) {
+        Service::LogErrorDetails(QStringLiteral("Error while activating the Server Console. Sub : Form_Activate"),
+                                 false);
+    }
+}
+
+bool frmConsole::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (keyPreview(key->key(), key->modifiers()))
+                return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease && tvwUser && watched == tvwUser->viewport()) {
+        tvwUser_MouseUp(static_cast<QMouseEvent *>(event)->button());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmConsole::keyPreview(int key, Qt::KeyboardModifiers modifiers)
+{
+    try {
+        switch (ConsoleKeys::keyAction(key, modifiers)) {
+        case ConsoleKeys::Action::None:
+            return false;
+        case ConsoleKeys::Action::Server:
+            tlbButtonMenu_ButtonClick(QStringLiteral("server"));
+            break;
+        case ConsoleKeys::Action::Action:
+            tlbButtonMenu_ButtonClick(QStringLiteral("action"));
+            break;
+        case ConsoleKeys::Action::Help:
+            tlbButtonMenu_ButtonClick(QStringLiteral("help"));
+            break;
+        case ConsoleKeys::Action::Refresh:
+            RefreshConsole();
+            break;
+        }
+        return true;
+    } catch (...) {
+        Service::LogErrorDetails(QStringLiteral("Error while analysing keypress in Server Console. Sub : Form_KeyDown"),
+                                 false);
+        return true;
+    }
 }
 
 void frmConsole::closeEvent(QCloseEvent *event)
@@ -34,13 +430,461 @@ void frmConsole::closeEvent(QCloseEvent *event)
         hide();
         Service::LogLine(QStringLiteral(" Console hidden..."));
     } catch (...) {
-        Service::LogErrorDetails(QStringLiteral("Error occured while hiding the Server Console. Sub: Form_Unload"), false);
+        Service::LogErrorDetails(QStringLiteral("Error while unloading the Server Console. Sub : Form_QueryUnload"),
+                                 false);
     }
-    RuntimeState::instance().LoggedIn = false;
+    state().LoggedIn = false;
 }
 
 void frmConsole::hideEvent(QHideEvent *event)
 {
-    RuntimeState::instance().LoggedIn = false;
+    state().LoggedIn = false;
     QMainWindow::hideEvent(event);
+}
+
+// ---- Tree ------------------------------------------------------------------------
+
+void frmConsole::Load_Treeview()
+{
+    try {
+        const std::shared_ptr<IBaseData> data = state().BaseData;
+        if (!data)
+            return; // no data access object (a window without a database)
+        TreeBuilder::Rows rows;
+        rows.users = fetched(data->GetUserData(), "GetUserData");
+        rows.accounts = fetched(data->GetAccountData(), "GetAccountData");
+        rows.services = fetched(data->GetServiceData(), "GetServiceData");
+        rows.groups = fetched(data->GetGroupData(), "GetGroupData");
+        rows.rules = fetched(data->GetRuleData(), "GetRuleData");
+        rows.folders = fetched(data->GetFoldersData(), "GetFoldersData");
+        rows.jobs = fetched(data->GetJobs(), "GetJobs");
+        rows.templateFolders = fetched(data->GetTemplateFolders(), "GetTemplateFolders");
+        rows.events = fetched(data->GetRemoteEvents(), "GetRemoteEvents");
+        rows.categories = fetched(data->GetRemoteContactCategories(), "GetRemoteContactCategories");
+
+        const TreeBuilder::Result tree = TreeBuilder::build(
+            std::move(rows), [&data](const QString &code) { return data->GetRemoteEventTasks(code); });
+
+        DrawingLock lock(this);
+        const QSignalBlocker quiet(tvwUser);
+        m_nodes.clear();
+        tvwUser->clear();
+        for (const TreeBuilder::Node &node : tree.nodes) {
+            auto *item = new QTreeWidgetItem(QStringList{node.caption});
+            item->setIcon(0, treeIcon(node.icon));
+            item->setData(0, ConsoleItemData::KeyRole, node.key);
+            item->setData(0, ConsoleItemData::TagRole, node.tag);
+            if (node.parentKey.isEmpty())
+                tvwUser->addTopLevelItem(item);
+            else
+                m_nodes.value(node.parentKey)->addChild(item);
+            m_nodes.insert(node.key, item);
+        }
+        for (const QString &note : tree.notes)
+            Service::LogLine(note);
+        if (tree.failure) {
+            Service::LogErrorDetails(QStringLiteral("Error occured while loading TreeView. Sub: Load_TreeView"), false,
+                                     *tree.failure);
+            return;
+        }
+        for (const QString &type : TreeBuilder::flaggedTypes())
+            m_nodes.value(type)->setExpanded(m_expanded.value(type) == QLatin1String("E"));
+    } catch (...) {
+        Service::LogErrorDetails(QStringLiteral("Error occured while loading TreeView. Sub: Load_TreeView"), false);
+    }
+}
+
+void frmConsole::noteExpanded(QTreeWidgetItem *item, bool expanded)
+{
+    if (const std::optional<QString> type = TreeBuilder::flagAfterExpand(itemKey(item)))
+        m_expanded.insert(*type, expanded ? QStringLiteral("E") : QStringLiteral("C"));
+}
+
+QTreeWidgetItem *frmConsole::treeNode(const QString &key) const
+{
+    QTreeWidgetItem *node = m_nodes.value(key);
+    if (!node)
+        throw ErrorException(35601, QStringLiteral("Element not found"), QStringLiteral("tvwUser"));
+    return node;
+}
+
+void frmConsole::selectNode(const QString &nodeKey)
+{
+    QTreeWidgetItem *node = treeNode(nodeKey);
+    const QSignalBlocker quiet(tvwUser);
+    tvwUser->setCurrentItem(node);
+    tvwUser->scrollToItem(node);
+}
+
+void frmConsole::ProcessNodeClick(const QString &nodeKey)
+{
+    std::optional<WaitCursor> cursor;
+    std::optional<DrawingLock> lock;
+    try {
+        QTreeWidgetItem *node = treeNode(nodeKey);
+        RuntimeState &s = state();
+        const bool reload = TreeBuilder::needsReload(nodeKey, s.CurrentNodeType, s.CurrentNodeID, m_reloadMark);
+        m_reloadMark = false;
+
+        ServerLookups::SplitNodeKey(nodeKey);
+        s.CurrentNodeTag = node->data(0, ConsoleItemData::TagRole).toString();
+        SetToolbarOptions(nodeKey);
+
+        const QString type = s.CurrentNodeType;
+        const QString id = s.CurrentNodeID;
+        if (!id.isEmpty()) {
+            if (reload) {
+                cursor.emplace();
+                lock.emplace(this);
+                if (perRecordKinds().contains(type)) {
+                    lvwGeneral->clear();
+                    Load_ListView(type, id);
+                } else {
+                    Load_ListView(type, QString());
+                }
+                lock.reset();
+                cursor.reset();
+            }
+            static const QStringList firstItemKinds = {QStringLiteral("FO"), QStringLiteral("GR"),
+                                                       QStringLiteral("RE"), QStringLiteral("RM"),
+                                                       QStringLiteral("TM")};
+            if (firstItemKinds.contains(type)) {
+                if (lvwGeneral->topLevelItemCount() > 0)
+                    selectListItem(lvwGeneral->topLevelItem(0));
+            } else {
+                QTreeWidgetItem *item = listItem(nodeKey);
+                if (!item)
+                    throw ErrorException(35601, QStringLiteral("Element not found"), QStringLiteral("lvwGeneral"));
+                selectListItem(item);
+            }
+        } else if (reload) {
+            cursor.emplace();
+            lock.emplace(this);
+            if (type == QLatin1String("CN") || type == QLatin1String("FO") || type == QLatin1String("GR"))
+                lvwGeneral->clear();
+            Load_ListView(type, QString());
+        }
+        m_nodeClicked = true;
+    } catch (...) {
+        lock.reset();
+        cursor.reset();
+        Service::LogErrorDetails(QStringLiteral("Error occured when treeview node clicked. Sub: tvwUser_NodeClick"),
+                                 false);
+    }
+}
+
+void frmConsole::tvwUser_MouseUp(Qt::MouseButton button)
+{
+    try {
+        if (button == Qt::RightButton && m_nodeClicked)
+            showContextMenu(std::nullopt);
+    } catch (...) {
+        Service::LogErrorDetails(QStringLiteral("Error occured when mouse clicked on treeview. Sub: tvwUser_MouseUp"),
+                                 false);
+    }
+    m_nodeClicked = false;
+}
+
+void frmConsole::RefreshConsole()
+{
+    try {
+        DrawingLock lock(this);
+        const std::optional<QString> nodeKey = treeSelectedKey();
+        const std::optional<QString> itemKeyBefore = listSelectedKey();
+
+        Load_Treeview();
+
+        if (nodeKey) {
+            selectNode(*nodeKey); // a node gone with the rebuild ends the refresh here
+            ServerLookups::SplitNodeKey(*nodeKey);
+            m_reloadMark = true;
+            ProcessNodeClick(*nodeKey);
+            if (itemKeyBefore && lvwGeneral->topLevelItemCount() > 0) {
+                QTreeWidgetItem *item = listItem(*itemKeyBefore);
+                selectListItem(item ? item : lvwGeneral->topLevelItem(0));
+                SetToolbarOptions(itemKey(lvwGeneral->currentItem()));
+            }
+        } else {
+            selectNode(QStringLiteral("AC"));
+            ProcessNodeClick(QStringLiteral("AC"));
+            SetToolbarOptions(QStringLiteral("AC"));
+        }
+    } catch (...) {
+        Service::LogErrorDetails(
+            QStringLiteral("Error occured while refreshing Server Console data. Sub: RefreshConsole"), false);
+    }
+}
+
+// ---- Right pane --------------------------------------------------------------------
+
+void frmConsole::Load_ListView(const QString &nodeType, const QString &nodeId)
+{
+    std::optional<DrawingLock> lock;
+    std::optional<WaitCursor> cursor;
+    try {
+        lock.emplace(this);
+        vsfGeneral->setModel(nullptr);
+        m_pane->setCurrentWidget(lvwGeneral);
+        lvwGeneral->setColumnCount(0);
+        lvwGeneral->setSelectionMode(QAbstractItemView::SingleSelection);
+        cursor.emplace();
+
+        if (gridKinds().contains(nodeType)) {
+            m_pane->setCurrentWidget(vsfGeneral);
+        }
+        Q_UNUSED(nodeId);
+    } catch (...) {
+        cursor.reset();
+        lock.reset();
+        Service::LogErrorDetails(QStringLiteral("Error occured while loading ListView. Sub: Load_ListView"), false);
+    }
+}
+
+QTreeWidgetItem *frmConsole::listItem(const QString &key) const
+{
+    for (int i = 0; i < lvwGeneral->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = lvwGeneral->topLevelItem(i);
+        if (itemKey(item) == key)
+            return item;
+    }
+    return nullptr;
+}
+
+void frmConsole::selectListItem(QTreeWidgetItem *item)
+{
+    // A selection made here is not an item click.
+    const QSignalBlocker quiet(lvwGeneral);
+    lvwGeneral->setCurrentItem(item);
+    lvwGeneral->scrollToItem(item);
+}
+
+// ---- Surface -----------------------------------------------------------------------
+
+std::optional<QString> frmConsole::treeSelectedKey() const
+{
+    const QList<QTreeWidgetItem *> selected = tvwUser->selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return itemKey(selected.first());
+}
+
+QString frmConsole::treeSelectedText() const
+{
+    const QList<QTreeWidgetItem *> selected = tvwUser->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text(0);
+}
+
+std::optional<QString> frmConsole::listSelectedKey() const
+{
+    const QList<QTreeWidgetItem *> selected = lvwGeneral->selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return itemKey(selected.first());
+}
+
+QString frmConsole::listSelectedText() const
+{
+    const QList<QTreeWidgetItem *> selected = lvwGeneral->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text(0);
+}
+
+bool frmConsole::removeListItem(const QString &key)
+{
+    QTreeWidgetItem *item = listItem(key);
+    if (!item)
+        return false;
+    delete item;
+    return true;
+}
+
+void frmConsole::forgetNodes(QTreeWidgetItem *item)
+{
+    m_nodes.remove(itemKey(item));
+    for (int i = 0; i < item->childCount(); ++i)
+        forgetNodes(item->child(i));
+}
+
+bool frmConsole::removeTreeNode(const QString &key)
+{
+    QTreeWidgetItem *node = m_nodes.value(key);
+    if (!node)
+        return false;
+    forgetNodes(node);
+    delete node;
+    return true;
+}
+
+void frmConsole::setToolbarButtonEnabled(const QString &buttonKey, bool enabled)
+{
+    if (QAction *button = m_buttons.value(buttonKey))
+        button->setEnabled(enabled);
+}
+
+// ---- Tool bars ---------------------------------------------------------------------
+
+qint16 frmConsole::processorStatus()
+{
+    const std::shared_ptr<ComponentObject> processor = RunningComponents::instance().MessageProcessor();
+    if (!processor)
+        return -1;
+    try {
+        return RunningComponents::status(*processor);
+    } catch (...) {
+        return -1;
+    }
+}
+
+void frmConsole::SetToolbarOptions(const QString &nodeKey)
+{
+    try {
+        if (!nodeKey.isEmpty())
+            ServerLookups::SplitNodeKey(nodeKey);
+        const QString type = state().CurrentNodeType;
+        const QString id = state().CurrentNodeID;
+        const bool treeHasSelection = treeSelectedKey().has_value();
+        const bool running = ToolbarRules::needsRunning(type, id, treeHasSelection)
+                                 && RunningComponents::instance().IsObjectRunning(type + id);
+        const qint16 status = ToolbarRules::needsStatus(type) ? processorStatus() : 0;
+        const ToolbarRules::Buttons buttons = ToolbarRules::decide(type, id, treeHasSelection, running, status);
+        for (auto it = buttons.cbegin(); it != buttons.cend(); ++it) {
+            if (QAction *button = m_buttons.value(it.key())) {
+                button->setVisible(it->shown);
+                button->setEnabled(it->enabled);
+            }
+        }
+    } catch (...) {
+        Service::LogErrorDetails(QStringLiteral("Error occured while setting toolbar options. Sub: SetToolbarOptions"),
+                                 false);
+    }
+}
+
+void frmConsole::tlbButtonMenu_ButtonClick(const QString &key)
+{
+    try {
+        if (key == QLatin1String("action")) {
+            QToolButton *button = m_menuButtons.value(key);
+            showContextMenu(button->mapToGlobal(QPoint(0, button->height())));
+        } else if (QToolButton *button = m_menuButtons.value(key)) {
+            button->showMenu();
+        }
+    } catch (...) {
+        Service::LogErrorDetails(
+            QStringLiteral("Error while activating button menu items. Sub : tlbButtonMenu_ButtonClick"), false);
+    }
+}
+
+void frmConsole::showContextMenu(std::optional<QPoint> at)
+{
+    Q_UNUSED(at);
+}
+
+void frmConsole::tlbMain_ButtonClick(const QString &key)
+{
+    try {
+        if (key == QLatin1String("refresh")) {
+            RefreshConsole();
+        } else if (key == QLatin1String("add")) {
+            if (const std::optional<QString> node = treeSelectedKey())
+                ServerLookups::SplitNodeKey(*node);
+        } else if (key == QLatin1String("edit") || key == QLatin1String("delete")) {
+            if (const std::optional<QString> item = listSelectedKey())
+                ServerLookups::SplitNodeKey(*item);
+        } else if (key == QLatin1String("start") || key == QLatin1String("stop")) {
+            startOrStop(key == QLatin1String("start"));
+        }
+    } catch (...) {
+        Service::LogErrorDetails(QStringLiteral("Error while activating icon menu items. Sub : tlbMain_ButtonClick"),
+                                 false);
+    }
+}
+
+void frmConsole::startOrStop(bool start)
+{
+    const std::optional<QString> key = listSelectedKey();
+    if (!key)
+        return;
+    ServerLookups::SplitNodeKey(*key);
+    RuntimeState &s = state();
+    const QString type = s.CurrentNodeType;
+    const QString id = s.CurrentNodeID;
+    // The result of an earlier request must not answer for this one.
+    s.RequestResult = 0;
+    if (start)
+        ServerRequests::StartObject(type, id, listSelectedText());
+    else
+        ServerRequests::StopObject(type, id, listSelectedText());
+    const bool done = s.RequestResult.toInt() == 1;
+    const bool runsNow = start == done;
+    setToolbarButtonEnabled(QStringLiteral("start"), !runsNow);
+    setToolbarButtonEnabled(QStringLiteral("stop"), runsNow);
+    if (!done)
+        Service::ShowServerMessage(QStringLiteral("The ") + whatWasStarted(type)
+                                       + (start ? QStringLiteral(" could not be started.")
+                                                : QStringLiteral(" could not be stopped.")),
+                                   MessageSink::Critical);
+    Load_ListView(type, id);
+}
+
+// ---- Menu commands -------------------------------------------------------------------
+
+void frmConsole::mnuNewSMS_Click()
+{
+    trapped("Error occured while loading New SMS composer. Sub: mnuNewSMS_Click", [this] {
+        ConsoleWindows::showModal(QStringLiteral("frmNewSms"), {{"SendTo", QString()}}, *this, this);
+    });
+}
+
+void frmConsole::mnuReport_Click()
+{
+    try {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/QOVAMessageReport");
+        if (!m_launchReport(program))
+            Service::LogErrorDetails(QStringLiteral("Error occured while showing report. Sub: mnuReport_Click"), false,
+                                     ErrorRecord{53, QStringLiteral("File not found: ") + program, 0,
+                                                 QStringLiteral("frmConsole")});
+    } catch (...) {
+        Service::LogErrorDetails(QStringLiteral("Error occured while showing report. Sub: mnuReport_Click"), false);
+    }
+}
+
+void frmConsole::showForm(const QString &formName)
+{
+    trapped("Error while activating button menu items. Sub : tlbButtonMenu_ButtonClick",
+            [&] { ConsoleWindows::showModal(formName, {}, *this, this); });
+}
+
+void frmConsole::mnuViewLogs_Click()
+{
+}
+
+void frmConsole::mnuShutdown_Click()
+{
+    trapped("Error while activating button menu items. Sub : tlbButtonMenu_ButtonClick", [] {
+        WaitCursor cursor;
+        RunningComponents::instance().ShutdownServer();
+    });
+}
+
+void frmConsole::mnuHelpContents_Click()
+{
+    try {
+        Service::ShowServerMessage(QStringLiteral("ORVANTE Notification Server help is currently not available."),
+                                   MessageSink::Exclamation);
+    } catch (...) {
+        const ErrorRecord error = Service::currentError();
+        try {
+            Service::ShowServerMessage(
+                QStringLiteral("An error has occured while displaying Help. For detail view log."), MessageSink::Critical);
+        } catch (...) {
+        }
+        Service::LogErrorDetails(QStringLiteral("Error while displaying Help."), false, error);
+    }
+}
+
+void frmConsole::mnuAbout_Click()
+{
+    trapped("Error while activating button menu items. Sub : tlbButtonMenu_ButtonClick", [this] {
+        frmAbout about(this);
+        about.exec();
+    });
 }

@@ -1,0 +1,472 @@
+#include "server/runtime/tests/RuntimeFixture.h"
+
+#include "platform/com/ComRegistry.h"
+#include "server/console/ConsoleItemData.h"
+#include "server/console/ConsoleWindows.h"
+#include "server/console/clsData.h"
+#include "server/console/frmConsole.h"
+#include "server/runtime/ComponentObject.h"
+#include "server/runtime/ServerRequests.h"
+#include "testing/Screenshot.h"
+#include "testing/db/TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+// A form of another window library as the console reaches it: it records
+// its SendTo and how often it ran, and closes at once.
+class FakeForm : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(QString SendTo MEMBER sendTo)
+
+public:
+    static inline int runs = 0;
+    static inline QString lastSendTo;
+    static inline QString lastName;
+
+    explicit FakeForm(QString name) : m_name(std::move(name)) {}
+    int exec() override
+    {
+        ++runs;
+        lastSendTo = sendTo;
+        lastName = m_name;
+        return QDialog::Rejected;
+    }
+
+    QString sendTo = QStringLiteral("<unset>");
+
+private:
+    QString m_name;
+};
+
+class ConsoleWindowTest : public RuntimeFixture
+{
+protected:
+    void SetUp() override
+    {
+        RuntimeFixture::SetUp();
+        QOVA_REQUIRE_TEST_DB();
+        m_db = std::make_unique<TestDatabase>();
+        ASSERT_TRUE(m_db->isValid()) << m_db->errorText().toStdString();
+        RuntimeState &s = RuntimeState::instance();
+        s.ServerDBString = m_db->connectionString();
+        s.ServerDBType = QStringLiteral("MYSQL");
+        auto data = std::make_shared<clsData>(s.ServerDBString, s.ServerDBType);
+        ASSERT_TRUE(data->isOpen()) << data->openError().toStdString();
+        s.BaseData = data;
+        // The stand-by window's work without the window.
+        ServerRequests::setRunner([](const QString &action, const QString &kind, const QString &id, const QString &) {
+            RunningComponents::instance().RunRequest(action, kind, id);
+        });
+        seed();
+        FakeForm::runs = 0;
+        FakeForm::lastSendTo.clear();
+        FakeForm::lastName.clear();
+    }
+
+    void TearDown() override
+    {
+        for (const char *form : {"frmNewSms", "frmReport", "frmPurgeDeleted"})
+            ConsoleWindows::unregisterWindow(QString::fromLatin1(form));
+        RuntimeFixture::TearDown();
+        m_db.reset();
+    }
+
+    void seed()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (ID, NAME, `TYPE`, STATE, DELETED, STARTMODE, BIND_MODE) "
+                                  "VALUES (1, 'Harbour SMSC', 'S', 0, 0, 'M', 'Transceiver'), "
+                                  "(2, 'Office Modem', 'P', 1, 0, 'A', 'Transmitter'), "
+                                  "(3, 'Retired Link', 'S', 0, 1, 'M', 'Transceiver')"));
+        m_db->exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, ADMIN, DELETED) VALUES "
+                                  "(1, 'SYSTEM', 'System', 1, 0), (2, 'operator', 'Duty Operator', 0, 0), "
+                                  "(3, 'former', 'Former Operator', 0, 1)"));
+        m_db->exec(QStringLiteral("INSERT INTO SMS_SERVICE (ID, NAME, `TYPE`, PROGID) VALUES "
+                                  "(1, 'Remote Command', 'I', 'Demo.CDemo')"));
+        m_db->exec(QStringLiteral("INSERT INTO SMS_ABFOLDERS (ID, `TYPE`, NAME) VALUES (1, 'S', 'Customers')"));
+        m_db->exec(QStringLiteral("INSERT INTO SMS_ABGROUPS (ID, NAME, FOLDER_ID) VALUES "
+                                  "(1, 'Night Shift', 1), (2, 'Everyone', 0)"));
+        m_db->exec(QStringLiteral("INSERT INTO SMS_RULES (ID, NAME, PRIORITY, ACTIVE) VALUES (1, 'Forward All', 1, 1)"));
+        m_db->exec(QStringLiteral("INSERT INTO SMS_TEMPLATEFOLDERS (ID, NAME, PARENTFOLDERID) VALUES (1, 'Greetings', 0)"));
+        m_db->exec(QStringLiteral("INSERT INTO SMS_JOBS (ID, NAME, `TYPE`, AUTOSTART, OUT_ACCOUNT_ID) VALUES "
+                                  "(1, 'Invoice Feed', 1, 0, 1)"));
+        m_db->exec(QStringLiteral("INSERT INTO KVS$TASKS (CODE, KVS$EVENTS_CODE, NAME, STATE) VALUES "
+                                  "(1, 3, 'Remind Overdue', 'A')"));
+    }
+
+    // The console shown and past its first activation.
+    std::unique_ptr<frmConsole> shownConsole()
+    {
+        auto console = std::make_unique<frmConsole>();
+        console->show();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(console.get(), &activate);
+        return console;
+    }
+
+    static QTreeWidget *tree(frmConsole &c) { return c.findChild<QTreeWidget *>(QStringLiteral("tvwUser")); }
+    static QTreeWidget *list(frmConsole &c) { return c.findChild<QTreeWidget *>(QStringLiteral("lvwGeneral")); }
+
+    static QTreeWidgetItem *node(frmConsole &c, const QString &key)
+    {
+        QTreeWidgetItemIterator it(tree(c));
+        for (; *it; ++it) {
+            if ((*it)->data(0, ConsoleItemData::KeyRole).toString() == key)
+                return *it;
+        }
+        return nullptr;
+    }
+
+    static QStringList treeKeys(frmConsole &c)
+    {
+        QStringList keys;
+        for (QTreeWidgetItemIterator it(tree(c)); *it; ++it)
+            keys << (*it)->data(0, ConsoleItemData::KeyRole).toString();
+        return keys;
+    }
+
+    // A press and release of the button on the node, as the operator clicks.
+    static void click(frmConsole &c, const QString &key, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTreeWidgetItem *item = node(c, key);
+        ASSERT_NE(item, nullptr) << key.toStdString();
+        tree(c)->scrollToItem(item);
+        const QPoint at = tree(c)->visualItemRect(item).center();
+        QTest::mouseClick(tree(c)->viewport(), button, Qt::NoModifier, at);
+    }
+
+    // Record buttons as "key:shown/enabled" for the shown ones.
+    static QStringList toolbar(frmConsole &c)
+    {
+        QStringList out;
+        for (QAction *a : c.findChild<QToolBar *>(QStringLiteral("tlbMain"))->actions()) {
+            if (a->isVisible())
+                out << a->objectName() + (a->isSeparator() ? QString() : a->isEnabled() ? QStringLiteral("+")
+                                                                                         : QStringLiteral("-"));
+        }
+        return out;
+    }
+
+    static void press(frmConsole &c, const char *button)
+    {
+        QAction *a = c.findChild<QToolBar *>(QStringLiteral("tlbMain"))->findChild<QAction *>(QString::fromLatin1(button));
+        ASSERT_NE(a, nullptr) << button;
+        a->trigger();
+    }
+
+    static void trigger(frmConsole &c, const char *item)
+    {
+        QAction *a = c.findChild<QAction *>(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr) << item;
+        a->trigger();
+    }
+
+    static void registerForm(const char *name)
+    {
+        const QString form = QString::fromLatin1(name);
+        ConsoleWindows::registerWindow(form, [form](ConsoleRefresh &) { return std::make_unique<FakeForm>(form); });
+    }
+
+    bool logHasError(const QString &text) const { return logText().contains(text); }
+
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+TEST_F(ConsoleWindowTest, LoadBuildsTheTreeCollapsedWithOnlyRefreshAndNew)
+{
+    frmConsole console;
+    EXPECT_EQ(treeKeys(console),
+              (QStringList{"AC",  "AC1", "AC2", "RE",  "RM2", "RE3", "RT1", "RM3", "RE4",        "RM1",
+                           "RE2", "RE1", "SV",  "SV1", "US",  "US1", "US2", "CN",  "FO1",        "GR1",
+                           "GR2", "RU",  "RU1", "TM",  "TM1", "JB",  "JB1", "RC",  "RCAGENT",    "RCCUSTOMER",
+                           "RCVENDOR", "MP"}));
+    EXPECT_EQ(node(console, QStringLiteral("AC1"))->text(0), QStringLiteral("Harbour SMSC"));
+    EXPECT_EQ(node(console, QStringLiteral("RM1"))->text(0), QStringLiteral("POS"));
+    EXPECT_EQ(node(console, QStringLiteral("RE"))->text(0), QStringLiteral("ORVANTE Events"));
+    for (int i = 0; i < tree(console)->topLevelItemCount(); ++i)
+        EXPECT_FALSE(tree(console)->topLevelItem(i)->isExpanded());
+    EXPECT_EQ(console.expandedFlag(QStringLiteral("AC")), QStringLiteral("C"));
+    EXPECT_EQ(toolbar(console), (QStringList{"refresh+", "sep1", "add+", "sep2"}));
+    EXPECT_FALSE(logText().contains(QStringLiteral("ERROR"))) << logText().toStdString();
+}
+
+TEST_F(ConsoleWindowTest, FirstActivationExpandsAllAndClicksConnections)
+{
+    auto console = shownConsole();
+    EXPECT_EQ(console->treeSelectedKey().value_or(QString()), QStringLiteral("AC"));
+    EXPECT_EQ(RuntimeState::instance().CurrentNodeType, QStringLiteral("AC"));
+    EXPECT_EQ(RuntimeState::instance().CurrentNodeID, QString());
+    EXPECT_TRUE(node(*console, QStringLiteral("RM1"))->isExpanded());
+    for (const char *type : {"AC", "RE", "SV", "US", "CN", "RU", "TM", "JB", "RC"})
+        EXPECT_EQ(console->expandedFlag(QString::fromLatin1(type)), QStringLiteral("E")) << type;
+
+    // Collapsing an event marks the events branch collapsed for the next
+    // rebuild; collapsing a folder changes no flag.
+    node(*console, QStringLiteral("FO1"))->setExpanded(false);
+    node(*console, QStringLiteral("RE3"))->setExpanded(false);
+    EXPECT_EQ(console->expandedFlag(QStringLiteral("CN")), QStringLiteral("E"));
+    EXPECT_EQ(console->expandedFlag(QStringLiteral("RE")), QStringLiteral("C"));
+    console->Load_Treeview();
+    EXPECT_FALSE(node(*console, QStringLiteral("RE"))->isExpanded());
+    EXPECT_TRUE(node(*console, QStringLiteral("JB"))->isExpanded());
+    EXPECT_FALSE(node(*console, QStringLiteral("FO1"))->isExpanded()); // below the top: collapsed after a rebuild
+}
+
+TEST_F(ConsoleWindowTest, NodeClickSetsTheSelectionAndTheToolbar)
+{
+    auto console = shownConsole();
+    RuntimeState &s = RuntimeState::instance();
+
+    click(*console, QStringLiteral("SV1"));
+    EXPECT_EQ(s.CurrentNodeType, QStringLiteral("SV"));
+    EXPECT_EQ(s.CurrentNodeID, QStringLiteral("1"));
+    EXPECT_EQ(s.CurrentNodeTag, QStringLiteral("I"));
+    EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1", "add+", "edit+", "delete+", "sep2"}));
+
+    // Office Modem is running (STATE 1), Harbour SMSC is not.
+    click(*console, QStringLiteral("AC2"));
+    EXPECT_EQ(s.CurrentNodeTag, QString());
+    EXPECT_EQ(toolbar(*console),
+              (QStringList{"refresh+", "sep1", "add+", "edit+", "delete+", "sep2", "start-", "stop+"}));
+    click(*console, QStringLiteral("AC1"));
+    EXPECT_EQ(toolbar(*console),
+              (QStringList{"refresh+", "sep1", "add+", "edit+", "delete+", "sep2", "start+", "stop-"}));
+
+    click(*console, QStringLiteral("RE3"));
+    EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1", "add+", "sep2"}));
+    click(*console, QStringLiteral("RT1"));
+    EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1", "add+", "edit+", "delete+", "sep2"}));
+    for (const char *quiet : {"FO1", "GR2", "TM1", "RM1", "RCAGENT", "CN"}) {
+        click(*console, QString::fromLatin1(quiet));
+        EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1"})) << quiet;
+        EXPECT_EQ(s.CurrentNodeType, QString::fromLatin1(quiet).left(2));
+    }
+
+    // The message processor by its Status: never started 0, then running.
+    click(*console, QStringLiteral("MP"));
+    EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1", "start+", "stop-"}));
+    RunningComponents::startManager(*RunningComponents::instance().MessageProcessor());
+    click(*console, QStringLiteral("US"));
+    click(*console, QStringLiteral("MP"));
+    EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1", "start-", "stop+"}));
+}
+
+TEST_F(ConsoleWindowTest, AProcessorThatCannotBeMadeCountsAsNotRunning)
+{
+    auto console = shownConsole();
+    ComRegistry::unregisterClass(QString::fromLatin1(RunningComponents::ProcessorProgID));
+    RuntimeComponentsReset();
+    click(*console, QStringLiteral("MP"));
+    EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1", "start+", "stop-"}));
+}
+
+TEST_F(ConsoleWindowTest, RefreshRebuildsAndRestoresTheNode)
+{
+    auto console = shownConsole();
+    click(*console, QStringLiteral("AC2"));
+    m_db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (ID, NAME, `TYPE`) VALUES (4, 'Late Link', 'S')"));
+    m_db->exec(QStringLiteral("UPDATE SMS_ACCOUNT SET STATE = 0 WHERE ID = 2"));
+
+    console->RefreshConsole();
+    EXPECT_TRUE(node(*console, QStringLiteral("AC4")));
+    EXPECT_EQ(console->treeSelectedKey().value_or(QString()), QStringLiteral("AC2"));
+    EXPECT_EQ(RuntimeState::instance().CurrentNodeType, QStringLiteral("AC"));
+    EXPECT_EQ(RuntimeState::instance().CurrentNodeID, QStringLiteral("2"));
+    // The tool bar follows the new state of the connection.
+    EXPECT_EQ(toolbar(*console),
+              (QStringList{"refresh+", "sep1", "add+", "edit+", "delete+", "sep2", "start+", "stop-"}));
+
+    // F5 alone refreshes; with Shift it does nothing.
+    m_db->exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME) VALUES (5, 'night')"));
+    QTest::keyClick(tree(*console), Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_FALSE(node(*console, QStringLiteral("US5")));
+    QTest::keyClick(tree(*console), Qt::Key_F5);
+    EXPECT_TRUE(node(*console, QStringLiteral("US5")));
+
+    // A remembered node that is gone ends the refresh without a selection.
+    click(*console, QStringLiteral("US5"));
+    m_db->exec(QStringLiteral("UPDATE SMS_USERS SET DELETED = 1 WHERE ID = 5"));
+    console->RefreshConsole();
+    EXPECT_FALSE(node(*console, QStringLiteral("US5")));
+    EXPECT_FALSE(console->treeSelectedKey().has_value());
+    EXPECT_TRUE(logHasError(QStringLiteral("Error occured while refreshing Server Console data. Sub: RefreshConsole")));
+
+    // With nothing selected the refresh selects Connections.
+    console->RefreshConsole();
+    EXPECT_EQ(console->treeSelectedKey().value_or(QString()), QStringLiteral("AC"));
+}
+
+TEST_F(ConsoleWindowTest, AFailedFetchLeavesTheTreeAndABrokenConnectionIsLogged)
+{
+    auto console = shownConsole();
+    const QStringList before = treeKeys(*console);
+    std::static_pointer_cast<clsData>(RuntimeState::instance().BaseData)->close();
+    console->Load_Treeview();
+    EXPECT_EQ(treeKeys(*console), before);
+    EXPECT_TRUE(logHasError(QStringLiteral("Error occured while loading TreeView. Sub: Load_TreeView")));
+}
+
+TEST_F(ConsoleWindowTest, StartAndStopSetTheButtonsAndReportFailures)
+{
+    auto console = shownConsole();
+    click(*console, QStringLiteral("AC1"));
+    list(*console)->setColumnCount(1);
+    auto *item = new QTreeWidgetItem(list(*console), QStringList{QStringLiteral("Harbour SMSC")});
+    item->setData(0, ConsoleItemData::KeyRole, QStringLiteral("AC1"));
+    list(*console)->setCurrentItem(item);
+
+    StandInJournal::instance().startResults.insert(1, 0);
+    press(*console, "start");
+    ASSERT_EQ(m_sink->callCount(), 1);
+    EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("The selected Connection could not be started."));
+    EXPECT_EQ(m_sink->lastCall().style, 16);
+    EXPECT_EQ(toolbar(*console).filter(QStringLiteral("st")), (QStringList{"start+", "stop-"}));
+
+    StandInJournal::instance().startResults.insert(1, 1);
+    list(*console)->setColumnCount(1);
+    item = new QTreeWidgetItem(list(*console), QStringList{QStringLiteral("Harbour SMSC")});
+    item->setData(0, ConsoleItemData::KeyRole, QStringLiteral("AC1"));
+    list(*console)->setCurrentItem(item);
+    press(*console, "start");
+    EXPECT_EQ(m_sink->callCount(), 1);
+    EXPECT_EQ(toolbar(*console).filter(QStringLiteral("st")), (QStringList{"start-", "stop+"}));
+
+    // A result left by an earlier request does not answer for one the
+    // requests refuse (no id).
+    RuntimeState::instance().RequestResult = 1;
+    list(*console)->setColumnCount(1);
+    item = new QTreeWidgetItem(list(*console), QStringList{QStringLiteral("Jobs")});
+    item->setData(0, ConsoleItemData::KeyRole, QStringLiteral("JB"));
+    list(*console)->setCurrentItem(item);
+    press(*console, "stop");
+    ASSERT_EQ(m_sink->callCount(), 2);
+    EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("The selected Job could not be stopped."));
+    EXPECT_EQ(toolbar(*console).filter(QStringLiteral("st")), (QStringList{"start-", "stop+"}));
+}
+
+TEST_F(ConsoleWindowTest, StartWithoutAListRowDoesNothing)
+{
+    auto console = shownConsole();
+    click(*console, QStringLiteral("AC1"));
+    list(*console)->clear();
+    press(*console, "start");
+    press(*console, "edit");
+    EXPECT_EQ(m_sink->callCount(), 0);
+    EXPECT_TRUE(StandInJournal::instance().entries().isEmpty());
+}
+
+TEST_F(ConsoleWindowTest, MenusInOrderAndTheirForms)
+{
+    auto console = shownConsole();
+    auto captions = [](QMenu *menu) {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    };
+    EXPECT_EQ(captions(console->findChild<QMenu *>(QStringLiteral("mnuServer"))),
+              (QStringList{"&Send SMS", "-", "&Report   ", "-", "&Clean", "-", "View &Logs", "-", "Shutdown and &Exit"}));
+    EXPECT_EQ(captions(console->findChild<QMenu *>(QStringLiteral("mnuClean"))),
+              (QStringList{"&Old Messages", "&User Logins", "&Deleted Data"}));
+    EXPECT_EQ(captions(console->findChild<QMenu *>(QStringLiteral("mnuHelp"))),
+              (QStringList{"Help &Contents", "&About ORVANTE Notification Server"}));
+    QStringList buttons;
+    for (const char *key : {"server", "action", "help"})
+        buttons << console->findChild<QToolButton *>(QString::fromLatin1(key))->text();
+    EXPECT_EQ(buttons, (QStringList{"&Server ", "&Action ", "&Help   "}));
+    QStringList tips;
+    for (QAction *a : console->findChild<QToolBar *>(QStringLiteral("tlbMain"))->actions())
+        tips << a->objectName() + u'=' + a->toolTip() + u'/' + a->statusTip();
+    EXPECT_EQ(tips, (QStringList{"refresh=Refresh/Refreshes the treeview", "sep1=/", "add=New/Adds a new record",
+                                 "edit=Edit/Edits an entry", "delete=Delete/Deletes an entry", "sep2=/",
+                                 "start=Start/Starts a service or account", "stop=Stop/Stop a service or account"}));
+
+    // Not registered yet: logged, nothing opens.
+    trigger(*console, "mnuNewSMS");
+    EXPECT_TRUE(logLines().contains(QStringLiteral(" Window frmNewSms is not available.")));
+    EXPECT_EQ(FakeForm::runs, 0);
+
+    const struct {
+        const char *item;
+        const char *form;
+    } forms[] = {{"mnuNewSMS", "frmNewSms"}, {"mnuOldMessages", "frmReport"}, {"mnuDeletedData", "frmPurgeDeleted"}};
+    for (const auto &f : forms) {
+        registerForm(f.form);
+        trigger(*console, f.item);
+        EXPECT_EQ(FakeForm::lastName, QString::fromLatin1(f.form));
+    }
+    EXPECT_EQ(FakeForm::runs, 3);
+    // FakeForm::lastSendTo is of the last form; the composer's came first.
+    registerForm("frmNewSms");
+    trigger(*console, "mnuNewSMS");
+    EXPECT_EQ(FakeForm::lastSendTo, QString());
+
+    trigger(*console, "mnuUserLogins"); // does nothing
+    EXPECT_EQ(FakeForm::runs, 4);
+    EXPECT_EQ(m_sink->callCount(), 0);
+
+    trigger(*console, "mnuHelpContents");
+    ASSERT_EQ(m_sink->callCount(), 1);
+    EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("ORVANTE Notification Server help is currently not available."));
+    EXPECT_EQ(m_sink->lastCall().style, 48);
+}
+
+TEST_F(ConsoleWindowTest, ReportStartFailureIsOnlyLoggedAndShutdownAsksNothing)
+{
+    auto console = shownConsole();
+    QString started;
+    console->setReportLauncher([&](const QString &program) {
+        started = program;
+        return false;
+    });
+    trigger(*console, "mnuReport");
+    EXPECT_EQ(started, QCoreApplication::applicationDirPath() + QStringLiteral("/QOVAMessageReport"));
+    EXPECT_EQ(m_sink->callCount(), 0);
+    EXPECT_TRUE(logHasError(QStringLiteral("Error occured while showing report. Sub: mnuReport_Click")));
+
+    trigger(*console, "mnuShutdown");
+    EXPECT_EQ(m_exits, 1);
+    EXPECT_EQ(m_sink->callCount(), 0);
+}
+
+TEST_F(ConsoleWindowTest, AltKeysOpenTheMenusOnlyWithAltAlone)
+{
+    auto console = shownConsole();
+    QStringList opened;
+    auto closePopup = [&] {
+        QTimer::singleShot(0, [&] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                opened << popup->objectName();
+                popup->close();
+            }
+        });
+    };
+    closePopup();
+    QTest::keyClick(tree(*console), Qt::Key_S, Qt::AltModifier);
+    closePopup();
+    QTest::keyClick(tree(*console), Qt::Key_H, Qt::AltModifier);
+    closePopup();
+    QTest::keyClick(tree(*console), Qt::Key_S, Qt::AltModifier | Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, (QStringList{"mnuServer", "mnuHelp"}));
+}
+
+TEST_F(ConsoleWindowTest, Screenshot)
+{
+    auto console = shownConsole();
+    console->resize(1000, 640);
+    click(*console, QStringLiteral("AC"));
+    ASSERT_FALSE(saveScreenshot(*console, QStringLiteral("frmConsole")).isEmpty());
+}
+
+#include "test_frmconsole.moc"
