@@ -1,6 +1,8 @@
 #include "server/console/frmConsole.h"
 
 #include "common/ErrorRecord.h"
+#include "common/ProgramFolder.h"
+#include "common/ReportInstance.h"
 #include "platform/sink/MessageSink.h"
 #include "server/console/ConsoleItemData.h"
 #include "server/console/ConsoleKeys.h"
@@ -10,6 +12,7 @@
 #include "server/console/ToolbarRules.h"
 #include "server/console/TreeBuilder.h"
 #include "server/console/WaitCursor.h"
+#include "server/console/frmViewLog.h"
 #include "server/runtime/ComponentObject.h"
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"
@@ -837,6 +840,8 @@ void frmConsole::mnuNewSMS_Click()
 void frmConsole::mnuReport_Click()
 {
     try {
+        if (ReportInstance::raiseRunning(programFolder()))
+            return;
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/QOVAMessageReport");
         if (!m_launchReport(program))
             Service::LogErrorDetails(QStringLiteral("Error occured while showing report. Sub: mnuReport_Click"), false,
@@ -855,6 +860,10 @@ void frmConsole::showForm(const QString &formName)
 
 void frmConsole::mnuViewLogs_Click()
 {
+    trapped("Error while activating button menu items. Sub : tlbButtonMenu_ButtonClick", [this] {
+        frmViewLog viewer(this);
+        viewer.exec();
+    });
 }
 
 void frmConsole::mnuShutdown_Click()

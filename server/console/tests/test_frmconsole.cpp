@@ -1,5 +1,7 @@
 #include "server/runtime/tests/RuntimeFixture.h"
 
+#include "common/ProgramFolder.h"
+#include "common/ReportInstance.h"
 #include "platform/com/ComRegistry.h"
 #include "server/console/ConsoleItemData.h"
 #include "server/console/ConsoleWindows.h"
@@ -13,8 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMenu>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -415,13 +421,23 @@ TEST_F(ConsoleWindowTest, MenusInOrderAndTheirForms)
     EXPECT_EQ(FakeForm::runs, 4);
     EXPECT_EQ(m_sink->callCount(), 0);
 
+    QString modal;
+    QTimer::singleShot(0, [&modal] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            modal = QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        }
+    });
+    trigger(*console, "mnuViewLogs");
+    EXPECT_EQ(modal, QStringLiteral("frmViewLog"));
+
     trigger(*console, "mnuHelpContents");
     ASSERT_EQ(m_sink->callCount(), 1);
     EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("ORVANTE Notification Server help is currently not available."));
     EXPECT_EQ(m_sink->lastCall().style, 48);
 }
 
-TEST_F(ConsoleWindowTest, ReportStartFailureIsOnlyLoggedAndShutdownAsksNothing)
+TEST_F(ConsoleWindowTest, ReportRaisesARunningCopyElseStartsOneAndAFailureIsOnlyLogged)
 {
     auto console = shownConsole();
     QString started;
@@ -429,6 +445,35 @@ TEST_F(ConsoleWindowTest, ReportStartFailureIsOnlyLoggedAndShutdownAsksNothing)
         started = program;
         return false;
     });
+
+    {
+        // A running report program, answering on a thread of its own while
+        // the console waits for it.
+        QByteArray asked;
+        QSemaphore listening;
+        std::unique_ptr<QThread> running(QThread::create([&] {
+            QLocalServer server;
+            const bool ok = server.listen(ReportInstance::serverName(programFolder()));
+            listening.release();
+            if (!ok || !server.waitForNewConnection(10000))
+                return;
+            QLocalSocket *socket = server.nextPendingConnection();
+            while (!socket->canReadLine() && socket->waitForReadyRead(5000)) {
+            }
+            asked = socket->readLine();
+            socket->write("ok\n");
+            socket->waitForBytesWritten(5000);
+            socket->waitForDisconnected(5000);
+        }));
+        running->start();
+        listening.acquire();
+        trigger(*console, "mnuReport");
+        running->wait();
+        EXPECT_EQ(asked, QByteArray("raise\n"));
+        EXPECT_TRUE(started.isEmpty());
+    }
+
+    // None running: the program beside the executable is started.
     trigger(*console, "mnuReport");
     EXPECT_EQ(started, QCoreApplication::applicationDirPath() + QStringLiteral("/QOVAMessageReport"));
     EXPECT_EQ(m_sink->callCount(), 0);
