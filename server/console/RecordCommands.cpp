@@ -96,24 +96,17 @@ RecordCommands::RecordCommands(ConsoleSurface &console, QWidget *windowParent)
 
 qint16 RecordCommands::DeleteRecord(const QString &nodeType, const QString &id)
 {
-    qint16 result = 0;
-    deleteRecord(nodeType, id, result);
-    return result;
-}
-
-void RecordCommands::deleteRecord(const QString &nodeType, const QString &id, qint16 &result)
-{
     DbConnection db;
     bool deleting = false;
     try {
         const DeletionPlan plan(nodeType, id);
         if (!plan.handled())
-            return;
+            return 0;
         const qint32 n = plan.number();
         for (const DeletionPlan::Refusal &refusal : plan.refusals) {
             if (refuses(refusal.check, nodeType, id, n)) {
                 warn(refusal.text);
-                return;
+                return 0;
             }
         }
         for (const DeletionPlan::Question &question : plan.questions) {
@@ -122,7 +115,7 @@ void RecordCommands::deleteRecord(const QString &nodeType, const QString &id, qi
                 continue;
             if (Service::ShowServerMessage(question.text, MessageSink::YesNo | MessageSink::Question)
                 != MessageSink::Yes)
-                return;
+                return 0;
         }
         bool recurring = false;
         if (std::any_of(plan.statements.cbegin(), plan.statements.cend(),
@@ -154,13 +147,13 @@ void RecordCommands::deleteRecord(const QString &nodeType, const QString &id, qi
         // The record is gone: an entry the window no longer shows is no failure.
         m_console.removeListItem(nodeType + id);
         m_console.removeTreeNode(state().CurrentNodeType + state().CurrentNodeID);
-        result = 1;
+        return 1;
     } catch (...) {
         if (db.inTransaction())
             db.rollback();
         Service::LogLine(QStringLiteral(" Delete Type : ") + nodeType + QStringLiteral("  Delete ID : ") + id);
         Service::LogErrorDetails(QStringLiteral("Error while deleting record."), deleting);
-        result = 0;
+        return 0;
     }
 }
 

@@ -26,7 +26,6 @@ public:
     void ShowServiceProperties(const QString &nodeType, const QString &id);
 
 private:
-    void deleteRecord(const QString &nodeType, const QString &id, qint16 &result);
     void showWindow(const QString &formName, const QString &property = QString(), const QString &value = QString());
     void showTaskWindow(const QString &eventCode, const QString &taskCode);
     // ShowRules of a rules component made for this call; throws when none can be made.
