@@ -38,8 +38,9 @@ void notInitialised(const char *text)
 } // namespace
 
 frmContextMenu::frmContextMenu(ConsoleSurface &console, RecordCommands &commands, QWidget *parent)
-    : QWidget(parent), m_console(console), m_commands(commands)
+    : QWidget(parent, Qt::Window), m_console(console), m_commands(commands)
 {
+    // A window of its own, so that it stays hidden when its owner shows.
     setObjectName(QStringLiteral("frmContextMenu"));
     setWindowTitle(QStringLiteral("Context Menu for User Screen"));
     mnuContext = new QMenu(QStringLiteral("User Context"), this);

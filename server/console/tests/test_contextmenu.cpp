@@ -117,6 +117,13 @@ TEST_F(ContextMenuTest, TheMenuHostAndItsItemsInOrder)
     EXPECT_EQ(names, MenuRules::itemNames());
     EXPECT_EQ(captions.join(u'|'), QStringLiteral("&New|-|&Edit|&Delete|&Address Book|Manage Templates|-|&Import "
                                                   "Contacts|&Export Contacts|-|&Start|Sto&p|-|&Properties|-|&Refresh"));
+
+    // Owned by the console window, never shown with it.
+    QWidget owner;
+    auto *hosted = new frmContextMenu(console, commands, &owner);
+    owner.show();
+    EXPECT_TRUE(hosted->isWindow());
+    EXPECT_FALSE(hosted->isVisible());
 }
 
 TEST_F(ContextMenuTest, StartAndStopFollowTheRecordsStateAndTheTagShowsProperties)
