@@ -508,9 +508,12 @@ bool ConsoleList::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             lvwGeneral_MouseUp(mouse->button(), mouse->modifiers(), mouse->position().toPoint());
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-                lvwGeneral_DblClick();
+        } else if (event->type() == QEvent::MouseButtonDblClick
+                   && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            lvwGeneral_DblClick();
+            // Taken here: the editor may have reloaded the list, and the view
+            // would press whatever item now lies under the pointer.
+            return true;
         }
     }
     return QObject::eventFilter(watched, event);

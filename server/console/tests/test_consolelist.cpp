@@ -16,6 +16,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+// Readable failures for the texts compared below.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 // The list on a shown window beside a second focusable control, over the
 // fixture database when a test asks for it, with hooks that write down what
 // the list asks of the window.
@@ -43,6 +49,8 @@ protected:
         };
         hooks.editRecord = [this](const QString &type, const QString &id) {
             m_calls << QStringLiteral("edit %1 %2").arg(type, id);
+            if (m_reloadOnEdit) // as the editors do after a save
+                m_console->Load_ListView(type, QString());
         };
         hooks.deleteRecord = [this](const QString &type, const QString &id) {
             m_calls << QStringLiteral("delete %1 %2").arg(type, id);
@@ -158,6 +166,7 @@ protected:
     QStringList m_calls;
     QStringList m_treeKeys;
     bool m_mark = false;
+    bool m_reloadOnEdit = false;
 };
 
 TEST_F(ConsoleListTest, UsersWithCreditsCountsAndAnEmptyCell)
@@ -538,18 +547,24 @@ TEST_F(ConsoleListTest, FocusDoubleClickAndDeleteKey)
     EXPECT_TRUE(m_calls.isEmpty()) << m_calls.join(u',').toStdString();
     EXPECT_FALSE(m_mark);
 
-    // A double click: press and release, then the double click and its release.
+    // A double click: press and release, then the double click and its
+    // release. The editor's reload leaves no click on the new items.
     m_calls.clear();
+    m_reloadOnEdit = true;
     QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, itemPoint(1));
     QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, itemPoint(1));
     QTest::mouseRelease(m_list->viewport(), Qt::LeftButton, {}, itemPoint(1));
     EXPECT_EQ(m_calls, QStringList({"toolbar AC9", "select AC9", "edit AC 9"}));
+    ASSERT_TRUE(m_console->selectedItem());
+    EXPECT_EQ(ConsoleList::itemKey(*m_console->selectedItem()), QStringLiteral("AC8")); // reloaded
 
+    // Delete acts on the selected item whatever the shift state; Enter does nothing.
     m_calls.clear();
+    selectTreeNode(QStringLiteral("AC"), QString());
     QTest::keyClick(m_list, Qt::Key_Delete, Qt::ShiftModifier);
     QTest::keyClick(m_list, Qt::Key_Return);
-    EXPECT_EQ(m_calls, QStringList({"delete AC 9"}));
-    EXPECT_EQ(currentSelection(), QStringLiteral("AC|9|"));
+    EXPECT_EQ(m_calls, QStringList({"delete AC 8"}));
+    EXPECT_EQ(currentSelection(), QStringLiteral("AC|8|"));
 
     // Nothing selected: the Delete key deletes nothing and is logged, a
     // double click does nothing at all.
