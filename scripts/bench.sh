@@ -44,7 +44,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-QOVA_DB_DIR="$dbdir" bash "$root/scripts/dbserver.sh" start >/dev/null
+# The benchmark makes this server's commits durable itself; --no-durable
+# keeps this faster setting.
+QOVA_DB_DIR="$dbdir" QOVA_DB_FLUSH_AT_COMMIT=0 bash "$root/scripts/dbserver.sh" start >/dev/null
 set -a
 # shellcheck disable=SC1091
 source "$dbdir/connection.env"

@@ -9,6 +9,12 @@
 # QOVA_DB_LISTEN_PORT  port to listen on (default: a free random one)
 # QOVA_DB_KEEP  1: keep the database of an existing data folder instead of
 #               reloading the schema into it (an installation's data)
+# QOVA_DB_FLUSH_AT_COMMIT  innodb_flush_log_at_trx_commit of the server
+#               (default 1: a commit is on disk when it returns; 0 lets a
+#               crash of the machine lose about the last second of commits)
+#
+# The server runs as the user who starts it. That user is the data folder's
+# administrator, through the socket only (root when root starts it).
 #
 # start writes <dir>/connection.env (mode 0600) with QOVA_DB_HOST, QOVA_DB_PORT,
 # QOVA_DB_NAME, QOVA_DB_USER, QOVA_DB_PASSWORD and QOVA_TEST_DB, the connection
@@ -24,6 +30,7 @@ pidfile="$dir/mysqld.pid"
 env_file="$dir/connection.env"
 log="$dir/mysqld.err"
 user="$(id -un)"
+flush="${QOVA_DB_FLUSH_AT_COMMIT:-1}"
 
 running() {
   [[ -f "$pidfile" ]] || return 1
@@ -31,7 +38,18 @@ running() {
   [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null
 }
 
-client() { mariadb --no-defaults --socket="$sock" -uroot "$@"; }
+client() { mariadb --no-defaults --socket="$sock" -u"$user" "$@"; }
+alive() { mariadb-admin --no-defaults --socket="$sock" -u"$user" ping >/dev/null 2>&1; }
+
+# Debian puts the server in /usr/sbin, which is not on an ordinary user's PATH.
+server_program() {
+  local p
+  for p in "$(command -v mariadbd 2>/dev/null || true)" /usr/sbin/mariadbd; do
+    if [[ -n "$p" && -x "$p" ]]; then echo "$p"; return 0; fi
+  done
+  echo "dbserver: mariadbd not found (package mariadb-server)" >&2
+  return 1
+}
 
 free_port() {
   local port
@@ -58,6 +76,14 @@ load_schema() {
 }
 
 start() {
+  case "$flush" in
+    0|1|2) ;;
+    *) echo "dbserver: QOVA_DB_FLUSH_AT_COMMIT must be 0, 1 or 2" >&2; return 2 ;;
+  esac
+  local server; server="$(server_program)" || return 1
+  # --user is for root only; an ordinary user's server runs as that user anyway.
+  local as_user=()
+  [[ $(id -u) -ne 0 ]] || as_user=(--user="$user")
   mkdir -p "$dir"
   if running; then
     echo "dbserver: already running (pid $(cat "$pidfile"))"
@@ -68,27 +94,27 @@ start() {
   [[ -d "$data/mysql" ]] && fresh=0
   if ((fresh)); then
     rm -rf "$data"
-    mariadb-install-db --no-defaults --datadir="$data" --user="$user" \
-      --auth-root-authentication-method=socket --skip-test-db \
+    mariadb-install-db --no-defaults --datadir="$data" "${as_user[@]}" \
+      --auth-root-authentication-method=socket --auth-root-socket-user="$user" --skip-test-db \
       --skip-name-resolve >"$dir/install.log" 2>&1 \
       || { echo "dbserver: mariadb-install-db failed, see $dir/install.log" >&2; return 1; }
   fi
   local port="${QOVA_DB_LISTEN_PORT:-}"
   [[ -n "$port" ]] || port="$(free_port)"
-  mariadbd --no-defaults --datadir="$data" --socket="$sock" --pid-file="$pidfile" \
-    --port="$port" --bind-address=127.0.0.1 --user="$user" --skip-name-resolve \
+  "$server" --no-defaults --datadir="$data" --socket="$sock" --pid-file="$pidfile" \
+    --port="$port" --bind-address=127.0.0.1 "${as_user[@]}" --skip-name-resolve \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
-    --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=0 \
+    --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit="$flush" \
     --skip-log-bin --max-connections=500 --log-error="$log" \
     </dev/null >/dev/null 2>&1 &
   disown || true
   for _ in $(seq 1 300); do
-    if [[ -S "$sock" ]] && mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then
+    if [[ -S "$sock" ]] && alive; then
       break
     fi
     sleep 0.1
   done
-  if ! mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then
+  if ! alive; then
     echo "dbserver: server did not start, see $log" >&2
     stop >/dev/null 2>&1 || true
     return 1

@@ -33,7 +33,8 @@ if ! bash "$root/scripts/dbserver.sh" status >/dev/null 2>&1; then
     export QOVA_DB_LISTEN_PORT="$(sed -n 's/^QOVA_DB_PORT=//p' "$QOVA_DB_DIR/connection.env")"
   fi
   [[ -d "$QOVA_DB_DIR/data/mysql" ]] && export QOVA_DB_KEEP=1
-  bash "$root/scripts/dbserver.sh" start
+  # The installation keeps every commit through a crash of the machine.
+  QOVA_DB_FLUSH_AT_COMMIT=1 bash "$root/scripts/dbserver.sh" start
   started_db=1
 fi
 stop_db() {
@@ -53,7 +54,8 @@ if [[ ! -f "$QOVA_REGISTRY" ]]; then
     "$settings" erp "$QOVA_DB_USER" "127.0.0.1:$QOVA_DB_PORT/$QOVA_DB_NAME" MYSQL
   stored="$(printf '%s\n' "$QOVA_DB_PASSWORD" | "$settings" encode)"
   stored="${stored//\\/\\\\}" # a backslash is an escape in SQL text
-  mariadb --no-defaults --socket="$QOVA_DB_SOCKET" -uroot \
+  # The data folder's administrator is the user who started its server.
+  mariadb --no-defaults --socket="$QOVA_DB_SOCKET" -u"$(id -un)" \
     -e "UPDATE GATEWAY.INSTALLATION SET DB_USERNAME = '$QOVA_DB_USER', DB_PASSWORD = '$stored'"
 fi
 

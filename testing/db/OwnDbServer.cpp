@@ -59,6 +59,9 @@ bool OwnDbServer::run(const QString &action)
     env.insert(QStringLiteral("QOVA_DB_DIR"), m_dir.path());
     env.insert(QStringLiteral("QOVA_DB_LISTEN_PORT"), QString::number(m_port));
     env.insert(QStringLiteral("QOVA_DB_KEEP"), QStringLiteral("1"));
+    // Test data need not survive a crash of the machine; a benchmark that
+    // measures durable commits sets them on the server itself.
+    env.insert(QStringLiteral("QOVA_DB_FLUSH_AT_COMMIT"), QStringLiteral("0"));
     script.setProcessEnvironment(env);
     script.setProcessChannelMode(QProcess::MergedChannels);
     script.start(QStringLiteral("bash"), {QStringLiteral(QOVA_SOURCE_DIR "/scripts/dbserver.sh"), action});

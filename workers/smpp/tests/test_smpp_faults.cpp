@@ -147,8 +147,13 @@ TEST_F(SmppFaults, DatabaseRestartsUnderLoad)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     };
     server = std::make_unique<OwnDbServer>(pump);
-    if (!server->start())
-        GTEST_SKIP() << "no MariaDB server of the test's own: " << server->errorString().toStdString();
+    if (!server->start()) {
+        const std::string why = "no MariaDB server of the test's own: " + server->errorString().toStdString();
+        // This is the one test of a restart: in CI a server that cannot start fails it.
+        if (qEnvironmentVariable("CI") == u"true")
+            FAIL() << why;
+        GTEST_SKIP() << why;
+    }
     db = databaseOn(*server);
     ASSERT_TRUE(db->isValid()) << db->errorText().toStdString();
     const int acc = addAccount({{"MAX_MESSAGES", 100}, {"NO_OF_TRY", 3}});
