@@ -1,3 +1,5 @@
+#include "platform/registry/RegistryFile.h"
+#include "util/clsRegQOVA.h"
 #include "util/clsUtility.h"
 
 #include <QDir>
@@ -102,6 +104,28 @@ TEST_F(SettingsToolTest, ServerWritesHexConParamAndPlainDBType)
     EXPECT_EQ(run({}, "").exitCode, 1);
 }
 
+TEST_F(SettingsToolTest, SystemPasswordWritesThePlainValueTheServerReads)
+{
+    const ToolRun r = run({"system-password"}, "Fir$t login~ 1\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_FALSE(r.err.contains(QStringLiteral("login~")));
+    const std::optional<RegistryValue> value =
+        RegistryFile(path).value(clsRegQOVA().keyPath(), QStringLiteral("InitialSystemPassword"));
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->type, RegistryValue::String);
+    EXPECT_EQ(value->text, QStringLiteral("Fir$t login~ 1"));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    // No password, or an argument too many, leaves the value as it was.
+    for (const QStringList &args : {QStringList{"system-password"}, QStringList{"system-password", "x"}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        EXPECT_EQ(run(args, "\n").exitCode, 1);
+        EXPECT_EQ(RegistryFile(path).value(clsRegQOVA().keyPath(), QStringLiteral("InitialSystemPassword"))->text,
+                  QStringLiteral("Fir$t login~ 1"));
+    }
+}
+
 TEST_F(SettingsToolTest, UnwritableRegistryFileFailsWithOneLineAndNoSecret)
 {
     // A regular file where the registry's folder should be: no write succeeds, even as root.
@@ -117,6 +141,7 @@ TEST_F(SettingsToolTest, UnwritableRegistryFileFailsWithOneLineAndNoSecret)
     } cases[] = {
         {{"erp", "qova", "127.0.0.1:3307/qova", "MYSQL"}, "Pa$$w0rd!~"},
         {{"server", "MYSQL"}, "Driver={MySQL ODBC 3.51 Driver};SERVER=h;PWD=Pa$$w0rd!~"},
+        {{"system-password"}, "Pa$$w0rd!~"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.first().toStdString());

@@ -25,7 +25,7 @@ int fail(const QString &reason)
 int usage()
 {
     return fail(QStringLiteral("usage: qova-settings erp <user> <data source> <dbtype> | "
-                               "server <dbtype> | encode (secrets on standard input)"));
+                               "server <dbtype> | system-password | encode (secrets on standard input)"));
 }
 
 // One line of standard input without its line end; echo off on a terminal.
@@ -94,6 +94,20 @@ int writeServer(const QStringList &args)
     return 0;
 }
 
+// The SYSTEM user's first password: the server hashes it when it creates
+// that user, and never reads it again afterwards.
+int writeSystemPassword(const QStringList &args)
+{
+    if (!args.isEmpty())
+        return usage();
+    QString password;
+    if (!readSecretLine(&password) || password.isEmpty())
+        return fail(QStringLiteral("no password on standard input"));
+    if (!clsUtility().WriteRegistry_QOVA(QStringLiteral("InitialSystemPassword"), password, false))
+        return fail(QStringLiteral("the registry file could not be written"));
+    return 0;
+}
+
 int encode(const QStringList &args)
 {
     if (!args.isEmpty())
@@ -119,6 +133,8 @@ int main(int argc, char **argv)
         return writeErp(args);
     if (command == QLatin1String("server"))
         return writeServer(args);
+    if (command == QLatin1String("system-password"))
+        return writeSystemPassword(args);
     if (command == QLatin1String("encode"))
         return encode(args);
     return usage();

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace {
 
 // GATEWAY.INSTALLATION is shared by every database of the server: tests
@@ -158,6 +160,37 @@ TEST_F(StartupTest, ExistingRowsStayAsTheyAre)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT CONCAT(AUTOSHUTDOWN, '|', RECEIVE_INTERVAL, '|', VERSION) FROM SMS_SERVERSETTINGS"))
                   .toString(),
               QStringLiteral("DL,,10:00|9|old"));
+}
+
+TEST_F(StartupTest, SystemUserTakesTheRegistryPasswordElseTheBuiltInDefault)
+{
+    const struct {
+        const char *name;
+        std::optional<QString> registryValue;
+        QString password;
+    } cases[] = {
+        {"registry value", QStringLiteral("Fir$t login~ 1"), QStringLiteral("Fir$t login~ 1")},
+        {"empty value", QString(), QStringLiteral("QUORBA")},
+        {"no value", std::nullopt, QStringLiteral("QUORBA")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QOVA_TEST_DATABASE(db);
+        writeErpKey(db);
+        const clsUtility util;
+        ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("ConParam"), db.connectionString(), true));
+        ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("DBType"), QStringLiteral("MYSQL"), false));
+        RegistryFile(registryPath()).removeValue(clsRegQOVA().keyPath(), QStringLiteral("InitialSystemPassword"));
+        if (c.registryValue) {
+            ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("InitialSystemPassword"), *c.registryValue, false));
+        }
+        RuntimeState::reset();
+        ASSERT_TRUE(runMain());
+        const QString stored = db.scalar(QStringLiteral("SELECT PASSWORD FROM SMS_USERS WHERE NAME = 'SYSTEM'")).toString();
+        EXPECT_TRUE(UserPassword::verify(c.password, stored));
+        EXPECT_FALSE(UserPassword::verify(c.password + u'x', stored));
+        EXPECT_FALSE(logText().contains(c.password)) << "the password was logged";
+    }
 }
 
 TEST_F(StartupTest, ErpKeyMissing)
