@@ -16,7 +16,7 @@ constexpr int SaltSize = 16;
 constexpr int NonceSize = 12;
 constexpr int TagSize = 16;
 constexpr int KeySize = 32;
-constexpr qint32 CryptError = -2146893819; // NTE_BAD_DATA, as the original's CryptoAPI reported
+constexpr qint32 CryptError = -2146893819; // NTE_BAD_DATA: the error number of a text that does not decrypt
 const auto Source = QStringLiteral("QOVAUtil.clsCrypt");
 
 [[noreturn]] void fail(const QString &description)

@@ -18,7 +18,8 @@ public:
 
     // 1 "HOST=", 2 "SERVICE_NAME=", 3 "PORT=", 4 "PROTOCOL=" of an Oracle
     // connect descriptor, up to the next ")"; "" when the key or the ")" is
-    // missing or for another number. Part 4 goes through OracleProtocolName.
+    // missing or for another number. The protocol (4) goes through
+    // OracleProtocolName.
     static QString OracleDescriptorPart(const QString &descriptor, int part);
     // The text when it is exactly one of Oracle's protocol names, else "".
     static QString OracleProtocolName(const QString &text);

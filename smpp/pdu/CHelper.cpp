@@ -392,7 +392,8 @@ QDateTime CHelper::ToLocaleDate(const QDateTime &dteInput)
 
 QString CHelper::hexDigits(int64_t value)
 {
-    // Negative numbers as their 32-bit pattern, like the original's Hex().
+    // Negative numbers as their 32-bit two's-complement pattern (-1 is
+    // FFFFFFFF), the octets a negative field takes in a PDU's hex text.
     const uint64_t v = value < 0 ? uint64_t(uint32_t(int32_t(value))) : uint64_t(value);
     return QString::number(v, 16).toUpper();
 }

@@ -17,7 +17,8 @@ CPDUHeader::CPDUHeader(const char *className)
 
 QString CPDUHeader::sub(const char *member) const
 {
-    // Four texts of the original have a blank after "Get"; they are kept.
+    // Four sub names in the session error log have a blank after "Get";
+    // they are part of the log's format and stay as they are.
     const bool header = std::strcmp(m_className, "CPDUHeader") == 0;
     const bool unbindResp = std::strcmp(m_className, "CPDUUnbindResp") == 0;
     QString m = QString::fromLatin1(member);

@@ -65,7 +65,9 @@ Kind kindOf(int32_t tag)
     return Kind::Unknown;
 }
 
-// The value as an integer for PDU_Integer, as the original's conversion did.
+// The value as an integer for PDU_Integer: callers may set an integer TLV as
+// text, so numeric text is read; no value counts as 0, other text is a
+// "Type mismatch".
 int64_t integerOf(const CTLV::TLVValue &value)
 {
     if (std::holds_alternative<std::monostate>(value))

@@ -258,7 +258,7 @@ TEST_F(SessionTest, SessionLogBannerAndMaskedPassword)
     EXPECT_EQ(field(*bind, "password"), QStringLiteral("secret"));
 }
 
-TEST_F(SessionTest, SubmitsAsPartOneEncodesThem)
+TEST_F(SessionTest, SubmitsGoOutAsCPDUSubmitSMBuildsThem)
 {
     ASSERT_TRUE(startPeer());
     ASSERT_TRUE(bound());
@@ -312,7 +312,7 @@ TEST_F(SessionTest, SubmitsAsPartOneEncodesThem)
         EXPECT_EQ(field(*pdu, "registered_delivery"), c.reg == RegisteredDelivery::AckRequired ? QStringLiteral("1") : QStringLiteral("0"));
         EXPECT_EQ(field(*pdu, "data_coding"), QString::number(int(c.coding)));
 
-        // The octets are exactly what part 1 builds for the same arguments.
+        // The octets are exactly what CPDUSubmitSM builds for the same arguments.
         CPDUSubmitSM expected;
         expected.CreateMessage(NumberTons::tonInternational, NumericPlanIndicators::npiISDN, QStringLiteral("4911"),
                                NumberTons::tonInternational, NumericPlanIndicators::npiISDN, QStringLiteral("4917000"),
