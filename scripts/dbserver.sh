@@ -99,10 +99,14 @@ start() {
       --skip-name-resolve >"$dir/install.log" 2>&1 \
       || { echo "dbserver: mariadb-install-db failed, see $dir/install.log" >&2; return 1; }
   fi
+  # A starting server deletes the "#sql" files in its temporary folder, so
+  # every server gets its own: in a shared /tmp it would take the temporary
+  # tables from under the servers already running.
+  mkdir -p "$dir/tmp"
   local port="${QOVA_DB_LISTEN_PORT:-}"
   [[ -n "$port" ]] || port="$(free_port)"
   "$server" --no-defaults --datadir="$data" --socket="$sock" --pid-file="$pidfile" \
-    --port="$port" --bind-address=127.0.0.1 "${as_user[@]}" --skip-name-resolve \
+    --port="$port" --bind-address=127.0.0.1 "${as_user[@]}" --skip-name-resolve --tmpdir="$dir/tmp" \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
     --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit="$flush" \
     --skip-log-bin --max-connections=500 --log-error="$log" \
