@@ -270,14 +270,15 @@ QString ConnectionString::odbcValue(const QString &value)
     return QLatin1Char('{') + v.replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}');
 }
 
-SqlConnectionSettings ConnectionString::translate(int connectTimeoutSeconds, const QString &oracleDriverName) const
+SqlConnectionSettings ConnectionString::translate(int connectTimeoutSeconds, const QString &oracleDriverName,
+                                                  int readWriteTimeoutSeconds) const
 {
     if (m_text.trimmed().isEmpty())
         return failure(QStringLiteral("The connection string is empty"));
     const int timeout = connectTimeoutSeconds > 0 ? connectTimeoutSeconds : DefaultConnectTimeout;
     switch (kind()) {
     case Kind::MySql:
-        return translateMySql(timeout);
+        return translateMySql(timeout, readWriteTimeoutSeconds > 0 ? readWriteTimeoutSeconds : DefaultReadWriteTimeout);
     case Kind::SqlServer:
         return translateSqlServer(timeout);
     case Kind::Oracle:
@@ -297,7 +298,7 @@ SqlConnectionSettings ConnectionString::translate(int connectTimeoutSeconds, con
     return failure(QStringLiteral("The connection string names no database provider or driver"));
 }
 
-SqlConnectionSettings ConnectionString::translateMySql(int timeout) const
+SqlConnectionSettings ConnectionString::translateMySql(int timeout, int readWriteTimeout) const
 {
     SqlConnectionSettings s;
     s.driver = QStringLiteral("QMYSQL");
@@ -315,7 +316,9 @@ SqlConnectionSettings ConnectionString::translateMySql(int timeout) const
     s.databaseName = firstOf(kMySqlDatabase);
     s.userName = firstOf(kMySqlUser);
     s.password = firstOf(kMySqlPassword);
-    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(timeout)};
+    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(timeout),
+                        QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(readWriteTimeout),
+                        QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(readWriteTimeout)};
     // OPTION bit 2 of the ODBC driver: report rows matched, not rows changed.
     bool ok = false;
     const int flags = value(QStringLiteral("OPTION")).toInt(&ok);

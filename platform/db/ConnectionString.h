@@ -23,6 +23,10 @@ public:
     enum class Kind { Unknown, MySql, SqlServer, Oracle, FoxPro };
 
     static constexpr int DefaultConnectTimeout = 15; // seconds, as ADO's
+    // Seconds a MySQL connection waits for one read or write of the server:
+    // a server that stops answering then fails the call as a lost connection
+    // instead of holding its caller for ever.
+    static constexpr int DefaultReadWriteTimeout = 30;
     static constexpr int DefaultMySqlPort = 3306;
     static constexpr int DefaultSqlServerPort = 1433;
 
@@ -56,8 +60,10 @@ public:
     ConnectionString withCredentials(const QString &user, const QString &password) const;
 
     // The QtSql form. An empty oracleDriverName reads the registry setting.
+    // The read and write time-out applies to MySQL connections.
     SqlConnectionSettings translate(int connectTimeoutSeconds = DefaultConnectTimeout,
-                                    const QString &oracleDriverName = QString()) const;
+                                    const QString &oracleDriverName = QString(),
+                                    int readWriteTimeoutSeconds = DefaultReadWriteTimeout) const;
 
     // An ODBC attribute value, in braces when it holds ';', braces or outer blanks.
     static QString odbcValue(const QString &value);
@@ -65,7 +71,7 @@ public:
 private:
     QString firstOf(const QStringList &keys) const;
     QString keyPresent(const QStringList &synonyms) const;
-    SqlConnectionSettings translateMySql(int timeout) const;
+    SqlConnectionSettings translateMySql(int timeout, int readWriteTimeout) const;
     SqlConnectionSettings translateSqlServer(int timeout) const;
     SqlConnectionSettings translateOracle(int timeout, const QString &driver) const;
     // The UID and PWD pairs of an ODBC text, each when given.

@@ -73,7 +73,7 @@ bool DbConnection::open(const QString &connectionString, const QString &user, co
     const ConnectionString cs = given.withCredentials(user, password);
     m_maskedText = given.maskedText();
     m_dialect = cs.dialect();
-    const SqlConnectionSettings settings = cs.translate(m_connectTimeout);
+    const SqlConnectionSettings settings = cs.translate(m_connectTimeout, QString(), m_readWriteTimeout);
     m_secret = cs.contains(QStringLiteral("PWD")) ? cs.value(QStringLiteral("PWD")) : cs.value(QStringLiteral("Password"));
     if (!settings.isValid())
         return fail(settings.error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DBType.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/DbFetchOptions.h"
 #include "platform/db/DbResultSet.h"
 
@@ -44,6 +45,10 @@ public:
     // Seconds an open may wait for the server; used by the next open.
     void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
     int connectTimeout() const { return m_connectTimeout; }
+    // Seconds a MySQL connection waits for one read or write of the server;
+    // used by the next open.
+    void setReadWriteTimeout(int seconds) { m_readWriteTimeout = seconds; }
+    int readWriteTimeout() const { return m_readWriteTimeout; }
 
     QString connectionName() const { return m_name; } // empty while closed
     QThread *ownerThread() const { return m_owner; }  // null while closed
@@ -86,6 +91,7 @@ private:
     QString m_secret; // the password in use, masked wherever it shows up
     QString m_lastError;
     int m_connectTimeout = 15;
+    int m_readWriteTimeout = ConnectionString::DefaultReadWriteTimeout;
     bool m_inTransaction = false;
     QList<DbCommand *> m_commands;
 };

@@ -157,6 +157,11 @@ void WorkerDatabase::tryReopen()
     deliverEvents();
 }
 
+void WorkerDatabase::setTimeouts(int connectSeconds, int readWriteSeconds)
+{
+    call([&](WorkerDatabaseCore &core) { core.setTimeouts(connectSeconds, readWriteSeconds); });
+}
+
 void WorkerDatabase::setCommitReplyHook(std::function<bool()> hook)
 {
     call([&](WorkerDatabaseCore &core) { core.setCommitReplyHook(std::move(hook)); });

@@ -152,6 +152,9 @@ public:
 
     // Test seam: the next reopen attempt now.
     void tryReopen();
+    // Test seam: the connection's connect and read/write time-outs (seconds)
+    // for its next open, so that a stalled server is seen quickly.
+    void setTimeouts(int connectSeconds, int readWriteSeconds);
 
 signals:
     void outageBegan(const ErrorRecord &error);

@@ -74,6 +74,11 @@ public:
     void tryReopen();
     void setGroupWriteHook(std::function<void(qsizetype)> hook) { m_groupHook = std::move(hook); }
     void setCommitReplyHook(std::function<bool()> hook) { m_commitReplyHook = std::move(hook); }
+    void setTimeouts(int connectSeconds, int readWriteSeconds)
+    {
+        m_connection.setConnectTimeout(connectSeconds);
+        m_connection.setReadWriteTimeout(readWriteSeconds);
+    }
     // Copies the state for the worker thread; after each operation.
     void publish();
 

@@ -72,8 +72,9 @@ struct TranslationCase {
     const char *error; // expected error text; the other fields then do not count
 };
 
-const char *const kMyOpt = "MYSQL_OPT_CONNECT_TIMEOUT=15";
-const char *const kMyOptFound = "MYSQL_OPT_CONNECT_TIMEOUT=15;CLIENT_FOUND_ROWS";
+const char *const kMyOpt = "MYSQL_OPT_CONNECT_TIMEOUT=15;MYSQL_OPT_READ_TIMEOUT=30;MYSQL_OPT_WRITE_TIMEOUT=30";
+const char *const kMyOptFound =
+    "MYSQL_OPT_CONNECT_TIMEOUT=15;MYSQL_OPT_READ_TIMEOUT=30;MYSQL_OPT_WRITE_TIMEOUT=30;CLIENT_FOUND_ROWS";
 const char *const kOdbcOpt = "SQL_ATTR_LOGIN_TIMEOUT=15";
 const char *const kUtf8 = "SET NAMES utf8mb4";
 
@@ -156,7 +157,11 @@ TEST(ConnectionStringTranslate, Table)
 TEST(ConnectionStringTranslate, TimeoutGoesIntoTheOptions)
 {
     const auto my = ConnectionString(QStringLiteral("Driver={MySQL ODBC 3.51 Driver};SERVER=h")).translate(4);
-    EXPECT_EQ(my.connectOptions, QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=4"));
+    EXPECT_EQ(my.connectOptions,
+              QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=4;MYSQL_OPT_READ_TIMEOUT=30;MYSQL_OPT_WRITE_TIMEOUT=30"));
+    const auto myShort = ConnectionString(QStringLiteral("Driver={MySQL ODBC 3.51 Driver};SERVER=h")).translate(4, {}, 2);
+    EXPECT_EQ(myShort.connectOptions,
+              QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=4;MYSQL_OPT_READ_TIMEOUT=2;MYSQL_OPT_WRITE_TIMEOUT=2"));
     const auto sql = ConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Data Source=h")).translate(7);
     EXPECT_EQ(sql.connectOptions, QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=7"));
     const auto none = ConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Data Source=h")).translate(0);

@@ -2,10 +2,13 @@
 // against the real MariaDB and the SMSC peer.
 
 #include "common/CTimeout.h"
+#include "common/CallerIdentity.h"
 #include "smpp/session/CSession.h"
+#include "testing/db/TcpRelay.h"
 #include "workers/smpp/tests/SmppWorkerFixture.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -267,6 +270,66 @@ TEST_F(SmppPasses, OutageHoldsTheStatesAndEndsByItself)
     restoreDatabase();
     pumpFor(400);
     EXPECT_EQ(status(last), 1);
+}
+
+TEST_F(SmppPasses, StalledDatabaseEndsAsAnOutage)
+{
+    // The worker's database connection goes through a relay that stops
+    // forwarding without closing: the server seems alive but never answers.
+    TcpRelay relay(db->host(), quint16(db->port()));
+    ASSERT_TRUE(relay.start());
+    QString viaRelay = db->connectionString();
+    viaRelay.replace(QRegularExpression(QStringLiteral("PORT=[0-9]+")), QStringLiteral("PORT=%1").arg(relay.port()));
+    const int acc = addAccount({{"MAX_MESSAGES", 0}});
+    QOVASMPP34ThreadMGR::CService worker;
+    worker.setCallerID(callerIdentity());
+    worker.database().setTimeouts(1, 1);
+    ASSERT_EQ(worker.StartSMPP(QStringLiteral("MYSQL"), viaRelay, acc, QString()), 1)
+        << worker.lastError().description.toStdString();
+    ASSERT_TRUE(peer.set({{"redeliver", true}}));
+
+    const int before = queue(acc, {{"MESSAGE_TEXT", "before"}, {"ACKREQD", 1}});
+    ASSERT_TRUE(waitUntil([&] { return status(before) == 3; }));
+    const QString smscId = db->scalar(QStringLiteral("SELECT SMSC_ID FROM SMS_MESSAGE_POOL WHERE ID = ?"), {before}).toString();
+
+    relay.pause();
+    // a receipt meets the stalled server: its state is held
+    ASSERT_GT(peer.sendReceipt(smscId), 0);
+    ASSERT_TRUE(waitUntil([&] { return logLines(worker, QStringLiteral("Database connection lost.")) == 1; }, 20000));
+    EXPECT_TRUE(worker.sessionIsUp());
+    EXPECT_EQ(status(before), 3);
+    // a received message is refused while the outage lasts, and comes again
+    peer.command({{"cmd", "deliver_sm"},
+                  {"fields", QJsonObject{{"source_addr", "4917000"}, {"destination_addr", "1234"}}},
+                  {"short_message_hex", SmscPeer::hex("while stalled")}});
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QJsonObject &r : peer.pdus(QStringLiteral("deliver_sm_resp")))
+            if (r.value("command_status").toInt() == 0x64)
+                return true;
+        return false;
+    }));
+    const int during = queue(acc, {{"MESSAGE_TEXT", "during"}});
+
+    relay.resume();
+    ASSERT_TRUE(waitUntil([&] {
+        return status(before) == 4 && status(during) == 3
+            && count(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL_IN")) == 1;
+    }, 20000));
+    EXPECT_EQ(logLines(worker, QStringLiteral("Database connection lost.")), 1);
+    EXPECT_TRUE(worker.sessionIsUp());
+    EXPECT_EQ(worker.DisconnectCount(), 0);
+    EXPECT_EQ(accountState(acc), 1);
+    // every row once
+    EXPECT_EQ(acceptedByText().value(QStringLiteral("before")), 1);
+    EXPECT_EQ(acceptedByText().value(QStringLiteral("during")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SMS_USERMESSAGE WHERE MESSAGE_ID = ? AND MESSAGE_TEXT LIKE "
+                                   "'type:NOTIFY_DELIVERED%'"),
+                    {before}),
+              1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT MESSAGE_TEXT FROM SMS_MESSAGE_POOL_IN")).toString(),
+              QStringLiteral("while stalled"));
+    EXPECT_GT(relay.accepted(), 1); // the worker reconnected past the stalled connection
+    worker.StopSMPP();
 }
 
 } // namespace
