@@ -4,14 +4,16 @@
 #include "common/ProgramFolder.h"
 #include "common/ReportInstance.h"
 #include "platform/sink/MessageSink.h"
-#include "server/console/ConsoleItemData.h"
+#include "server/console/ConsoleList.h"
 #include "server/console/ConsoleKeys.h"
 #include "server/console/ConsoleWindows.h"
 #include "server/console/DrawingLock.h"
 #include "server/console/IBaseData.h"
+#include "server/console/RecordCommands.h"
 #include "server/console/ToolbarRules.h"
 #include "server/console/TreeBuilder.h"
 #include "server/console/WaitCursor.h"
+#include "server/console/frmContextMenu.h"
 #include "server/console/frmViewLog.h"
 #include "server/runtime/ComponentObject.h"
 #include "server/runtime/RunningComponents.h"
@@ -44,10 +46,10 @@
 
 namespace {
 
-// Measures of the layout in twips, 15 to the pixel.
+// Measures in twips, 15 to the pixel, rounded to the nearest pixel.
 constexpr int pixels(int twips)
 {
-    return (twips + 14) / 15;
+    return (twips * 2 + 15) / 30;
 }
 
 constexpr int PaneMinimum = pixels(1000);
@@ -59,7 +61,7 @@ RuntimeState &state()
 
 QString itemKey(const QTreeWidgetItem *item)
 {
-    return item ? item->data(0, ConsoleItemData::KeyRole).toString() : QString();
+    return item ? item->data(0, ConsoleList::KeyRole).toString() : QString();
 }
 
 // The pictures of the tree's image list, by number.
@@ -151,6 +153,8 @@ frmConsole::frmConsole(QWidget *parent) : QMainWindow(parent), m_launchReport(st
 
 frmConsole::~frmConsole()
 {
+    // The list's handlers reach the window; it goes first.
+    delete m_list;
     state().LoggedIn = false;
 }
 
@@ -200,6 +204,18 @@ void frmConsole::buildLayout()
     lvwGeneral->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwGeneral->setAllColumnsShowFocus(true);
     lvwGeneral->setColumnCount(0);
+
+    m_commands = std::make_unique<RecordCommands>(*this, this);
+    ConsoleList::Hooks listHooks;
+    listHooks.setToolbarOptions = [this](const QString &key) { SetToolbarOptions(key); };
+    listHooks.selectTreeNode = [this](const QString &key) { selectNode(key); };
+    listHooks.editRecord = [this](const QString &type, const QString &id) { m_commands->EditRecord(type, id); };
+    listHooks.deleteRecord = [this](const QString &type, const QString &id) {
+        return m_commands->DeleteRecord(type, id);
+    };
+    listHooks.showContextMenu = [this] { showContextMenu(std::nullopt); };
+    listHooks.itemClickedMark = &m_itemClicked;
+    m_list = new ConsoleList(*lvwGeneral, std::move(listHooks));
 
     vsfGeneral = new QTableView;
     vsfGeneral->setObjectName(QStringLiteral("vsfGeneral"));
@@ -367,6 +383,10 @@ bool frmConsole::event(QEvent *event)
 void frmConsole::firstActivation()
 {
     try {
+        // The list takes its column widths from its width: lay the window
+        // out at its shown size first.
+        if (layout())
+            layout()->activate();
         for (QTreeWidgetItem *node : std::as_const(m_nodes)) {
             node->setExpanded(true);
             noteExpanded(node, true);
@@ -475,8 +495,8 @@ void frmConsole::Load_Treeview()
         for (const TreeBuilder::Node &node : tree.nodes) {
             auto *item = new QTreeWidgetItem(QStringList{node.caption});
             item->setIcon(0, treeIcon(node.icon));
-            item->setData(0, ConsoleItemData::KeyRole, node.key);
-            item->setData(0, ConsoleItemData::TagRole, node.tag);
+            item->setData(0, ConsoleList::KeyRole, node.key);
+            item->setData(0, ConsoleList::TagRole, node.tag);
             if (node.parentKey.isEmpty())
                 tvwUser->addTopLevelItem(item);
             else
@@ -530,7 +550,7 @@ void frmConsole::ProcessNodeClick(const QString &nodeKey)
         m_reloadMark = false;
 
         ServerLookups::SplitNodeKey(nodeKey);
-        s.CurrentNodeTag = node->data(0, ConsoleItemData::TagRole).toString();
+        s.CurrentNodeTag = node->data(0, ConsoleList::TagRole).toString();
         SetToolbarOptions(nodeKey);
 
         const QString type = s.CurrentNodeType;
@@ -632,10 +652,10 @@ void frmConsole::Load_ListView(const QString &nodeType, const QString &nodeId)
         lvwGeneral->setSelectionMode(QAbstractItemView::SingleSelection);
         cursor.emplace();
 
-        if (gridKinds().contains(nodeType)) {
+        if (gridKinds().contains(nodeType))
             m_pane->setCurrentWidget(vsfGeneral);
-        }
-        Q_UNUSED(nodeId);
+        else
+            m_list->Load_ListView(nodeType, nodeId);
     } catch (...) {
         cursor.reset();
         lock.reset();
@@ -776,9 +796,23 @@ void frmConsole::tlbButtonMenu_ButtonClick(const QString &key)
     }
 }
 
+frmContextMenu &frmConsole::contextMenu()
+{
+    if (!m_contextMenu) {
+        m_contextMenu = new frmContextMenu(*this, *m_commands, this);
+        m_contextMenu->hide();
+    }
+    return *m_contextMenu;
+}
+
 void frmConsole::showContextMenu(std::optional<QPoint> at)
 {
-    Q_UNUSED(at);
+    frmContextMenu &menu = contextMenu();
+    if (at) {
+        // The menu opens 1000 by 500 twips left of and above the form.
+        menu.move(mapFromGlobal(*at + QPoint(pixels(1000), pixels(500))));
+    }
+    menu.Show_Menu(at);
 }
 
 void frmConsole::tlbMain_ButtonClick(const QString &key)
@@ -787,11 +821,24 @@ void frmConsole::tlbMain_ButtonClick(const QString &key)
         if (key == QLatin1String("refresh")) {
             RefreshConsole();
         } else if (key == QLatin1String("add")) {
-            if (const std::optional<QString> node = treeSelectedKey())
+            if (const std::optional<QString> node = treeSelectedKey()) {
                 ServerLookups::SplitNodeKey(*node);
-        } else if (key == QLatin1String("edit") || key == QLatin1String("delete")) {
-            if (const std::optional<QString> item = listSelectedKey())
+                m_commands->AddRecord(state().CurrentNodeType);
+            }
+        } else if (key == QLatin1String("edit")) {
+            if (const std::optional<QString> item = listSelectedKey()) {
                 ServerLookups::SplitNodeKey(*item);
+                m_commands->EditRecord(state().CurrentNodeType, state().CurrentNodeID);
+            }
+        } else if (key == QLatin1String("delete")) {
+            if (const std::optional<QString> item = listSelectedKey()) {
+                ServerLookups::SplitNodeKey(*item);
+                if (m_commands->DeleteRecord(state().CurrentNodeType, state().CurrentNodeID) == 1) {
+                    const QString top = state().CurrentNodeType;
+                    selectNode(top);
+                    ProcessNodeClick(top);
+                }
+            }
         } else if (key == QLatin1String("start") || key == QLatin1String("stop")) {
             startOrStop(key == QLatin1String("start"));
         }

@@ -8,8 +8,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class ConsoleList;
+class RecordCommands;
+class frmContextMenu;
 class QAction;
 class QMenu;
 class QProgressBar;
@@ -93,6 +97,7 @@ private:
     void mnuHelpContents_Click();
     void mnuAbout_Click();
 
+    frmContextMenu &contextMenu();
     QTreeWidgetItem *treeNode(const QString &key) const; // throws when absent
     QTreeWidgetItem *listItem(const QString &key) const; // null when absent
     void selectListItem(QTreeWidgetItem *item);
@@ -124,4 +129,8 @@ private:
     bool m_itemClicked = false;
     bool m_unloading = false;
     Launcher m_launchReport;
+
+    std::unique_ptr<RecordCommands> m_commands;
+    ConsoleList *m_list = nullptr;
+    frmContextMenu *m_contextMenu = nullptr; // made on first use
 };

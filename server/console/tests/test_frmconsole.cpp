@@ -3,7 +3,7 @@
 #include "common/ProgramFolder.h"
 #include "common/ReportInstance.h"
 #include "platform/com/ComRegistry.h"
-#include "server/console/ConsoleItemData.h"
+#include "server/console/ConsoleList.h"
 #include "server/console/ConsoleWindows.h"
 #include "server/console/clsData.h"
 #include "server/console/frmConsole.h"
@@ -26,7 +26,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 // A form of another window library as the console reaches it: it records
 // its SendTo and how often it ran, and closes at once.
@@ -82,7 +84,7 @@ protected:
 
     void TearDown() override
     {
-        for (const char *form : {"frmNewSms", "frmReport", "frmPurgeDeleted"})
+        for (const char *form : {"frmNewSms", "frmReport", "frmPurgeDeleted", "frmUser", "frmAccount"})
             ConsoleWindows::unregisterWindow(QString::fromLatin1(form));
         RuntimeFixture::TearDown();
         m_db.reset();
@@ -90,10 +92,11 @@ protected:
 
     void seed()
     {
-        m_db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (ID, NAME, `TYPE`, STATE, DELETED, STARTMODE, BIND_MODE) "
-                                  "VALUES (1, 'Harbour SMSC', 'S', 0, 0, 'M', 'Transceiver'), "
-                                  "(2, 'Office Modem', 'P', 1, 0, 'A', 'Transmitter'), "
-                                  "(3, 'Retired Link', 'S', 0, 1, 'M', 'Transceiver')"));
+        m_db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (ID, NAME, `TYPE`, STATE, DELETED, STARTMODE, BIND_MODE, "
+                                  "NO_OF_TRY, DATAPOLL_INTERVAL) VALUES "
+                                  "(1, 'Harbour SMSC', 'S', 0, 0, 'M', 'Transceiver', 3, 10), "
+                                  "(2, 'Office Modem', 'P', 1, 0, 'A', 'Transmitter', 2, 30), "
+                                  "(3, 'Retired Link', 'S', 0, 1, 'M', 'Transceiver', 3, 10)"));
         m_db->exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, ADMIN, DELETED) VALUES "
                                   "(1, 'SYSTEM', 'System', 1, 0), (2, 'operator', 'Duty Operator', 0, 0), "
                                   "(3, 'former', 'Former Operator', 0, 1)"));
@@ -115,6 +118,9 @@ protected:
     {
         auto console = std::make_unique<frmConsole>();
         console->show();
+        // Laid out at its shown size before anything is clicked.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(console.get()));
+        QCoreApplication::processEvents();
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(console.get(), &activate);
         return console;
@@ -127,7 +133,7 @@ protected:
     {
         QTreeWidgetItemIterator it(tree(c));
         for (; *it; ++it) {
-            if ((*it)->data(0, ConsoleItemData::KeyRole).toString() == key)
+            if ((*it)->data(0, ConsoleList::KeyRole).toString() == key)
                 return *it;
         }
         return nullptr;
@@ -137,7 +143,7 @@ protected:
     {
         QStringList keys;
         for (QTreeWidgetItemIterator it(tree(c)); *it; ++it)
-            keys << (*it)->data(0, ConsoleItemData::KeyRole).toString();
+            keys << (*it)->data(0, ConsoleList::KeyRole).toString();
         return keys;
     }
 
@@ -149,6 +155,42 @@ protected:
         tree(c)->scrollToItem(item);
         const QPoint at = tree(c)->visualItemRect(item).center();
         QTest::mouseClick(tree(c)->viewport(), button, Qt::NoModifier, at);
+    }
+
+    static QStringList listKeys(frmConsole &c)
+    {
+        QStringList keys;
+        for (int i = 0; i < list(c)->topLevelItemCount(); ++i)
+            keys << ConsoleList::itemKey(*list(c)->topLevelItem(i));
+        return keys;
+    }
+
+    // A click on the list row of the record, as the operator makes it.
+    static void clickRow(frmConsole &c, const QString &key)
+    {
+        QTreeWidgetItem *row = nullptr;
+        for (int i = 0; i < list(c)->topLevelItemCount(); ++i) {
+            if (ConsoleList::itemKey(*list(c)->topLevelItem(i)) == key)
+                row = list(c)->topLevelItem(i);
+        }
+        ASSERT_NE(row, nullptr) << key.toStdString();
+        QTest::mouseClick(list(c)->viewport(), Qt::LeftButton, Qt::NoModifier, list(c)->visualItemRect(row).center());
+    }
+
+    // The popup that opens during `open`, closed again at once: its object
+    // name and where it opened; empty when none opened.
+    static std::pair<QString, QPoint> popupDuring(const std::function<void()> &open)
+    {
+        std::pair<QString, QPoint> seen;
+        QTimer::singleShot(0, [&seen] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                seen = {popup->objectName(), popup->pos()};
+                popup->close();
+            }
+        });
+        open();
+        QCoreApplication::processEvents();
+        return seen;
     }
 
     // Record buttons as "key:shown/enabled" for the shown ones.
@@ -163,10 +205,12 @@ protected:
         return out;
     }
 
+    // A press of a shown and enabled record button.
     static void press(frmConsole &c, const char *button)
     {
         QAction *a = c.findChild<QToolBar *>(QStringLiteral("tlbMain"))->findChild<QAction *>(QString::fromLatin1(button));
         ASSERT_NE(a, nullptr) << button;
+        ASSERT_TRUE(a->isVisible() && a->isEnabled()) << button;
         a->trigger();
     }
 
@@ -248,15 +292,22 @@ TEST_F(ConsoleWindowTest, NodeClickSetsTheSelectionAndTheToolbar)
     EXPECT_EQ(toolbar(*console),
               (QStringList{"refresh+", "sep1", "add+", "edit+", "delete+", "sep2", "start+", "stop-"}));
 
+    // The list holds every connection and the node's row is selected.
+    EXPECT_EQ(listKeys(*console), (QStringList{"AC1", "AC2"}));
+    EXPECT_EQ(console->listSelectedKey().value_or(QString()), QStringLiteral("AC1"));
+
     click(*console, QStringLiteral("RE3"));
     EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1", "add+", "sep2"}));
+    EXPECT_EQ(listKeys(*console), QStringList{"RT1"});
     click(*console, QStringLiteral("RT1"));
+    EXPECT_EQ(console->listSelectedKey().value_or(QString()), QStringLiteral("RT1"));
     EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1", "add+", "edit+", "delete+", "sep2"}));
     for (const char *quiet : {"FO1", "GR2", "TM1", "RM1", "RCAGENT", "CN"}) {
         click(*console, QString::fromLatin1(quiet));
         EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1"})) << quiet;
         EXPECT_EQ(s.CurrentNodeType, QString::fromLatin1(quiet).left(2));
     }
+    EXPECT_FALSE(logText().contains(QStringLiteral("ERROR"))) << logText().toStdString();
 
     // The message processor by its Status: never started 0, then running.
     click(*console, QStringLiteral("MP"));
@@ -276,9 +327,29 @@ TEST_F(ConsoleWindowTest, AProcessorThatCannotBeMadeCountsAsNotRunning)
     EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1", "start+", "stop-"}));
 }
 
-TEST_F(ConsoleWindowTest, RefreshRebuildsAndRestoresTheNode)
+TEST_F(ConsoleWindowTest, RefreshRestoresTheNodeTheRowAndTheToolbar)
 {
     auto console = shownConsole();
+    // A row click selects the record's node as well.
+    clickRow(*console, QStringLiteral("AC2"));
+    EXPECT_EQ(console->treeSelectedKey().value_or(QString()), QStringLiteral("AC2"));
+    console->RefreshConsole();
+    EXPECT_EQ(console->treeSelectedKey().value_or(QString()), QStringLiteral("AC2"));
+    EXPECT_EQ(console->listSelectedKey().value_or(QString()), QStringLiteral("AC2"));
+    EXPECT_EQ(toolbar(*console),
+              (QStringList{"refresh+", "sep1", "add+", "edit+", "delete+", "sep2", "start-", "stop+"}));
+
+    // A plain click on Connections coming from another kind: the first row,
+    // selected by the list's load, is the row selected again, and the tool
+    // bar follows it.
+    click(*console, QStringLiteral("US"));
+    click(*console, QStringLiteral("AC"));
+    console->RefreshConsole();
+    EXPECT_EQ(console->treeSelectedKey().value_or(QString()), QStringLiteral("AC"));
+    EXPECT_EQ(console->listSelectedKey().value_or(QString()), QStringLiteral("AC1"));
+    EXPECT_EQ(toolbar(*console),
+              (QStringList{"refresh+", "sep1", "add+", "edit+", "delete+", "sep2", "start+", "stop-"}));
+
     click(*console, QStringLiteral("AC2"));
     m_db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (ID, NAME, `TYPE`) VALUES (4, 'Late Link', 'S')"));
     m_db->exec(QStringLiteral("UPDATE SMS_ACCOUNT SET STATE = 0 WHERE ID = 2"));
@@ -325,11 +396,7 @@ TEST_F(ConsoleWindowTest, AFailedFetchLeavesTheTreeAndABrokenConnectionIsLogged)
 TEST_F(ConsoleWindowTest, StartAndStopSetTheButtonsAndReportFailures)
 {
     auto console = shownConsole();
-    click(*console, QStringLiteral("AC1"));
-    list(*console)->setColumnCount(1);
-    auto *item = new QTreeWidgetItem(list(*console), QStringList{QStringLiteral("Harbour SMSC")});
-    item->setData(0, ConsoleItemData::KeyRole, QStringLiteral("AC1"));
-    list(*console)->setCurrentItem(item);
+    clickRow(*console, QStringLiteral("AC1"));
 
     StandInJournal::instance().startResults.insert(1, 0);
     press(*console, "start");
@@ -337,22 +404,20 @@ TEST_F(ConsoleWindowTest, StartAndStopSetTheButtonsAndReportFailures)
     EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("The selected Connection could not be started."));
     EXPECT_EQ(m_sink->lastCall().style, 16);
     EXPECT_EQ(toolbar(*console).filter(QStringLiteral("st")), (QStringList{"start+", "stop-"}));
+    EXPECT_EQ(listKeys(*console), (QStringList{"AC1", "AC2"})); // reloaded
 
     StandInJournal::instance().startResults.insert(1, 1);
-    list(*console)->setColumnCount(1);
-    item = new QTreeWidgetItem(list(*console), QStringList{QStringLiteral("Harbour SMSC")});
-    item->setData(0, ConsoleItemData::KeyRole, QStringLiteral("AC1"));
-    list(*console)->setCurrentItem(item);
+    clickRow(*console, QStringLiteral("AC1"));
     press(*console, "start");
     EXPECT_EQ(m_sink->callCount(), 1);
     EXPECT_EQ(toolbar(*console).filter(QStringLiteral("st")), (QStringList{"start-", "stop+"}));
+    EXPECT_EQ(StandInJournal::instance().entries().filter(QStringLiteral("StartSMPP 1")).size(), 2);
 
     // A result left by an earlier request does not answer for one the
-    // requests refuse (no id).
+    // requests refuse (a row without an id).
     RuntimeState::instance().RequestResult = 1;
-    list(*console)->setColumnCount(1);
-    item = new QTreeWidgetItem(list(*console), QStringList{QStringLiteral("Jobs")});
-    item->setData(0, ConsoleItemData::KeyRole, QStringLiteral("JB"));
+    auto *item = new QTreeWidgetItem(list(*console), QStringList{QStringLiteral("Jobs")});
+    item->setData(0, ConsoleList::KeyRole, QStringLiteral("JB"));
     list(*console)->setCurrentItem(item);
     press(*console, "stop");
     ASSERT_EQ(m_sink->callCount(), 2);
@@ -360,13 +425,52 @@ TEST_F(ConsoleWindowTest, StartAndStopSetTheButtonsAndReportFailures)
     EXPECT_EQ(toolbar(*console).filter(QStringLiteral("st")), (QStringList{"start-", "stop+"}));
 }
 
+TEST_F(ConsoleWindowTest, RecordButtonsOpenTheEditorsAndDeleteReturnsToTheTopNode)
+{
+    auto console = shownConsole();
+    registerForm("frmUser");
+    click(*console, QStringLiteral("US"));
+    press(*console, "add"); // on the tree's node
+    EXPECT_EQ(FakeForm::lastName, QStringLiteral("frmUser"));
+    clickRow(*console, QStringLiteral("US2"));
+    press(*console, "edit"); // on the list's row
+    EXPECT_EQ(FakeForm::runs, 2);
+
+    press(*console, "delete"); // the question answered Yes
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT DELETED FROM SMS_USERS WHERE ID = 2")).toInt(), 1);
+    EXPECT_FALSE(node(*console, QStringLiteral("US2")));
+    EXPECT_EQ(console->treeSelectedKey().value_or(QString()), QStringLiteral("US"));
+    EXPECT_FALSE(listKeys(*console).contains(QStringLiteral("US2")));
+}
+
+TEST_F(ConsoleWindowTest, ContextMenuOnANodeTheActionButtonAndNotOnEmptySpace)
+{
+    auto console = shownConsole();
+    EXPECT_EQ(popupDuring([&] { click(*console, QStringLiteral("US2"), Qt::RightButton); }).first,
+              QStringLiteral("mnuContext"));
+    // Below the last node: no node pressed, no menu.
+    const QPoint empty(10, tree(*console)->viewport()->height() - 3);
+    EXPECT_EQ(popupDuring([&] { QTest::mouseClick(tree(*console)->viewport(), Qt::RightButton, {}, empty); }).first,
+              QString());
+
+    auto *action = console->findChild<QToolButton *>(QStringLiteral("action"));
+    const auto [name, at] = popupDuring([&] { action->click(); });
+    EXPECT_EQ(name, QStringLiteral("mnuContext"));
+    EXPECT_EQ(at, action->mapToGlobal(QPoint(0, action->height())));
+    EXPECT_EQ(popupDuring([&] { QTest::keyClick(tree(*console), Qt::Key_A, Qt::AltModifier); }).first,
+              QStringLiteral("mnuContext"));
+}
+
 TEST_F(ConsoleWindowTest, StartWithoutAListRowDoesNothing)
 {
     auto console = shownConsole();
+    registerForm("frmAccount");
     click(*console, QStringLiteral("AC1"));
     list(*console)->clear();
     press(*console, "start");
     press(*console, "edit");
+    press(*console, "delete");
+    EXPECT_EQ(FakeForm::runs, 0);
     EXPECT_EQ(m_sink->callCount(), 0);
     EXPECT_TRUE(StandInJournal::instance().entries().isEmpty());
 }
@@ -487,31 +591,26 @@ TEST_F(ConsoleWindowTest, ReportRaisesARunningCopyElseStartsOneAndAFailureIsOnly
 TEST_F(ConsoleWindowTest, AltKeysOpenTheMenusOnlyWithAltAlone)
 {
     auto console = shownConsole();
-    QStringList opened;
-    auto closePopup = [&] {
-        QTimer::singleShot(0, [&] {
-            if (QWidget *popup = QApplication::activePopupWidget()) {
-                opened << popup->objectName();
-                popup->close();
-            }
-        });
+    auto opened = [&](int key, Qt::KeyboardModifiers modifiers) {
+        return popupDuring([&] { QTest::keyClick(tree(*console), Qt::Key(key), modifiers); }).first;
     };
-    closePopup();
-    QTest::keyClick(tree(*console), Qt::Key_S, Qt::AltModifier);
-    closePopup();
-    QTest::keyClick(tree(*console), Qt::Key_H, Qt::AltModifier);
-    closePopup();
-    QTest::keyClick(tree(*console), Qt::Key_S, Qt::AltModifier | Qt::ControlModifier);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(opened, (QStringList{"mnuServer", "mnuHelp"}));
+    EXPECT_EQ(opened(Qt::Key_S, Qt::AltModifier), QStringLiteral("mnuServer"));
+    EXPECT_EQ(opened(Qt::Key_H, Qt::AltModifier), QStringLiteral("mnuHelp"));
+    EXPECT_EQ(opened(Qt::Key_S, Qt::AltModifier | Qt::ControlModifier), QString());
+    EXPECT_EQ(opened(Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier), QString());
 }
 
 TEST_F(ConsoleWindowTest, Screenshot)
 {
-    auto console = shownConsole();
-    console->resize(1000, 640);
-    click(*console, QStringLiteral("AC"));
-    ASSERT_FALSE(saveScreenshot(*console, QStringLiteral("frmConsole")).isEmpty());
+    frmConsole console;
+    console.setWindowState(Qt::WindowNoState);
+    console.resize(1000, 640);
+    console.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&console, &activate);
+    ASSERT_EQ(console.treeSelectedKey().value_or(QString()), QStringLiteral("AC"));
+    ASSERT_FALSE(saveScreenshot(console, QStringLiteral("frmConsole")).isEmpty());
 }
 
 #include "test_frmconsole.moc"
