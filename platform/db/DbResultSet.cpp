@@ -24,21 +24,40 @@ std::optional<DbResultSet> DbResultSet::fromQuery(QSqlQuery &query, const DbFetc
     rs.m_fields = std::move(fields);
 
     const qint64 total = query.isSelect() ? query.size() : 0;
-    if (total > 0)
-        rs.m_rows.reserve(total);
+    const bool chunked = bool(options.chunkRows);
     const int chunk = options.chunkSize > 0 ? options.chunkSize : 500;
+    // rows go into `pending`: the result itself, or the chunk being filled
+    DbResultSet part;
+    part.m_fields = rs.m_fields;
+    DbResultSet &pending = chunked ? part : rs;
+    if (!chunked && total > 0)
+        rs.m_rows.reserve(total);
     const int columns = record.count();
+    const auto cancelled = [error] {
+        if (error)
+            *error = QString::fromLatin1(DbFetchOptions::CancelledText);
+        return std::nullopt;
+    };
+    const auto handOver = [&] {
+        DbResultSet out;
+        out.m_fields = rs.m_fields;
+        std::swap(out.m_rows, pending.m_rows);
+        return options.chunkRows(std::move(out));
+    };
+    qint64 fetched = 0;
     qint64 reported = -1;
     while (query.next()) {
         QList<QVariant> row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
             row << query.value(i);
-        rs.m_rows.append(std::move(row));
-        if (rs.m_rows.size() % chunk == 0) {
+        pending.m_rows.append(std::move(row));
+        if (++fetched % chunk == 0) {
+            if (chunked && !handOver())
+                return cancelled();
             if (options.progress) {
-                options.progress(rs.m_rows.size(), total);
-                reported = rs.m_rows.size();
+                options.progress(fetched, total);
+                reported = fetched;
             }
             if (options.yieldBetweenChunks) {
                 QCoreApplication::processEvents();
@@ -56,9 +75,11 @@ std::optional<DbResultSet> DbResultSet::fromQuery(QSqlQuery &query, const DbFetc
             *error = query.lastError().text();
         return std::nullopt;
     }
+    if (chunked && !pending.m_rows.isEmpty() && !handOver())
+        return cancelled();
     // the last report always carries the total
-    if (options.progress && !(reported == rs.m_rows.size() && total == reported))
-        options.progress(rs.m_rows.size(), rs.m_rows.size());
+    if (options.progress && !(reported == fetched && total == reported))
+        options.progress(fetched, fetched);
     return rs;
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -313,6 +314,58 @@ TEST_F(DbCommandTest, ChunkedFetchReportsProgressAndYields)
     reports.clear();
     ASSERT_TRUE(select.executeQuery({total}, options));
     EXPECT_EQ(reports, (QList<QPair<qint64, qint64>>{{0, 0}}));
+}
+
+TEST_F(DbCommandTest, ChunkRowsTakeEveryRowOnceInOrderAndFalseCancels)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("INSERT INTO SMS_TEST (N, S) SELECT seq, CONCAT('r', seq) FROM seq_1_to_250")))
+        << conn.lastError().toStdString();
+    DbCommand select(conn, QStringLiteral("SELECT N, S FROM SMS_TEST WHERE N > ? ORDER BY N"));
+    QList<int> seen;
+    QList<int> sizes;
+    QList<qint64> reports;
+    DbFetchOptions options;
+    options.chunkSize = 100;
+    options.progress = [&](qint64 fetched, qint64) { reports << fetched; };
+    options.chunkRows = [&](DbResultSet &&chunk) {
+        sizes << chunk.recordCount();
+        EXPECT_EQ(chunk.fieldNames(), (QStringList{QStringLiteral("N"), QStringLiteral("S")}));
+        for (chunk.moveFirst(); !chunk.isEof(); chunk.moveNext()) {
+            seen << chunk.toInt(QStringLiteral("N"));
+            EXPECT_EQ(chunk.text(QStringLiteral("S")), QStringLiteral("r%1").arg(seen.last()));
+        }
+        return true;
+    };
+    const auto rest = select.executeQuery({0}, options);
+    ASSERT_TRUE(rest) << select.lastError().toStdString();
+    EXPECT_EQ(rest->recordCount(), 0); // the rows went to the chunks
+    EXPECT_TRUE(rest->hasField(QStringLiteral("S")));
+    EXPECT_EQ(sizes, (QList<int>{100, 100, 50}));
+    QList<int> expected(250);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(reports, (QList<qint64>{100, 200, 250}));
+
+    // false ends the fetch after that chunk; the command stays usable
+    sizes.clear();
+    reports.clear();
+    options.chunkRows = [&](DbResultSet &&chunk) {
+        sizes << chunk.recordCount();
+        return false;
+    };
+    EXPECT_FALSE(select.executeQuery({0}, options));
+    EXPECT_TRUE(select.lastError().contains(QLatin1String(DbFetchOptions::CancelledText)))
+        << select.lastError().toStdString();
+    EXPECT_EQ(sizes, (QList<int>{100}));
+    EXPECT_TRUE(reports.isEmpty());
+    // a refusal of the last, short chunk cancels too; no rows, no chunk
+    EXPECT_FALSE(select.executeQuery({200}, options));
+    EXPECT_EQ(sizes, (QList<int>{100, 50}));
+    sizes.clear();
+    const auto none = select.executeQuery({250}, options);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(sizes.isEmpty());
+    EXPECT_EQ(reports, (QList<qint64>{0}));
 }
 
 TEST_F(DbCommandTest, ClosingTheConnectionDuringAFetchYieldFailsTheFetch)
