@@ -325,7 +325,9 @@ SqlConnectionSettings ConnectionString::translateMySql(int timeout, int readWrit
     if (ok && (flags & 2))
         options << QStringLiteral("CLIENT_FOUND_ROWS");
     s.connectOptions = options.join(QLatin1Char(';'));
-    s.initStatements << QStringLiteral("SET NAMES utf8mb4");
+    // The schema's collation: text made by the statement itself (CAST(ID AS
+    // CHAR)) then compares with the columns instead of failing as a mix.
+    s.initStatements << QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci");
     return s;
 }
 

@@ -76,7 +76,7 @@ const char *const kMyOpt = "MYSQL_OPT_CONNECT_TIMEOUT=15;MYSQL_OPT_READ_TIMEOUT=
 const char *const kMyOptFound =
     "MYSQL_OPT_CONNECT_TIMEOUT=15;MYSQL_OPT_READ_TIMEOUT=30;MYSQL_OPT_WRITE_TIMEOUT=30;CLIENT_FOUND_ROWS";
 const char *const kOdbcOpt = "SQL_ATTR_LOGIN_TIMEOUT=15";
-const char *const kUtf8 = "SET NAMES utf8mb4";
+const char *const kUtf8 = "SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci";
 
 const TranslationCase kTranslations[] = {
     {"mysql stored form",

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/db/DbResultSet.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The rows of a listing as a grid shows them. Columns are laid out by
+// position, each keyed and optionally showing one field of the listing; the
+// header gives the captions. A column keyed "FIXED" is the row's mark: its
+// text is "-1" for a marked row and "" otherwise, and with setMarkCheckable a
+// check box shows and sets it. Rows arrive in chunks (appendRows) and keep
+// every field of the listing, shown or not. Sorting compares the shown texts,
+// case-insensitively, keeping the order of equal texts.
+class RowSetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto MarkKey = "FIXED";
+    static constexpr auto MarkedText = "-1";
+
+    // The row's value of the icon field (setIconField), for the view to map
+    // to a picture; an invalid QVariant when no icon field is set.
+    static constexpr int RowIconRole = Qt::UserRole + 1;
+
+    struct Column {
+        QString key;       // may be empty
+        int field = -1;    // the listing field shown; -1 shows nothing
+        QString caption;
+        bool hidden = false;
+        int widthTwips = 0; // 0: the view's default
+        Qt::Alignment alignment = {};
+    };
+
+    explicit RowSetModel(QObject *parent = nullptr);
+
+    // The layout; the rows stay.
+    void setColumns(const QList<Column> &columns);
+    const QList<Column> &columns() const { return m_columns; }
+    int columnOf(const QString &key) const; // -1 when no column has the key
+    QString key(int column) const;
+    bool isHidden(int column) const;
+
+    void setMarkCheckable(bool checkable);
+    bool isMarked(int row) const;
+    QString markText(int row) const; // "-1" or ""
+    void setMarked(int row, bool marked);
+
+    // The field whose value RowIconRole gives; -1 for none.
+    void setIconField(int field);
+
+    // Adds the rows of one chunk at the end, unmarked.
+    void appendRows(DbResultSet rows);
+    // Removes every row; the columns stay.
+    void clear();
+
+    // The field value of a row; an invalid QVariant outside the rows.
+    QVariant fieldValue(int row, int field) const;
+    // The text shown in a cell (a Null field shows empty).
+    QString text(int row, int column) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    struct Row {
+        QList<QVariant> fields;
+        bool marked = false;
+    };
+
+    bool isMarkColumn(int column) const;
+
+    QList<Column> m_columns;
+    QList<Row> m_rows;
+    bool m_markCheckable = false;
+    int m_iconField = -1;
+};
