@@ -34,6 +34,8 @@ public:
         bool hidden = false;
         int widthTwips = 0; // 0: the view's default
         Qt::Alignment alignment = {};
+
+        bool operator==(const Column &) const = default;
     };
 
     explicit RowSetModel(QObject *parent = nullptr);

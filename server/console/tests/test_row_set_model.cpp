@@ -21,12 +21,12 @@ DbResultSet rowsOf(const TestDatabase &db, const QString &select)
 
 QList<RowSetModel::Column> layout()
 {
+    // key, field, caption, hidden, width, alignment
     return {
-        {.key = QStringLiteral("FIXED"), .hidden = true},
-        {.key = QStringLiteral("ID"), .field = 0, .hidden = true},
-        {.key = QStringLiteral("NAME"), .field = 1, .caption = QStringLiteral("Name"), .widthTwips = 3000,
-         .alignment = Qt::AlignLeft | Qt::AlignVCenter},
-        {.key = QString(), .field = -1},
+        {QStringLiteral("FIXED"), -1, QString(), true, 0, {}},
+        {QStringLiteral("ID"), 0, QString(), true, 0, {}},
+        {QStringLiteral("NAME"), 1, QStringLiteral("Name"), false, 3000, Qt::AlignLeft | Qt::AlignVCenter},
+        {QString(), -1, QString(), false, 0, {}},
     };
 }
 
