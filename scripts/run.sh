@@ -9,9 +9,10 @@
 #   QOVA_REGISTRY  registry file (default: $QOVA_HOME/registry.reg)
 #   QOVA_BUILD_DIR build folder (default: <project>/build-release)
 #
-# The first run writes the ERP key (MySQL on the local database) and the ERP
-# stand-in's installation row, so that QOVA's own first run builds the
-# server key. Later runs reuse the data, the port and the registry file.
+# The first run (no ERP key in the registry file yet) writes the ERP key
+# (MySQL on the local database) and the ERP stand-in's installation row, so
+# that QOVA's own first run builds the server key. Later runs reuse the data,
+# the port and the registry file.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QOVA_BUILD_DIR:-$root/build-release}"
@@ -45,7 +46,10 @@ trap stop_db EXIT
 # shellcheck disable=SC1091
 source "$QOVA_DB_DIR/connection.env"
 settings="$build/bin/qova-settings"
-if [[ ! -f "$QOVA_REGISTRY" ]]; then
+# The registry file may exist before: it can hold the SYSTEM user's first
+# password (qova-settings system-password).
+erp_key='[HKEY_LOCAL_MACHINE\SOFTWARE\TKV\ORVANTE11]'
+if ! grep -qiF "$erp_key" "$QOVA_REGISTRY" 2>/dev/null; then
   if [[ ! "$QOVA_DB_PASSWORD" =~ ^[A-Za-z0-9]+$ ]]; then
     echo "run: the database password holds characters the ERP key cannot store" >&2
     exit 1
