@@ -64,6 +64,24 @@ QString itemKey(const QTreeWidgetItem *item)
     return item ? item->data(0, ConsoleList::KeyRole).toString() : QString();
 }
 
+QTreeWidgetItem *selectedItem(const QTreeWidget *view)
+{
+    const QList<QTreeWidgetItem *> selected = view->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+std::optional<QString> selectedKey(const QTreeWidget *view)
+{
+    const QTreeWidgetItem *item = selectedItem(view);
+    return item ? std::optional<QString>(itemKey(item)) : std::nullopt;
+}
+
+QString selectedText(const QTreeWidget *view)
+{
+    const QTreeWidgetItem *item = selectedItem(view);
+    return item ? item->text(0) : QString();
+}
+
 // The pictures of the tree's image list, by number.
 QIcon treeIcon(int picture)
 {
@@ -685,30 +703,22 @@ void frmConsole::selectListItem(QTreeWidgetItem *item)
 
 std::optional<QString> frmConsole::treeSelectedKey() const
 {
-    const QList<QTreeWidgetItem *> selected = tvwUser->selectedItems();
-    if (selected.isEmpty())
-        return std::nullopt;
-    return itemKey(selected.first());
+    return selectedKey(tvwUser);
 }
 
 QString frmConsole::treeSelectedText() const
 {
-    const QList<QTreeWidgetItem *> selected = tvwUser->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text(0);
+    return selectedText(tvwUser);
 }
 
 std::optional<QString> frmConsole::listSelectedKey() const
 {
-    const QList<QTreeWidgetItem *> selected = lvwGeneral->selectedItems();
-    if (selected.isEmpty())
-        return std::nullopt;
-    return itemKey(selected.first());
+    return selectedKey(lvwGeneral);
 }
 
 QString frmConsole::listSelectedText() const
 {
-    const QList<QTreeWidgetItem *> selected = lvwGeneral->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text(0);
+    return selectedText(lvwGeneral);
 }
 
 bool frmConsole::removeListItem(const QString &key)

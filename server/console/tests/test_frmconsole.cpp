@@ -19,6 +19,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QSemaphore>
+#include <QSplitter>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -248,6 +249,22 @@ TEST_F(ConsoleWindowTest, LoadBuildsTheTreeCollapsedWithOnlyRefreshAndNew)
     EXPECT_EQ(console.expandedFlag(QStringLiteral("AC")), QStringLiteral("C"));
     EXPECT_EQ(toolbar(console), (QStringList{"refresh+", "sep1", "add+", "sep2"}));
     EXPECT_FALSE(logText().contains(QStringLiteral("ERROR"))) << logText().toStdString();
+}
+
+TEST_F(ConsoleWindowTest, TheSplitterKeepsBothPanesAt1000TwipsAndThePaneAtTheRightEdge)
+{
+    auto console = shownConsole();
+    auto *splitter = console->findChild<QSplitter *>(QStringLiteral("picSlider"));
+    auto *pane = console->findChild<QWidget *>(QStringLiteral("paneGeneral"));
+    EXPECT_FALSE(splitter->opaqueResize());
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    for (const QList<int> &wanted : {QList<int>{0, total}, QList<int>{total, 0}}) {
+        splitter->setSizes(wanted);
+        EXPECT_GE(splitter->sizes().value(0), 67);
+        EXPECT_GE(splitter->sizes().value(1), 67);
+        EXPECT_EQ(pane->mapTo(console.get(), QPoint(pane->width(), 0)).x(),
+                  console->centralWidget()->mapTo(console.get(), QPoint(console->centralWidget()->width(), 0)).x());
+    }
 }
 
 TEST_F(ConsoleWindowTest, FirstActivationExpandsAllAndClicksConnections)
