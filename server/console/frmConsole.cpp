@@ -5,6 +5,7 @@
 #include "common/ReportInstance.h"
 #include "platform/sink/MessageSink.h"
 #include "server/console/ConsoleList.h"
+#include "server/console/ConsoleGrid.h"
 #include "server/console/ConsoleKeys.h"
 #include "server/console/ConsoleWindows.h"
 #include "server/console/DrawingLock.h"
@@ -166,13 +167,18 @@ frmConsole::frmConsole(QWidget *parent) : QMainWindow(parent), m_launchReport(st
     trapped("Error while loading the Server Console. Sub : Form_Load", [this] {
         Load_Treeview();
         SetToolbarOptions();
+        if (state().BaseData) {
+            m_grid->PrepareCountCommands();
+            m_grid->PrepareTemplateCountCommand();
+        }
     });
 }
 
 frmConsole::~frmConsole()
 {
-    // The list's handlers reach the window; it goes first.
+    // The list's and grid's handlers reach the window; they go first.
     delete m_list;
+    delete m_grid;
     state().LoggedIn = false;
 }
 
@@ -233,7 +239,7 @@ void frmConsole::buildLayout()
     };
     listHooks.showContextMenu = [this] { showContextMenu(std::nullopt); };
     listHooks.itemClickedMark = &m_itemClicked;
-    m_list = new ConsoleList(*lvwGeneral, std::move(listHooks));
+    m_list = new ConsoleList(*lvwGeneral, std::move(listHooks), this);
 
     vsfGeneral = new QTableView;
     vsfGeneral->setObjectName(QStringLiteral("vsfGeneral"));
@@ -272,6 +278,12 @@ void frmConsole::buildLayout()
     StatusBar1->addWidget(pgrLoad, 1);
     pgrLoad->setVisible(false);
     setStatusBar(StatusBar1);
+
+    ConsoleGrid::Hooks gridHooks;
+    gridHooks.showContextMenu = [this] { showContextMenu(std::nullopt); };
+    gridHooks.clearStatusText = [this] { StatusBar1->clearMessage(); };
+    gridHooks.itemClickedMark = &m_itemClicked;
+    m_grid = new ConsoleGrid(*vsfGeneral, *pgrLoad, *StatusBar1, std::move(gridHooks), this);
 }
 
 void frmConsole::buildButtonMenu()
@@ -664,16 +676,26 @@ void frmConsole::Load_ListView(const QString &nodeType, const QString &nodeId)
     std::optional<WaitCursor> cursor;
     try {
         lock.emplace(this);
-        vsfGeneral->setModel(nullptr);
+        m_grid->reset();
         m_pane->setCurrentWidget(lvwGeneral);
         lvwGeneral->setColumnCount(0);
         lvwGeneral->setSelectionMode(QAbstractItemView::SingleSelection);
         cursor.emplace();
 
-        if (gridKinds().contains(nodeType))
+        if (gridKinds().contains(nodeType)) {
             m_pane->setCurrentWidget(vsfGeneral);
-        else
+            RuntimeState &s = state();
+            if (nodeType == QLatin1String("CN"))
+                m_grid->ListContacts(0, QStringLiteral("F"));
+            else if (nodeType == QLatin1String("FO"))
+                m_grid->ListContacts(s.CurrentNodeID, QStringLiteral("F"));
+            else if (nodeType == QLatin1String("GR"))
+                m_grid->ListContacts(s.CurrentNodeID, QStringLiteral("G"));
+            else
+                m_grid->List_Templates(s.CurrentNodeID);
+        } else {
             m_list->Load_ListView(nodeType, nodeId);
+        }
     } catch (...) {
         cursor.reset();
         lock.reset();

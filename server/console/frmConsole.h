@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class ConsoleGrid;
 class ConsoleList;
 class RecordCommands;
 class frmContextMenu;
@@ -132,5 +133,6 @@ private:
 
     std::unique_ptr<RecordCommands> m_commands;
     ConsoleList *m_list = nullptr;
+    ConsoleGrid *m_grid = nullptr;
     frmContextMenu *m_contextMenu = nullptr; // made on first use
 };

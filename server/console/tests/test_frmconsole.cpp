@@ -3,6 +3,7 @@
 #include "common/ProgramFolder.h"
 #include "common/ReportInstance.h"
 #include "platform/com/ComRegistry.h"
+#include "server/console/ConsoleGrid.h"
 #include "server/console/ConsoleList.h"
 #include "server/console/ConsoleWindows.h"
 #include "server/console/clsData.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QSemaphore>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -110,6 +112,11 @@ protected:
         m_db->exec(QStringLiteral("INSERT INTO SMS_TEMPLATEFOLDERS (ID, NAME, PARENTFOLDERID) VALUES (1, 'Greetings', 0)"));
         m_db->exec(QStringLiteral("INSERT INTO SMS_JOBS (ID, NAME, `TYPE`, AUTOSTART, OUT_ACCOUNT_ID) VALUES "
                                   "(1, 'Invoice Feed', 1, 0, 1)"));
+        m_db->exec(QStringLiteral("INSERT INTO SMS_ABCONTACTS (ID, FOLDER_ID, FNAME, LNAME, COUNTRYCODE, MOBILENO) VALUES "
+                                  "(1, 0, 'Ann', 'Lee', '49', '1511234'), (2, 1, 'Bo', 'Ng', '49', '1515678')"));
+        m_db->exec(QStringLiteral("INSERT INTO SMS_ABGROUPMAPS (GROUP_ID, CONTACT_ID) VALUES (1, '2')"));
+        m_db->exec(QStringLiteral("INSERT INTO SMS_TEMPLATES (ID, NAME, MSG_TEXT, FOLDER_ID) VALUES "
+                                  "(1, 'Welcome', 'Hello and welcome', 1)"));
         m_db->exec(QStringLiteral("INSERT INTO KVS$TASKS (CODE, KVS$EVENTS_CODE, NAME, STATE) VALUES "
                                   "(1, 3, 'Remind Overdue', 'A')"));
     }
@@ -333,6 +340,36 @@ TEST_F(ConsoleWindowTest, NodeClickSetsTheSelectionAndTheToolbar)
     click(*console, QStringLiteral("US"));
     click(*console, QStringLiteral("MP"));
     EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1", "start-", "stop+"}));
+}
+
+TEST_F(ConsoleWindowTest, AddressBookAndTemplateNodesShowTheGrid)
+{
+    auto console = shownConsole();
+    auto *pane = console->findChild<QStackedWidget *>(QStringLiteral("paneGeneral"));
+    auto *grid = console->findChild<ConsoleGrid *>();
+    ASSERT_NE(grid, nullptr);
+    auto names = [&] {
+        grid->waitForListing();
+        QStringList out;
+        const int column = grid->model().columnOf(QStringLiteral("NAME"));
+        for (int row = 0; row < grid->model().rowCount(); ++row)
+            out << grid->model().index(row, column).data().toString();
+        return out;
+    };
+
+    click(*console, QStringLiteral("CN"));
+    EXPECT_EQ(pane->currentWidget()->objectName(), QStringLiteral("vsfGeneral"));
+    EXPECT_EQ(names(), (QStringList{"Ann  Lee", "Everyone"}));
+    click(*console, QStringLiteral("GR1"));
+    EXPECT_EQ(names(), QStringList{"Bo  Ng"});
+    click(*console, QStringLiteral("TM1"));
+    EXPECT_EQ(names(), QStringList{"Welcome"});
+    EXPECT_EQ(grid->listing(), ConsoleGrid::Listing::Templates);
+
+    click(*console, QStringLiteral("US"));
+    EXPECT_EQ(pane->currentWidget()->objectName(), QStringLiteral("lvwGeneral"));
+    EXPECT_EQ(grid->model().rowCount(), 0);
+    EXPECT_FALSE(logText().contains(QStringLiteral("ERROR"))) << logText().toStdString();
 }
 
 TEST_F(ConsoleWindowTest, AProcessorThatCannotBeMadeCountsAsNotRunning)
