@@ -1,3 +1,4 @@
+#include "server/compose/ComposeWindows.h"
 #include "server/runtime/ComponentBridges.h"
 #include "server/runtime/ServerApplication.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     ComponentBridges::install();
+    ComposeWindows::install();
     ServerApplication server;
     if (!server.start())
         return 1;

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers this library's forms with ConsoleWindows at start-up.
+namespace ComposeWindows {
+void install();
+}
