@@ -658,7 +658,7 @@ TEST_F(ConsoleWindowTest, Screenshot)
 {
     frmConsole console;
     console.setWindowState(Qt::WindowNoState);
-    console.resize(1000, 640);
+    console.resize(1280, 720);
     console.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
     QEvent activate(QEvent::WindowActivate);
