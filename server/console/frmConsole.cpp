@@ -41,6 +41,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -145,6 +146,17 @@ QString whatWasStarted(const QString &type)
     if (type == QLatin1String("JB"))
         return QStringLiteral("selected Job");
     return QString();
+}
+
+// One band of the top area: in its place, at least its width and 330 twips high.
+QToolBar *fixedBar(QWidget *parent, const char *name, int minimumTwips)
+{
+    auto *bar = new QToolBar(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setMinimumSize(pixels(minimumTwips), pixels(330));
+    return bar;
 }
 
 bool startDetached(const QString &program)
@@ -273,9 +285,9 @@ void frmConsole::buildLayout()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(pixels(330));
-    pgrLoad = new QProgressBar;
+    // Hidden until the grid embeds it in its load pane.
+    pgrLoad = new QProgressBar(StatusBar1);
     pgrLoad->setObjectName(QStringLiteral("pgrLoad"));
-    StatusBar1->addWidget(pgrLoad, 1);
     pgrLoad->setVisible(false);
     setStatusBar(StatusBar1);
 
@@ -288,11 +300,7 @@ void frmConsole::buildLayout()
 
 void frmConsole::buildButtonMenu()
 {
-    tlbButtonMenu = new QToolBar(clbMain);
-    tlbButtonMenu->setObjectName(QStringLiteral("tlbButtonMenu"));
-    tlbButtonMenu->setMovable(false);
-    tlbButtonMenu->setFloatable(false);
-    tlbButtonMenu->setMinimumSize(pixels(3105), pixels(330));
+    tlbButtonMenu = fixedBar(clbMain, "tlbButtonMenu", 3105);
     tlbButtonMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // Captions only, as on a menu bar.
     tlbButtonMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
@@ -321,11 +329,7 @@ void frmConsole::buildButtonMenu()
 
 void frmConsole::buildRecordToolbar()
 {
-    tlbMain = new QToolBar(clbMain);
-    tlbMain->setObjectName(QStringLiteral("tlbMain"));
-    tlbMain->setMovable(false);
-    tlbMain->setFloatable(false);
-    tlbMain->setMinimumSize(pixels(3000), pixels(330));
+    tlbMain = fixedBar(clbMain, "tlbMain", 3000);
     tlbMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
     const struct {
         const char *key;
@@ -363,34 +367,30 @@ void frmConsole::buildMenus()
 {
     mnuServer = new QMenu(this);
     mnuServer->setObjectName(QStringLiteral("mnuServer"));
-    auto item = [this](QMenu *menu, const char *name, const char *caption, void (frmConsole::*slot)()) {
+    auto item = [this](QMenu *menu, const char *name, const char *caption, std::function<void()> run) {
         QAction *action = menu->addAction(QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
-        if (slot)
-            connect(action, &QAction::triggered, this, slot);
-        return action;
+        if (run)
+            connect(action, &QAction::triggered, this, std::move(run));
     };
-    item(mnuServer, "mnuNewSMS", "&Send SMS", &frmConsole::mnuNewSMS_Click);
+    item(mnuServer, "mnuNewSMS", "&Send SMS", [this] { mnuNewSMS_Click(); });
     mnuServer->addSeparator();
-    item(mnuServer, "mnuReport", "&Report   ", &frmConsole::mnuReport_Click);
+    item(mnuServer, "mnuReport", "&Report   ", [this] { mnuReport_Click(); });
     mnuServer->addSeparator();
     QMenu *clean = mnuServer->addMenu(QStringLiteral("&Clean"));
     clean->setObjectName(QStringLiteral("mnuClean"));
-    clean->menuAction()->setObjectName(QStringLiteral("mnuCleanItem"));
-    QAction *old = item(clean, "mnuOldMessages", "&Old Messages", nullptr);
-    connect(old, &QAction::triggered, this, [this] { showForm(QStringLiteral("frmReport")); });
+    item(clean, "mnuOldMessages", "&Old Messages", [this] { showForm(QStringLiteral("frmReport")); });
     item(clean, "mnuUserLogins", "&User Logins", nullptr); // does nothing
-    QAction *purge = item(clean, "mnuDeletedData", "&Deleted Data", nullptr);
-    connect(purge, &QAction::triggered, this, [this] { showForm(QStringLiteral("frmPurgeDeleted")); });
+    item(clean, "mnuDeletedData", "&Deleted Data", [this] { showForm(QStringLiteral("frmPurgeDeleted")); });
     mnuServer->addSeparator();
-    item(mnuServer, "mnuViewLogs", "View &Logs", &frmConsole::mnuViewLogs_Click);
+    item(mnuServer, "mnuViewLogs", "View &Logs", [this] { mnuViewLogs_Click(); });
     mnuServer->addSeparator();
-    item(mnuServer, "mnuShutdown", "Shutdown and &Exit", &frmConsole::mnuShutdown_Click);
+    item(mnuServer, "mnuShutdown", "Shutdown and &Exit", [this] { mnuShutdown_Click(); });
 
     mnuHelp = new QMenu(this);
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    item(mnuHelp, "mnuHelpContents", "Help &Contents", &frmConsole::mnuHelpContents_Click);
-    item(mnuHelp, "mnuAbout", "&About ORVANTE Notification Server", &frmConsole::mnuAbout_Click);
+    item(mnuHelp, "mnuHelpContents", "Help &Contents", [this] { mnuHelpContents_Click(); });
+    item(mnuHelp, "mnuAbout", "&About ORVANTE Notification Server", [this] { mnuAbout_Click(); });
 }
 
 void frmConsole::unload()
@@ -947,9 +947,13 @@ void frmConsole::mnuViewLogs_Click()
 
 void frmConsole::mnuShutdown_Click()
 {
-    trapped("Error while activating button menu items. Sub : tlbButtonMenu_ButtonClick", [] {
-        WaitCursor cursor;
-        RunningComponents::instance().ShutdownServer();
+    // The shut-down unloads this window: it runs once the menu's click has
+    // been handled, not inside it.
+    QTimer::singleShot(0, qApp, [] {
+        trapped("Error while activating button menu items. Sub : tlbButtonMenu_ButtonClick", [] {
+            WaitCursor cursor;
+            RunningComponents::instance().ShutdownServer();
+        });
     });
 }
 

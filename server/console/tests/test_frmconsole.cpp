@@ -595,7 +595,7 @@ TEST_F(ConsoleWindowTest, MenusInOrderAndTheirForms)
     EXPECT_EQ(m_sink->lastCall().style, 48);
 }
 
-TEST_F(ConsoleWindowTest, ReportRaisesARunningCopyElseStartsOneAndAFailureIsOnlyLogged)
+TEST_F(ConsoleWindowTest, ReportRaisesARunningCopyElseStartsOneAndShutdownAsksNothing)
 {
     auto console = shownConsole();
     QString started;
@@ -637,8 +637,15 @@ TEST_F(ConsoleWindowTest, ReportRaisesARunningCopyElseStartsOneAndAFailureIsOnly
     EXPECT_EQ(m_sink->callCount(), 0);
     EXPECT_TRUE(logHasError(QStringLiteral("Error occured while showing report. Sub: mnuReport_Click")));
 
+    // The shut-down releases the console, as the program's does.
+    RunningComponents::instance().hooks().unloadConsole = [&console] {
+        console->unload();
+        console.reset();
+    };
     trigger(*console, "mnuShutdown");
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_exits, 1);
+    EXPECT_FALSE(console);
     EXPECT_EQ(m_sink->callCount(), 0);
 }
 
