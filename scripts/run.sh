@@ -58,9 +58,12 @@ if ! grep -qiF "$erp_key" "$QOVA_REGISTRY" 2>/dev/null; then
     "$settings" erp "$QOVA_DB_USER" "127.0.0.1:$QOVA_DB_PORT/$QOVA_DB_NAME" MYSQL
   stored="$(printf '%s\n' "$QOVA_DB_PASSWORD" | "$settings" encode)"
   stored="${stored//\\/\\\\}" # a backslash is an escape in SQL text
-  # The data folder's administrator is the user who started its server.
-  mariadb --no-defaults --socket="$QOVA_DB_SOCKET" -u"$(id -un)" \
-    -e "UPDATE GATEWAY.INSTALLATION SET DB_USERNAME = '$QOVA_DB_USER', DB_PASSWORD = '$stored'"
+  # The data folder's administrator is the user who started its server. The
+  # statement goes through standard input so the stored password never shows
+  # on a command line.
+  printf "UPDATE GATEWAY.INSTALLATION SET DB_USERNAME = '%s', DB_PASSWORD = '%s';\n" \
+    "$QOVA_DB_USER" "$stored" |
+    mariadb --no-defaults --socket="$QOVA_DB_SOCKET" -u"$(id -un)"
 fi
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
