@@ -53,6 +53,24 @@ private:
     bool m_was;
 };
 
+// Takes a widget out of the status bar's panes. Qt 6.4's removeWidget hides
+// the pane after the removed one instead of the removed one, so every other
+// pane gets its state back.
+void takeFromStatusBar(QStatusBar &bar, QWidget &widget)
+{
+    QList<QPair<QPointer<QWidget>, bool>> others;
+    for (QWidget *child : bar.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child != &widget)
+            others.append({child, child->isHidden()});
+    }
+    bar.removeWidget(&widget);
+    widget.hide();
+    for (const auto &[child, hidden] : others) {
+        if (child && child->isHidden() != hidden)
+            child->setHidden(hidden);
+    }
+}
+
 } // namespace
 
 ConsoleGrid::PanePlan ConsoleGrid::panePlan(qint64 count)
@@ -107,7 +125,7 @@ ConsoleGrid::ConsoleGrid(QTableView &vsfGeneral, QProgressBar &pgrLoad, QStatusB
                          QObject *parent)
     : QObject(parent), vsfGeneral(vsfGeneral), pgrLoad(pgrLoad), StatusBar1(StatusBar1), m_hooks(std::move(hooks))
 {
-    vsfGeneral.setModel(&m_model);
+    bind();
     vsfGeneral.setSelectionBehavior(QAbstractItemView::SelectRows);
     vsfGeneral.setSelectionMode(QAbstractItemView::ExtendedSelection);
     vsfGeneral.setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -226,14 +244,26 @@ void ConsoleGrid::List_Templates(QString &folderId)
     }
 }
 
+void ConsoleGrid::bind()
+{
+    if (vsfGeneral.model() == &m_model)
+        return;
+    QItemSelectionModel *replaced = vsfGeneral.selectionModel();
+    vsfGeneral.setModel(&m_model);
+    delete replaced;
+}
+
 void ConsoleGrid::begin(Listing kind, const QString &sql, const QVariantList &values, qint64 expected)
 {
     m_listingKind = kind;
+    bind();
     AfterDataRefresh();
     const PanePlan plan = panePlan(expected);
     showLoadPane(plan.pane);
     if (plan.bar) {
         if (!m_barEmbedded) {
+            // out of the status bar's own panes, into the load pane for good
+            takeFromStatusBar(StatusBar1, pgrLoad);
             m_loadPane->layout()->addWidget(&pgrLoad);
             m_barEmbedded = true;
         }
@@ -265,12 +295,13 @@ void ConsoleGrid::showLoadPane(bool shown)
 {
     if (!m_loadPane || shown == m_paneShown)
         return;
-    if (shown) {
+    // added after the window's own panes on first use, then only shown and
+    // hidden: a hidden pane takes no room
+    if (shown && !m_paneAdded) {
         StatusBar1.addWidget(m_loadPane);
-        m_loadPane->show();
-    } else {
-        StatusBar1.removeWidget(m_loadPane);
+        m_paneAdded = true;
     }
+    m_loadPane->setVisible(shown);
     m_paneShown = shown;
 }
 

@@ -100,6 +100,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void bind();
     qint64 count(const QString &statement, qint32 id);
     void prepare(const QString &statement);
     void begin(Listing kind, const QString &sql, const QVariantList &values, qint64 expected);
@@ -134,6 +135,7 @@ private:
     QHash<QString, std::shared_ptr<DbCommand>> m_countCommands; // by statement text
 
     QPointer<QWidget> m_loadPane;
+    bool m_paneAdded = false;
     bool m_paneShown = false;
     bool m_barEmbedded = false;
 };

@@ -81,11 +81,14 @@ protected:
 
         window.resize(900, 420);
         window.setCentralWidget(vsfGeneral);
-        auto *pane1 = new QLabel(QStringLiteral("Connected"), &window);
+        pane1 = new QLabel(QStringLiteral("Connected"), &window);
         pane2 = new QLabel(QStringLiteral("Loading..."), &window);
         window.statusBar()->addWidget(pane1);
         window.statusBar()->addWidget(pane2);
+        // as the console window holds it before the grid embeds it
         pgrLoad = new QProgressBar(&window);
+        window.statusBar()->addWidget(pgrLoad, 1);
+        pgrLoad->setVisible(false);
         ConsoleGrid::Hooks hooks;
         hooks.showContextMenu = [this] {
             ++menus;
@@ -187,6 +190,7 @@ protected:
     std::shared_ptr<TestMessageSink> sink;
     QMainWindow window;
     QTableView *vsfGeneral = new QTableView(&window);
+    QLabel *pane1 = nullptr;
     QLabel *pane2 = nullptr;
     QProgressBar *pgrLoad = nullptr;
     std::unique_ptr<ConsoleGrid> grid;
@@ -210,6 +214,8 @@ TEST_F(ConsoleGridTest, TopLevelListsWithProgressThenSortsByName)
     EXPECT_EQ(pgrLoad->parentWidget(), loadPane());
     EXPECT_EQ(pgrLoad->maximum(), 5); // three contacts and two groups
     EXPECT_EQ(pgrLoad->value(), 0);
+    EXPECT_TRUE(pane1->isVisibleTo(&window)); // the window's own panes stay
+    EXPECT_TRUE(pane2->isVisibleTo(&window));
     EXPECT_EQ(shownKeys(), (QStringList{"NAME", "MOBILENO", ""}));
     EXPECT_EQ(grid->model().headerData(3, Qt::Horizontal).toString(), QStringLiteral("Name"));
     EXPECT_EQ(grid->model().headerData(4, Qt::Horizontal).toString(), QStringLiteral("Mobile No"));
@@ -227,6 +233,9 @@ TEST_F(ConsoleGridTest, TopLevelListsWithProgressThenSortsByName)
     EXPECT_FALSE(grid->hasLoadPane());
     EXPECT_FALSE(loadPane()->isVisibleTo(&window));
     EXPECT_FALSE(barShown());
+    EXPECT_EQ(pgrLoad->parentWidget(), loadPane()); // it stays in the pane
+    EXPECT_TRUE(pane1->isVisibleTo(&window));
+    EXPECT_TRUE(pane2->isVisibleTo(&window));
     EXPECT_EQ(pgrLoad->value(), 5);
     EXPECT_EQ(pane2->text(), QString());
     EXPECT_EQ(grid->sortState(), (SortState{"NAME", 1}));
@@ -274,7 +283,9 @@ TEST_F(ConsoleGridTest, TheWindowNeverWaitsForTheRows)
 
 TEST_F(ConsoleGridTest, FoldersAndGroupsByTheirKind)
 {
-    // a folder without a row is listed as a shared one
+    // a folder without a row is listed as a shared one; a filler binds the
+    // grid again after the window unbound it
+    vsfGeneral->setModel(nullptr);
     grid->ListContacts(QStringLiteral("77"), QStringLiteral("F"));
     grid->waitForListing();
     EXPECT_EQ(column(QStringLiteral("NAME")), QStringList{"Olga  Nowak"});
