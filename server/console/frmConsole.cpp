@@ -777,13 +777,12 @@ void frmConsole::setToolbarButtonEnabled(const QString &buttonKey, bool enabled)
 
 // ---- Tool bars ---------------------------------------------------------------------
 
+// A processor that cannot be made or asked counts as not running.
 qint16 frmConsole::processorStatus()
 {
-    const std::shared_ptr<ComponentObject> processor = RunningComponents::instance().MessageProcessor();
-    if (!processor)
-        return -1;
     try {
-        return RunningComponents::status(*processor);
+        const std::shared_ptr<ComponentObject> processor = RunningComponents::instance().MessageProcessor();
+        return processor ? RunningComponents::status(*processor) : qint16(-1);
     } catch (...) {
         return -1;
     }

@@ -111,7 +111,7 @@ protected:
         m_db->exec(QStringLiteral("INSERT INTO SMS_RULES (ID, NAME, PRIORITY, ACTIVE) VALUES (1, 'Forward All', 1, 1)"));
         m_db->exec(QStringLiteral("INSERT INTO SMS_TEMPLATEFOLDERS (ID, NAME, PARENTFOLDERID) VALUES (1, 'Greetings', 0)"));
         m_db->exec(QStringLiteral("INSERT INTO SMS_JOBS (ID, NAME, `TYPE`, AUTOSTART, OUT_ACCOUNT_ID) VALUES "
-                                  "(1, 'Invoice Feed', 1, 0, 1)"));
+                                  "(1, 'Invoice Feed', 1, 0, 1), (2, 'Orphan Feed', 1, 0, 99)"));
         m_db->exec(QStringLiteral("INSERT INTO SMS_ABCONTACTS (ID, FOLDER_ID, FNAME, LNAME, COUNTRYCODE, MOBILENO) VALUES "
                                   "(1, 0, 'Ann', 'Lee', '49', '1511234'), (2, 1, 'Bo', 'Ng', '49', '1515678')"));
         m_db->exec(QStringLiteral("INSERT INTO SMS_ABGROUPMAPS (GROUP_ID, CONTACT_ID) VALUES (1, '2')"));
@@ -568,15 +568,13 @@ TEST_F(ConsoleWindowTest, MenusInOrderAndTheirForms)
         registerForm(f.form);
         trigger(*console, f.item);
         EXPECT_EQ(FakeForm::lastName, QString::fromLatin1(f.form));
+        if (FakeForm::lastName == QLatin1String("frmNewSms"))
+            EXPECT_EQ(FakeForm::lastSendTo, QString()); // set by the console, not the form's own "<unset>"
     }
     EXPECT_EQ(FakeForm::runs, 3);
-    // FakeForm::lastSendTo is of the last form; the composer's came first.
-    registerForm("frmNewSms");
-    trigger(*console, "mnuNewSMS");
-    EXPECT_EQ(FakeForm::lastSendTo, QString());
 
     trigger(*console, "mnuUserLogins"); // does nothing
-    EXPECT_EQ(FakeForm::runs, 4);
+    EXPECT_EQ(FakeForm::runs, 3);
     EXPECT_EQ(m_sink->callCount(), 0);
 
     QString modal;
