@@ -61,8 +61,9 @@ TEST(ContactGridSql, ListingTextsPerDialect)
         const ContactGridSql sql(c.kind, QString::fromLatin1(c.dbType));
         EXPECT_EQ(sql.listing(), c.expected) << c.dbType << " kind " << int(c.kind);
         // one bound id for each place
-        if (!c.expected.isEmpty())
+        if (!c.expected.isEmpty()) {
             EXPECT_EQ(sql.listingValues(7).size(), c.expected.count(u'?')) << c.dbType;
+        }
     }
 }
 
