@@ -513,6 +513,14 @@ TEST_F(ConsoleWindowTest, ContextMenuOnANodeTheActionButtonAndNotOnEmptySpace)
     EXPECT_EQ(at, action->mapToGlobal(QPoint(0, action->height())));
     EXPECT_EQ(popupDuring([&] { QTest::keyClick(tree(*console), Qt::Key_A, Qt::AltModifier); }).first,
               QStringLiteral("mnuContext"));
+
+    // A node whose row the list does not hold (added since the list was
+    // read): the click fails, is logged, and no menu follows.
+    click(*console, QStringLiteral("US"));
+    m_db->exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME) VALUES (5, 'night')"));
+    console->Load_Treeview();
+    EXPECT_EQ(popupDuring([&] { click(*console, QStringLiteral("US5"), Qt::RightButton); }).first, QString());
+    EXPECT_TRUE(logHasError(QStringLiteral("Error occured when treeview node clicked. Sub: tvwUser_NodeClick")));
 }
 
 TEST_F(ConsoleWindowTest, StartWithoutAListRowDoesNothing)
