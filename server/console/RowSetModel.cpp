@@ -106,6 +106,17 @@ QVariant RowSetModel::fieldValue(int row, int field) const
     return m_rows.at(row).fields.at(field);
 }
 
+void RowSetModel::setFieldValue(int row, int field, const QVariant &value)
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_rows.at(row).fields.size())
+        return;
+    m_rows[row].fields[field] = value;
+    for (int column = 0; column < m_columns.size(); ++column) {
+        if (m_columns.at(column).field == field)
+            emit dataChanged(index(row, column), index(row, column));
+    }
+}
+
 QString RowSetModel::text(int row, int column) const
 {
     if (isMarkColumn(column))
@@ -202,8 +213,10 @@ void RowSetModel::sort(int column, Qt::SortOrder order)
     texts.reserve(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i)
         texts << text(i, column);
+    const auto compare = m_columns.at(column).compare;
     std::stable_sort(places.begin(), places.end(), [&](int a, int b) {
-        const int c = QString::compare(texts.at(a), texts.at(b), Qt::CaseInsensitive);
+        const int c = compare ? compare(texts.at(a), texts.at(b))
+                              : QString::compare(texts.at(a), texts.at(b), Qt::CaseInsensitive);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
     QList<Row> sorted;

@@ -14,7 +14,8 @@
 // text is "-1" for a marked row and "" otherwise, and with setMarkCheckable a
 // check box shows and sets it. Rows arrive in chunks (appendRows) and keep
 // every field of the listing, shown or not. Sorting compares the shown texts,
-// case-insensitively, keeping the order of equal texts.
+// by the column's own rule or case-insensitively, keeping the order of equal
+// texts.
 class RowSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
         bool hidden = false;
         int widthTwips = 0; // 0: the view's default
         Qt::Alignment alignment = {};
+        // How the column's texts sort (<0, 0, >0); null: text without regard to case.
+        int (*compare)(const QString &a, const QString &b) = nullptr;
 
         bool operator==(const Column &) const = default;
     };
@@ -62,6 +65,9 @@ public:
 
     // The field value of a row; an invalid QVariant outside the rows.
     QVariant fieldValue(int row, int field) const;
+    // Replaces a field value of a row, as a grid cell written by its window;
+    // nothing outside the rows.
+    void setFieldValue(int row, int field, const QVariant &value);
     // The text shown in a cell (a Null field shows empty).
     QString text(int row, int column) const;
 

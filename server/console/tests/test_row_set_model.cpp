@@ -118,3 +118,30 @@ TEST(RowSetModel, MarkColumnAndTextSort)
     EXPECT_EQ(column(model, 1), (QStringList{"1", "10", "2", "3", "4"}));
     EXPECT_EQ(model.markText(4), QStringLiteral("-1"));
 }
+
+TEST(RowSetModel, ColumnSortRuleAndWrittenFields)
+{
+    QOVA_TEST_DATABASE(db);
+    RowSetModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QList<RowSetModel::Column> columns = layout();
+    // the id column by number, longer texts first for the name
+    columns[1].compare = [](const QString &a, const QString &b) { return a.toInt() - b.toInt(); };
+    columns[2].compare = [](const QString &a, const QString &b) { return int(b.size() - a.size()); };
+    model.setColumns(columns);
+    model.appendRows(rowsOf(db, QStringLiteral("SELECT 10 AS ID, 'bb' AS NAME UNION ALL SELECT 9, 'a' "
+                                               "UNION ALL SELECT 100, 'ccc'")));
+    model.sort(1, Qt::AscendingOrder);
+    EXPECT_EQ(column(model, 1), (QStringList{"9", "10", "100"}));
+    model.sort(2, Qt::AscendingOrder);
+    EXPECT_EQ(column(model, 2), (QStringList{"ccc", "bb", "a"}));
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setFieldValue(1, 1, QStringLiteral("b2"));
+    EXPECT_EQ(model.text(1, 2), QStringLiteral("b2"));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex(), model.index(1, 2));
+    model.setFieldValue(7, 1, QStringLiteral("x")); // outside the rows: nothing
+    model.setFieldValue(0, 5, QStringLiteral("x"));
+    EXPECT_EQ(changed.count(), 1);
+}
