@@ -56,7 +56,7 @@ void ReportChannel::takeConnections()
                     if (m_raise)
                         m_raise();
                 } catch (...) {
-                    // the handler logs its own failures; the peer still gets its answer
+                    m_log(QStringLiteral("The Message Report could not be brought to the front."));
                 }
                 peer->write("ok\n");
                 peer->flush();

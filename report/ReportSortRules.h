@@ -14,3 +14,21 @@ int generic(const QString &a, const QString &b);
 int numbersFirst(const QString &a, const QString &b);
 
 } // namespace ReportSortRules
+
+// The result grid's sort: the column key and the order (1 ascending, 2
+// descending) it was sorted by last.
+struct ReportSort {
+    QString CurrentSortKey;
+    int CurrentSortOrder = 1;
+
+    // Takes a caption click on the column keyed `key` with the order the grid
+    // proposes; the column just sorted in that same order is reversed.
+    int take(const QString &key, int proposedOrder)
+    {
+        if (key == CurrentSortKey && proposedOrder == CurrentSortOrder)
+            proposedOrder = proposedOrder == 1 ? 2 : 1;
+        CurrentSortKey = key;
+        CurrentSortOrder = proposedOrder;
+        return proposedOrder;
+    }
+};
