@@ -1,8 +1,14 @@
 #include "ReportFixture.h"
 
+#include "server/console/clsData.h"
 #include "util/clsUtility.h"
 
+#include "common/ReportInstance.h"
+
+#include <QCoreApplication>
 #include <QFile>
+
+#include <future>
 
 ReportHome::ReportHome()
     : m_oldHome(qgetenv("QOVA_HOME")), m_oldRegistry(qgetenv("QOVA_REGISTRY"))
@@ -75,4 +81,22 @@ void fillReportFixture(const TestDatabase &db)
         "(3, '447700900123', '999', 'STATUS ok', '20240305', '10:00:00', 2, 0, 1), "
         "(5, '5550001', '999', 'hello O''Neil', '20240306', '11:00:00', -1, 3, 1), "
         "(3, '123', '998', 'PAY me', '20240307', '12:00:00', 0, 0, 1)"));
+}
+
+void useProgram(ReportProgram &program, const TestDatabase &db, const ReportHome &home)
+{
+    program.gLogFile = home.file(QStringLiteral("QOVAMessageReport.log"));
+    program.gDBString = db.connectionString();
+    program.gDBType = QStringLiteral("MYSQL");
+    auto data = std::make_unique<clsData>(program.gDBString, program.gDBType);
+    EXPECT_TRUE(data->isOpen()) << data->openError().toStdString();
+    program.gBaseData = std::move(data);
+}
+
+bool raiseFromAnotherThread(const QString &programFolder)
+{
+    auto answer = std::async(std::launch::async, [programFolder] { return ReportInstance::raiseRunning(programFolder); });
+    while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return answer.get();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/ReportProgram.h"
 #include "testing/db/TestDatabase.h"
 
 #include <QString>
@@ -30,3 +31,11 @@ private:
 // country code, 5550001); outgoing rows 1-11 with each state 0-10 once and
 // row 12 failed; incoming rows 1-3.
 void fillReportFixture(const TestDatabase &db);
+
+// The program state the start procedure would set, on the test's database
+// and program folder.
+void useProgram(ReportProgram &program, const TestDatabase &db, const ReportHome &home);
+
+// ReportInstance::raiseRunning waits on its thread, so it runs on another
+// while this one serves the channel.
+bool raiseFromAnotherThread(const QString &programFolder);

@@ -1,28 +1,13 @@
+#include "ReportFixture.h"
+
 #include "common/ReportInstance.h"
 #include "report/ReportChannel.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLocalServer>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <future>
-
-namespace {
-
-// raiseRunning blocks its thread, so it runs on another while this one serves.
-bool raiseFromAnotherThread(const QString &folder)
-{
-    auto answer = std::async(std::launch::async, [folder] { return ReportInstance::raiseRunning(folder); });
-    while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return answer.get();
-}
-
-} // namespace
 
 TEST(ReportChannelTest, RaiseToARunningReportIsAnsweredAfterTheWindowCameUp)
 {

@@ -1,0 +1,410 @@
+#include "ReportWindowTest.h"
+
+#include "report/frmMessageDetails.h"
+#include "report/frmReport.h"
+#include "server/console/RowSetModel.h"
+#include "testing/Screenshot.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+
+namespace {
+
+QStringList texts(const frmReportView &view, const QString &key)
+{
+    QStringList out;
+    const int column = view.model().columnOf(key);
+    for (int row = 0; row < view.model().rowCount(); ++row)
+        out << view.model().text(row, column);
+    return out;
+}
+
+void clickCaption(frmReportView &view, const QString &key)
+{
+    QHeaderView *header = view.vsfReport->horizontalHeader();
+    const int column = view.model().columnOf(key);
+    const QPoint at(header->sectionViewportPosition(column) + 4, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The view takes a double-click after a press on the same place, as a real
+// double-click gives it.
+void doubleClick(QTableView *grid, const QPoint &at)
+{
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+QString summary(int total, int successful, int failed, int unsent, int ackPending)
+{
+    const QString gap(25, u' ');
+    return QStringLiteral("Total : %1").arg(total) + gap + QStringLiteral("Successful : %1").arg(successful) + gap
+        + QStringLiteral("Failed : %1").arg(failed) + gap + QStringLiteral("Unsent : %1").arg(unsent) + gap
+        + QStringLiteral("Ack Pending : %1").arg(ackPending);
+}
+
+// Ten outgoing messages, of which ids 2, 5 and 9 failed.
+void tenWithThreeFailed(const TestDatabase &db)
+{
+    for (int i = 1; i <= 10; ++i) {
+        const int status = (i == 2 || i == 5 || i == 9) ? 2 : 3;
+        db.exec(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL (ACCOUNT_ID, USER_ID, MESSAGE_TO, MESSAGE_TEXT, "
+                               "CREATE_DATE, CREATE_TIME, MESSAGE_STATUS, TRY_COUNT) VALUES (3, 1, '447700900123', ?, "
+                               "'20240305', '10:00:00', ?, 3)"),
+                {QStringLiteral("message %1").arg(i), status});
+    }
+}
+
+} // namespace
+
+using ReportViewTest = ReportWindowTest;
+
+TEST_F(ReportViewTest, AnOutgoingReportIsCountedListedSummedUpAndOpensDetails)
+{
+    QOVA_TEST_DATABASE(db);
+    open(db);
+    frmReportView view(m_program, queries());
+    view.show();
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Message List"));
+    EXPECT_EQ(view.model().columnCount(), 28); // the layout shows before any row
+    EXPECT_FALSE(view.cmdRefresh->isEnabled());
+    QSignalSpy progress(view.pgrDataFetch, &QProgressBar::valueChanged);
+    fetch(view);
+
+    EXPECT_EQ(view.pgrDataFetch->maximum(), 12);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().at(0).toInt(), 12);
+    EXPECT_FALSE(view.pgrDataFetch->isVisible());
+    EXPECT_FALSE(view.lblDataFetch->isVisible());
+    EXPECT_EQ(view.txtSummary->text(), summary(12, 2, 2, 1, 1)); // 5 to 10 in the total only
+    EXPECT_EQ(texts(view, QStringLiteral("ID")).first(), QStringLiteral("12"));
+    EXPECT_EQ(view.sort().CurrentSortKey, QStringLiteral("ID"));
+    EXPECT_EQ(view.sort().CurrentSortOrder, 2);
+    QHeaderView *header = view.vsfReport->horizontalHeader();
+    EXPECT_EQ(header->sortIndicatorSection(), view.model().columnOf(QStringLiteral("ID")));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(view.vsfReport->currentIndex().row(), 0);
+    EXPECT_TRUE(view.vsfReport->selectionModel()->isRowSelected(0, QModelIndex()));
+    for (QPushButton *b : {view.cmdExport, view.cmdReset, view.cmdResetFailedMsgs, view.cmdRefresh})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    // "From" shows the sender address; the hidden columns stay hidden
+    EXPECT_EQ(texts(view, QStringLiteral("MESSAGE_FROM")), texts(view, QStringLiteral("SENDER_ADDRESS")));
+    EXPECT_EQ(view.model().headerData(view.model().columnOf(QStringLiteral("MESSAGE_FROM")), Qt::Horizontal),
+              QStringLiteral("From"));
+    for (const char *key : {"FIXED", "ACCOUNT_ID", "USER_ID", "JOB_ID", "SMSC_ID", "CREDITS_USED", "MESSAGE_STATUS"})
+        EXPECT_TRUE(header->isSectionHidden(view.model().columnOf(QString::fromLatin1(key)))) << key;
+    EXPECT_EQ(header->sectionSize(view.model().columnOf(QStringLiteral("SENDER_ADDRESS"))), 100);
+    header->resizeSection(view.model().columnOf(QStringLiteral("MESSAGE_TEXT")), 10);
+    view.cmdReset->click();
+    EXPECT_EQ(header->sectionSize(view.model().columnOf(QStringLiteral("SENDER_ADDRESS"))), 800 / 15);
+    EXPECT_EQ(header->sectionSize(view.model().columnOf(QStringLiteral("MESSAGE_TEXT"))), 4000 / 15);
+
+    // Enter on the current row shows it in full
+    bool shown = false;
+    whenModal<frmMessageDetails>(
+        [](frmMessageDetails &d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Message Details"));
+            EXPECT_EQ(d.txtFrom->text(), QStringLiteral("123"));
+            EXPECT_EQ(d.txtTo->text(), QStringLiteral("Ann"));
+            EXPECT_EQ(d.txtAccount->text(), QStringLiteral("SMPP Gateway"));
+            EXPECT_EQ(d.lblSendReceiveDateTime->text(), QStringLiteral("Sent On"));
+            EXPECT_EQ(d.txtSendReceiveDateTime->text(), QStringLiteral("12/03/2024 23:59:59"));
+            EXPECT_EQ(d.lblCharCount->text(), QStringLiteral("(19 chars.)"));
+        },
+        &shown);
+    view.vsfReport->setFocus();
+    QTest::keyClick(view.vsfReport, Qt::Key_Return);
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ReportViewTest, ACaptionClickSortsAndTheColumnJustSortedReverses)
+{
+    QOVA_TEST_DATABASE(db);
+    open(db);
+    frmReportView view(m_program, queries());
+    view.show();
+    fetch(view);
+    QHeaderView *header = view.vsfReport->horizontalHeader();
+
+    clickCaption(view, QStringLiteral("ID"));
+    EXPECT_EQ(texts(view, QStringLiteral("ID")).first(), QStringLiteral("1"));
+    EXPECT_EQ(texts(view, QStringLiteral("ID")).last(), QStringLiteral("12")); // by number, not text
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickCaption(view, QStringLiteral("ID"));
+    EXPECT_EQ(texts(view, QStringLiteral("ID")).first(), QStringLiteral("12"));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // recipients: digits only in numeric order of any length, then names
+    clickCaption(view, QStringLiteral("MESSAGE_TO"));
+    EXPECT_EQ(view.sort().CurrentSortKey, QStringLiteral("MESSAGE_TO"));
+    EXPECT_EQ(header->sortIndicatorSection(), view.model().columnOf(QStringLiteral("MESSAGE_TO")));
+    QStringList to = texts(view, QStringLiteral("MESSAGE_TO"));
+    to.removeDuplicates();
+    EXPECT_EQ(to, (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("5550001"),
+                               QStringLiteral("447700900123"), QStringLiteral("447700900124"), QStringLiteral("Ann")}));
+
+    // a refresh starts the sort state afresh
+    view.cmdRefresh->click();
+    EXPECT_FALSE(view.cmdRefresh->isEnabled());
+    fetch(view);
+    EXPECT_EQ(view.sort().CurrentSortKey, QStringLiteral("ID"));
+    EXPECT_EQ(texts(view, QStringLiteral("ID")).first(), QStringLiteral("12"));
+}
+
+TEST_F(ReportViewTest, AnIncomingReportShowsTheTotalAndNeverOffersTheReset)
+{
+    QOVA_TEST_DATABASE(db);
+    open(db);
+    frmReportView view(m_program, queries([](ReportCriteria &c) { c.incoming = true; }));
+    view.show();
+    fetch(view);
+    EXPECT_EQ(view.model().columnCount(), 12);
+    EXPECT_EQ(view.txtSummary->text(), QStringLiteral("Total : 3"));
+    EXPECT_FALSE(view.cmdResetFailedMsgs->isEnabled());
+    EXPECT_TRUE(view.cmdExport->isEnabled());
+    EXPECT_EQ(texts(view, QStringLiteral("RULESTAT")),
+              (QStringList{QStringLiteral("Unprocessed"), QStringLiteral("Failed"), QStringLiteral("Rule Processed")}));
+
+    bool shown = false;
+    whenModal<frmMessageDetails>(
+        [](frmMessageDetails &d) {
+            EXPECT_EQ(d.lblSendReceiveDateTime->text(), QStringLiteral("Received On"));
+            EXPECT_EQ(d.txtSendReceiveDateTime->text(), QStringLiteral("06/03/2024 11:00:00"));
+            EXPECT_EQ(d.txtFrom->text(), QStringLiteral("5550001"));
+            EXPECT_EQ(d.txtAccount->text(), QStringLiteral("GSM Modem"));
+        },
+        &shown);
+    QTableView *grid = view.vsfReport;
+    const QRect cell = grid->visualRect(view.model().index(1, view.model().columnOf(QStringLiteral("ID"))));
+    doubleClick(grid, cell.center());
+    EXPECT_TRUE(shown);
+
+    // below the last row nothing opens
+    shown = true;
+    whenModal<frmMessageDetails>([](frmMessageDetails &) {}, &shown);
+    doubleClick(grid, QPoint(cell.center().x(), grid->viewport()->height() - 3));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(ReportViewTest, AFetchWithoutRowsKeepsTheButtonsAndAListingErrorKeepsRefreshOff)
+{
+    QOVA_TEST_DATABASE(db);
+    open(db);
+    frmReportView view(m_program, queries());
+    view.show();
+    fetch(view);
+    ASSERT_TRUE(view.cmdExport->isEnabled());
+
+    db.exec(QStringLiteral("DELETE FROM SMS_MESSAGE_POOL"));
+    view.cmdRefresh->click();
+    fetch(view);
+    EXPECT_EQ(view.model().rowCount(), 0);
+    EXPECT_EQ(view.txtSummary->text(), summary(0, 0, 0, 0, 0));
+    EXPECT_TRUE(view.cmdExport->isEnabled()); // as it was
+    EXPECT_TRUE(view.cmdResetFailedMsgs->isEnabled());
+    EXPECT_TRUE(view.cmdRefresh->isEnabled());
+    EXPECT_FALSE(view.lblDataFetch->isVisible());
+
+    // an export of no rows gives an empty file and the success message
+    const QString file = m_home.file(QStringLiteral("empty.csv"));
+    view.chooseExportFile = [file] { return file; };
+    view.cmdExport->click();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+    EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("Report successfully exported to ") + file);
+    EXPECT_EQ(m_sink->lastCall().style, MessageSink::Information);
+
+    // a listing that cannot be opened: the fetch error, and no completion
+    m_sink->clear();
+    m_program.gDBType = QStringLiteral("FOXPRO");
+    frmReportView broken(m_program, queries());
+    broken.show();
+    fetch(broken);
+    ASSERT_EQ(m_sink->callCount(), 1);
+    EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("Error occurred while fetching data. Sub:tmrFetchData_Timer()"));
+    EXPECT_FALSE(broken.cmdRefresh->isEnabled());
+    EXPECT_TRUE(m_home.lines(QStringLiteral("QOVAMessageReport[01].log"))
+                    .join(u'\n')
+                    .contains(QStringLiteral("Error occurred while fetching data. Sub:tmrFetchData_Timer()")));
+}
+
+TEST_F(ReportViewTest, TheExportReadsBackAsTheGridShowsItInUtf8)
+{
+    QOVA_TEST_DATABASE(db);
+    open(db);
+    db.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL SET MESSAGE_TEXT = ? WHERE ID = 4"),
+            {QStringLiteral("Price 5 €, Ω \"q\"")});
+    db.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL SET MESSAGE_TEXT = CONCAT('a', CHAR(10), 'b') WHERE ID = 5"));
+    frmReportView view(m_program, queries());
+    view.show();
+    fetch(view);
+    QHeaderView *header = view.vsfReport->horizontalHeader();
+    // "Status" before "Id", "Agent ID" dragged to no width, sorted by "To"
+    header->moveSection(header->visualIndex(view.model().columnOf(QStringLiteral("MESSAGE_STATUSTEXT"))),
+                        header->visualIndex(view.model().columnOf(QStringLiteral("ID"))));
+    header->resizeSection(view.model().columnOf(QStringLiteral("AGENT_ID")), 0);
+    clickCaption(view, QStringLiteral("MESSAGE_TO"));
+
+    const QString file = m_home.file(QStringLiteral("report.csv"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents that must go\r\nline two\r\nline three\r\nfour\r\nfive\r\nsix\r\n7\r\n8\r\n9\r\n"
+                  "10\r\n11\r\n12\r\n13\r\n");
+    }
+    view.chooseExportFile = [file] { return file; };
+    view.cmdExport->click();
+    EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("Report successfully exported to ") + file);
+
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    ASSERT_EQ(lines.size(), view.model().rowCount());
+
+    QList<int> shown; // the visible columns in their order
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column) && header->sectionSize(column) > 0)
+            shown << column;
+    }
+    EXPECT_EQ(view.model().key(shown.first()), QStringLiteral("MESSAGE_STATUSTEXT"));
+    EXPECT_EQ(shown.size(), 14);
+    for (int row = 0; row < view.model().rowCount(); ++row) {
+        const QStringList fields = lines.at(row).split(u',');
+        ASSERT_EQ(fields.size(), shown.size()) << lines.at(row).toStdString();
+        for (int i = 0; i < shown.size(); ++i) {
+            QString cell = view.model().text(row, shown.at(i));
+            cell.replace(u',', u' ').replace(u'\r', u' ').remove(u'\n');
+            EXPECT_EQ(fields.at(i), cell) << row << " " << i;
+        }
+    }
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("Price 5 €  Ω \"q\"")));
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral(",ab,")));
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("Line one line  two")));
+    EXPECT_TRUE(lines.last().contains(QStringLiteral(",Ann,"))); // the grid's order
+}
+
+TEST_F(ReportViewTest, CloseDuringAnExportKeepsTheRowsWrittenSoFar)
+{
+    QOVA_TEST_DATABASE(db);
+    open(db);
+    frmReportView view(m_program, queries());
+    view.show();
+    fetch(view);
+    const QString file = m_home.file(QStringLiteral("part.csv"));
+    view.chooseExportFile = [file] { return file; };
+    QTimer::singleShot(0, &view, [&view] { view.cmdClose->click(); });
+    view.cmdExport->click();
+    EXPECT_EQ(m_sink->texts(), QStringList{QStringLiteral("Operation cancelled by user!!")});
+    EXPECT_FALSE(view.isVisible()); // closed once the export had ended
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(bytes.count("\r\n"), 1);
+    EXPECT_TRUE(bytes.startsWith("12,"));
+}
+
+TEST_F(ReportViewTest, TheResetQueuesOnlyRowsThatAreStillFailed)
+{
+    QOVA_TEST_DATABASE(db);
+    open(db, false);
+    tenWithThreeFailed(db);
+    frmReportView view(m_program, queries());
+    view.show();
+    fetch(view);
+    ASSERT_EQ(view.txtSummary->text(), summary(10, 7, 3, 0, 0));
+    ASSERT_TRUE(view.cmdResetFailedMsgs->isEnabled());
+
+    // No changes nothing
+    m_sink->enqueueResult(MessageSink::No);
+    view.cmdResetFailedMsgs->click();
+    EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("Are you sure to reset the failed messages ?"));
+    EXPECT_EQ(m_sink->lastCall().style, MessageSink::YesNo);
+    EXPECT_TRUE(view.cmdResetFailedMsgs->isEnabled());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_STATUS = 2")).toInt(), 3);
+
+    // a worker delivered message 5 meanwhile
+    db.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL SET MESSAGE_STATUS = 3 WHERE ID = 5"));
+    m_sink->enqueueResult(MessageSink::Yes);
+    view.cmdResetFailedMsgs->click();
+
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM SMS_MESSAGE_POOL "
+                                       "WHERE MESSAGE_STATUS = 0 AND TRY_COUNT = 0")).toString(),
+              QStringLiteral("2,9"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MESSAGE_STATUS FROM SMS_MESSAGE_POOL WHERE ID = 5")).toInt(), 3);
+    const QStringList ids = texts(view, QStringLiteral("ID"));
+    const QStringList states = texts(view, QStringLiteral("MESSAGE_STATUSTEXT"));
+    const QStringList tries = texts(view, QStringLiteral("TRY_COUNT"));
+    EXPECT_EQ(states.at(ids.indexOf(QStringLiteral("9"))), QStringLiteral("Unsent"));
+    EXPECT_EQ(tries.at(ids.indexOf(QStringLiteral("9"))), QStringLiteral("0"));
+    EXPECT_EQ(states.at(ids.indexOf(QStringLiteral("5"))), QStringLiteral("Failed")); // as the grid showed it
+    EXPECT_EQ(tries.at(ids.indexOf(QStringLiteral("5"))), QStringLiteral("3"));
+    EXPECT_EQ(view.txtSummary->text(), summary(10, 7, 1, 2, 0));
+    EXPECT_FALSE(view.cmdResetFailedMsgs->isEnabled());
+    EXPECT_FALSE(view.pgrDataFetch->isVisible());
+    EXPECT_TRUE(m_home.lines(QStringLiteral("QOVAMessageReport[01].log"))
+                    .join(u'\n')
+                    .contains(QStringLiteral(
+                        "Reset of failed messages: 1 message(s) had changed state and were not reset.")));
+}
+
+TEST_F(ReportViewTest, CloseDuringTheResetAsksAfterEveryRowUntilOk)
+{
+    QOVA_TEST_DATABASE(db);
+    open(db, false);
+    tenWithThreeFailed(db);
+    frmReportView view(m_program, queries([](ReportCriteria &c) { c.StateOption = 3; }));
+    view.show();
+    fetch(view);
+    ASSERT_EQ(texts(view, QStringLiteral("ID")), (QStringList{"9", "5", "2"}));
+
+    m_sink->enqueueResults({MessageSink::Yes, MessageSink::Cancel, MessageSink::Ok});
+    QTimer::singleShot(0, &view, [&view] { view.cmdClose->click(); });
+    view.cmdResetFailedMsgs->click();
+
+    const QList<TestMessageSink::Call> calls = m_sink->calls();
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls.at(1).text, QStringLiteral("Are you sure to stop the process?"));
+    EXPECT_EQ(calls.at(1).style, MessageSink::OkCancel);
+    EXPECT_EQ(calls.at(1).title, QStringLiteral("QOVAMessageReport"));
+    EXPECT_EQ(calls.at(2).text, QStringLiteral("Are you sure to stop the process?"));
+    // Cancel went on with the next row, OK stopped before the last
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM SMS_MESSAGE_POOL "
+                                       "WHERE MESSAGE_STATUS = 0")).toString(),
+              QStringLiteral("5,9"));
+    EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(ReportViewTest, ScreenshotsOfTheThreeWindows)
+{
+    QOVA_TEST_DATABASE(db);
+    open(db);
+    frmReport criteria(m_program);
+    criteria.show();
+    EXPECT_FALSE(saveScreenshot(criteria, QStringLiteral("frmReport")).isEmpty());
+
+    frmReportView view(m_program, queries());
+    view.show();
+    fetch(view);
+    EXPECT_FALSE(saveScreenshot(view, QStringLiteral("frmReportView")).isEmpty());
+
+    MessageDetails details = MessageDetails::fromRow(
+        [&view](const QString &key) { return view.model().text(0, view.model().columnOf(key)); }, false);
+    frmMessageDetails window(details, &view);
+    window.show();
+    EXPECT_FALSE(saveScreenshot(window, QStringLiteral("frmMessageDetails")).isEmpty());
+}
