@@ -105,10 +105,15 @@ ValidationResult ConnectionValidator::ValidateGSM(const ConnectionForm &f) const
                     "txtDataPollIntervalPhone");
     if (isEmpty(f.txtEnquireIntervalPhone))
         return fail("Enter connection checking interval.", "txtEnquireIntervalPhone");
-    if (isEmpty(f.txtPhoneDelay))
+    return checkPhoneDelay(f.txtPhoneDelay);
+}
+
+ValidationResult ConnectionValidator::checkPhoneDelay(const QString &delay)
+{
+    if (isEmpty(delay))
         return ValidationResult::failed(phoneDelayText(), QStringLiteral("txtPhoneDelay"));
     // The workers read the delay as a 16-bit number.
-    if (value(f.txtPhoneDelay) > MaxPhoneDelay)
+    if (value(delay) > MaxPhoneDelay)
         return fail("Message send delay cannot be more than 32767 Milliseconds.", "txtPhoneDelay");
     return ValidationResult::passed();
 }

@@ -35,6 +35,8 @@ public:
     ValidationResult ValidateSMPP(const ConnectionForm &form) const;
     ValidationResult ValidateHTTPS(const ConnectionForm &form) const;
 
+    // The send delay's checks, also run before a device test.
+    static ValidationResult checkPhoneDelay(const QString &delay);
     static QString urlPattern();
     static QString phoneDelayText();
     static QString throttlingQuestion();

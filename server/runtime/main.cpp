@@ -1,4 +1,5 @@
 #include "server/compose/ComposeWindows.h"
+#include "server/config/ConfigWindows.h"
 #include "server/runtime/ComponentBridges.h"
 #include "server/runtime/ServerApplication.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     app.setQuitOnLastWindowClosed(false);
     ComponentBridges::install();
     ComposeWindows::install();
+    ConfigWindows::install();
     ServerApplication server;
     if (!server.start())
         return 1;

@@ -1,0 +1,15 @@
+#include "server/config/ConfigWindows.h"
+
+#include "server/config/frmAccount.h"
+#include "server/config/frmUser.h"
+#include "server/console/ConsoleWindows.h"
+
+void ConfigWindows::install()
+{
+    ConsoleWindows::registerWindow(QStringLiteral("frmAccount"), [](ConsoleRefresh &console) {
+        return std::make_unique<frmAccount>(console);
+    });
+    ConsoleWindows::registerWindow(QStringLiteral("frmUser"), [](ConsoleRefresh &console) {
+        return std::make_unique<frmUser>(console);
+    });
+}
