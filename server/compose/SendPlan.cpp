@@ -136,7 +136,9 @@ QVariantList rowParams(const RowValues &values, const QString &number, const QSt
                      values.flash};
     if (values.scheduleDate)
         row << values.scheduleDate->toString(QStringLiteral("yyyyMMdd")) << values.scheduleTime;
-    row << ComposerAgentId << QStringLiteral("0") << values.senderAddress;
+    // An empty sender is written as empty text, never as NULL.
+    row << ComposerAgentId << QStringLiteral("0")
+        << (values.senderAddress.isNull() ? QStringLiteral("") : values.senderAddress);
     return row;
 }
 
