@@ -340,8 +340,9 @@ CREATE TABLE IF NOT EXISTS SMS_ABGROUPMAPS (
   KEY IX_SMS_ABGROUPMAPS_CONTACT (CONTACT_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- Message templates and their folders; names are unique and new rows are
--- found again by name.
+-- Message templates and their folders. The editors keep names unique over
+-- each table; the NAME indexes serve their look-ups. New rows are known by
+-- the id their insert returns.
 CREATE TABLE IF NOT EXISTS SMS_TEMPLATES (
   ID          INT NOT NULL AUTO_INCREMENT,
   NAME        VARCHAR(50) NULL,
@@ -350,7 +351,7 @@ CREATE TABLE IF NOT EXISTS SMS_TEMPLATES (
   USER_ID     INT NULL,
   CUSTOMER_ID INT NULL,
   PRIMARY KEY (ID),
-  UNIQUE KEY UX_SMS_TEMPLATES_NAME (NAME),
+  KEY IX_SMS_TEMPLATES_NAME (NAME),
   KEY IX_SMS_TEMPLATES_FOLDER (FOLDER_ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
@@ -359,5 +360,5 @@ CREATE TABLE IF NOT EXISTS SMS_TEMPLATEFOLDERS (
   NAME           VARCHAR(50) NULL,
   PARENTFOLDERID INT NOT NULL DEFAULT 0,
   PRIMARY KEY (ID),
-  UNIQUE KEY UX_SMS_TEMPLATEFOLDERS_NAME (NAME)
+  KEY IX_SMS_TEMPLATEFOLDERS_NAME (NAME)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -99,6 +99,24 @@ void RowSetModel::clear()
     endResetModel();
 }
 
+void RowSetModel::appendRow(const QList<QVariant> &fields)
+{
+    const int row = int(m_rows.size());
+    beginInsertRows(QModelIndex(), row, row);
+    m_rows.append(Row{fields, false});
+    endInsertRows();
+}
+
+bool RowSetModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > m_rows.size())
+        return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_rows.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
 QVariant RowSetModel::fieldValue(int row, int field) const
 {
     if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_rows.at(row).fields.size())

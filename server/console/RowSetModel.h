@@ -63,6 +63,12 @@ public:
     // Removes every row; the columns stay.
     void clear();
 
+    // Rows changed by hand where a listing is kept in step without a reload:
+    // one row at the end (fields in listing order), and removeRow(s) of
+    // QAbstractItemModel.
+    void appendRow(const QList<QVariant> &fields);
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
     // The field value of a row; an invalid QVariant outside the rows.
     QVariant fieldValue(int row, int field) const;
     // Replaces a field value of a row, as a grid cell written by its window;

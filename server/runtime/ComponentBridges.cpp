@@ -119,6 +119,10 @@ private:
 } // namespace
 #endif
 
+#ifdef QOVA_HAVE_QOVAMsgTemplates
+#include "templates/Manager.h"
+#endif
+
 void ComponentBridges::install()
 {
 #ifdef QOVA_HAVE_QOVATPDataFetch
@@ -134,6 +138,9 @@ void ComponentBridges::install()
 #ifdef QOVA_HAVE_QOVAMessageProcessor
     ComRegistry::registerClass(QString::fromLatin1(QOVAMessageProcessor::CManager::ProgID),
                                [] { return std::make_unique<ProcessorFront>(); });
+#endif
+#ifdef QOVA_HAVE_QOVAMsgTemplates
+    templates::Manager::registerClass();
 #endif
 }
 

@@ -145,3 +145,22 @@ TEST(RowSetModel, ColumnSortRuleAndWrittenFields)
     model.setFieldValue(0, 5, QStringLiteral("x"));
     EXPECT_EQ(changed.count(), 1);
 }
+
+TEST(RowSetModel, RowsKeptInStepByHand)
+{
+    QOVA_TEST_DATABASE(db);
+    RowSetModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setColumns(layout());
+    model.appendRows(rowsOf(db, QStringLiteral("SELECT 1 AS ID, 'a' AS NAME UNION ALL SELECT 2, 'b' UNION ALL "
+                                               "SELECT 3, 'c'")));
+    model.appendRow({4, QStringLiteral("d")});
+    EXPECT_EQ(column(model, 1), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(column(model, 2), (QStringList{"a", "b", "c", "d"}));
+
+    // highest first, as a multi-row delete removes them
+    EXPECT_TRUE(model.removeRow(2));
+    EXPECT_TRUE(model.removeRow(0));
+    EXPECT_FALSE(model.removeRows(1, 5));
+    EXPECT_EQ(column(model, 1), (QStringList{"2", "4"}));
+}
