@@ -1,5 +1,6 @@
 #include "report/frmReport.h"
 
+#include "report/ReportGuard.h"
 #include "report/ReportQueryBuilder.h"
 #include "report/frmReportView.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -103,21 +105,6 @@ void setTime(QCheckBox *set, QTimeEdit *edit, const QString &text)
 
 } // namespace
 
-template <typename F> void frmReport::guarded(const QString &text, F handler)
-{
-    try {
-        handler();
-    } catch (const ErrorException &e) {
-        m_program.gUtility.LogError(m_program.gLogFile, e.record(), text, true);
-    } catch (const std::exception &e) {
-        m_program.gUtility.LogError(m_program.gLogFile, ErrorRecord{-1, QString::fromLocal8Bit(e.what()), 0, {}}, text,
-                                    true);
-    } catch (...) {
-        m_program.gUtility.LogError(m_program.gLogFile, ErrorRecord{-1, QStringLiteral("Unknown error"), 0, {}}, text,
-                                    true);
-    }
-}
-
 frmReport::frmReport(ReportProgram &program, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
@@ -126,7 +113,11 @@ frmReport::frmReport(ReportProgram &program, QWidget *parent)
     setObjectName(QStringLiteral("frmReport"));
     setWindowTitle(QStringLiteral("Message Report"));
     buildControls();
-    guarded(QStringLiteral("Error occurred while loading the window. Sub:Form_Load()"), [this] { Form_Load(); });
+    adjustSize();
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    guardedCall(
+        m_program, QStringLiteral("Error occurred while loading the window. Sub:Form_Load()"), [this] { Form_Load(); });
 }
 
 frmReport::~frmReport() = default;
@@ -162,7 +153,8 @@ void frmReport::buildControls()
     auto *range = named(new QGroupBox(QStringLiteral(" Date Range Selection "), this), "fraDateRange");
     auto *rangeLayout = new QGridLayout(range);
     cboDateType = named(new QComboBox(range), "cboDateType");
-    cboDateType->addItems({QStringLiteral("Creation Date"), QStringLiteral("Scheduled Date"), QStringLiteral("Send Date")});
+    cboDateType->addItems(
+        {QStringLiteral("Creation Date"), QStringLiteral("Scheduled Date"), QStringLiteral("Send Date")});
     rangeLayout->addWidget(new QLabel(QStringLiteral("On"), range), 0, 0);
     rangeLayout->addWidget(cboDateType, 0, 1, 1, 3);
     txtLast = named(new QLineEdit(QStringLiteral("0"), range), "txtLast");
@@ -193,8 +185,8 @@ void frmReport::buildControls()
         OptDate[i] = radio(units.at(i), QStringLiteral("OptDate%1").arg(i), range);
         lastRow->addWidget(OptDate[i]);
         connect(OptDate[i], &QRadioButton::clicked, this, [this, i] {
-            guarded(QStringLiteral("Error occurred while setting the period. Sub:OptDate_Click()"),
-                    [this, i] { OptDate_Click(i); });
+            guardedCall(m_program, QStringLiteral("Error occurred while setting the period. Sub:OptDate_Click()"),
+                        [this, i] { OptDate_Click(i); });
         });
     }
     lastRow->addStretch();
@@ -226,13 +218,16 @@ void frmReport::buildControls()
     picker(2, QStringLiteral("From"), "FromDate", "FromTime", chkFromDate, FromDate, chkFromTime, FromTime);
     picker(3, QStringLiteral("To"), "ToDate", "ToTime", chkToDate, ToDate, chkToTime, ToTime);
     connect(chkFromDate, &QCheckBox::toggled, this, [this] {
-        guarded(QStringLiteral("Error occurred while changing the date. Sub:FromDate_Change()"), [this] { FromDate_Change(); });
+        guardedCall(m_program, QStringLiteral("Error occurred while changing the date. Sub:FromDate_Change()"),
+                    [this] { FromDate_Change(); });
     });
     connect(chkToDate, &QCheckBox::toggled, this, [this] {
-        guarded(QStringLiteral("Error occurred while changing the date. Sub:ToDate_Change()"), [this] { ToDate_Change(); });
+        guardedCall(m_program, QStringLiteral("Error occurred while changing the date. Sub:ToDate_Change()"),
+                    [this] { ToDate_Change(); });
     });
     connect(txtLast, &QLineEdit::textChanged, this, [this] {
-        guarded(QStringLiteral("Error occurred while setting the period. Sub:txtLast_Change()"), [this] { ApplyLastPeriod(); });
+        guardedCall(m_program, QStringLiteral("Error occurred while setting the period. Sub:txtLast_Change()"),
+                    [this] { ApplyLastPeriod(); });
     });
 
     auto listGroup = [this](const QString &caption, const char *frame, std::array<QRadioButton *, 2> &options,
@@ -249,8 +244,8 @@ void frmReport::buildControls()
         QTreeWidget *target = list;
         Qt::SortOrder *sorted = &order;
         connect(list->header(), &QHeaderView::sectionClicked, this, [this, target, sorted](int column) {
-            guarded(QStringLiteral("Error occurred while sorting the list. Sub:ColumnClick()"),
-                    [this, target, column, sorted] { listHeaderClick(target, column, *sorted); });
+            guardedCall(m_program, QStringLiteral("Error occurred while sorting the list. Sub:ColumnClick()"),
+                        [this, target, column, sorted] { listHeaderClick(target, column, *sorted); });
         });
         connect(list, &QTreeWidget::itemChanged, this, [target](QTreeWidgetItem *item, int column) {
             if (column == 0)
@@ -258,8 +253,8 @@ void frmReport::buildControls()
         });
         return group;
     };
-    QGroupBox *users = listGroup(QStringLiteral(" User Selection "), "fraUsers", OptUsers, QStringLiteral("All Users"),
-                                 QStringLiteral("Only Users selected below"), "OptUsers", lvwUsers, "lvwUsers", m_usersOrder);
+    QGroupBox* users = listGroup(QStringLiteral(" User Selection "), "fraUsers", OptUsers, QStringLiteral("All Users"),
+        QStringLiteral("Only Users selected below"), "OptUsers", lvwUsers, "lvwUsers", m_usersOrder);
     QGroupBox *accounts = listGroup(QStringLiteral(" Account Selection "), "fraAccounts", OptAccounts,
                                     QStringLiteral("All Accounts"), QStringLiteral("Only Accounts selected below"),
                                     "OptAccounts", lvwAccounts, "lvwAccounts", m_accountsOrder);
@@ -267,14 +262,16 @@ void frmReport::buildControls()
         connect(OptUsers[i], &QRadioButton::clicked, this, [this, i] { OptUsers_Click(i); });
         connect(OptAccounts[i], &QRadioButton::clicked, this, [this, i] { OptAccounts_Click(i); });
         connect(OptSendRecv[i], &QRadioButton::clicked, this, [this, i] {
-            guarded(QStringLiteral("Error occurred while changing the direction. Sub:OptSendRecv_Click()"),
-                    [this, i] { OptSendRecv_Click(i); });
+            guardedCall(m_program,
+                        QStringLiteral("Error occurred while changing the direction. Sub:OptSendRecv_Click()"),
+                [this, i] { OptSendRecv_Click(i); });
         });
     }
 
     auto *others = named(new QGroupBox(QStringLiteral(" Others "), this), "fraOthers");
     auto *othersLayout = new QVBoxLayout(others);
-    chkNames = named(new QCheckBox(QStringLiteral("Show contact &names (if available in Shared Contacts)"), others), "chkNames");
+    chkNames = named(
+        new QCheckBox(QStringLiteral("Show contact &names (if available in Shared Contacts)"), others), "chkNames");
     othersLayout->addWidget(chkNames);
     othersLayout->addWidget(new QLabel(
         QStringLiteral("Show messages from these numbers (separate numbers by a comma e.g. 123,456,789)"), others));
@@ -288,7 +285,8 @@ void frmReport::buildControls()
     auto *wordRow = new QHBoxLayout;
     txtCommand = named(new QLineEdit(others), "txtCommand");
     cmbSearchWhere = named(new QComboBox(others), "cmbSearchWhere");
-    cmbSearchWhere->addItems({QStringLiteral("At the beginning of the message"), QStringLiteral("Anywhere in the message")});
+    cmbSearchWhere->addItems(
+        {QStringLiteral("At the beginning of the message"), QStringLiteral("Anywhere in the message")});
     wordRow->addWidget(txtCommand, 1);
     wordRow->addWidget(cmbSearchWhere);
     othersLayout->addLayout(wordRow);
@@ -298,8 +296,8 @@ void frmReport::buildControls()
     cmdRunReport->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     connect(cmdRunReport, &QPushButton::clicked, this, [this] {
-        guarded(QStringLiteral("Error occurred while running the report. Sub:cmdRunReport_Click()"),
-                [this] { cmdRunReport_Click(); });
+        guardedCall(m_program, QStringLiteral("Error occurred while running the report. Sub:cmdRunReport_Click()"),
+                    [this] { cmdRunReport_Click(); });
     });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
 
@@ -468,29 +466,25 @@ void frmReport::ApplyLastPeriod()
 
 void frmReport::FromDate_Change()
 {
-    if (!chkFromDate->isChecked()) {
-        if (chkFromTime->isChecked()) {
-            m_savedFromTime = FormatPickerTime(FromTime->time());
-            chkFromTime->setChecked(false);
-        }
-        chkFromTime->setEnabled(false);
-    } else {
-        chkFromTime->setEnabled(true);
-        setTime(chkFromTime, FromTime, m_savedFromTime);
-    }
+    dateChange(chkFromDate, chkFromTime, FromTime, m_savedFromTime);
 }
 
 void frmReport::ToDate_Change()
 {
-    if (!chkToDate->isChecked()) {
-        if (chkToTime->isChecked()) {
-            m_savedToTime = FormatPickerTime(ToTime->time());
-            chkToTime->setChecked(false);
+    dateChange(chkToDate, chkToTime, ToTime, m_savedToTime);
+}
+
+void frmReport::dateChange(const QCheckBox *dateSet, QCheckBox *timeSet, QTimeEdit *time, QString &saved)
+{
+    if (!dateSet->isChecked()) {
+        if (timeSet->isChecked()) {
+            saved = FormatPickerTime(time->time());
+            timeSet->setChecked(false);
         }
-        chkToTime->setEnabled(false);
+        timeSet->setEnabled(false);
     } else {
-        chkToTime->setEnabled(true);
-        setTime(chkToTime, ToTime, m_savedToTime);
+        timeSet->setEnabled(true);
+        setTime(timeSet, time, saved);
     }
 }
 
@@ -572,4 +566,3 @@ bool frmReport::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
-

@@ -81,12 +81,12 @@ private:
     void ApplyLastPeriod();
     void FromDate_Change();
     void ToDate_Change();
+    // A date unset keeps its time aside and unsets it; set again, it gets it back.
+    void dateChange(const QCheckBox *dateSet, QCheckBox *timeSet, QTimeEdit *time, QString &saved);
     void stepLast(int by);
     void listHeaderClick(QTreeWidget *list, int column, Qt::SortOrder &order);
     void cmdRunReport_Click();
     FilterControls filterControls() const;
-    // Runs a handler; an error is logged and shown, and the window stays.
-    template <typename F> void guarded(const QString &text, F handler);
 
     ReportProgram &m_program;
     ReportCriteria m_criteria;

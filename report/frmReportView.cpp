@@ -1,6 +1,7 @@
 #include "report/frmReportView.h"
 
 #include "report/MessageDetails.h"
+#include "report/ReportGuard.h"
 #include "report/ReportCsv.h"
 #include "report/ReportLayout.h"
 #include "report/ResetRunner.h"
@@ -67,21 +68,6 @@ QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 
 } // namespace
 
-template <typename F> void frmReportView::guarded(const QString &text, F handler)
-{
-    try {
-        handler();
-    } catch (const ErrorException &e) {
-        m_program.gUtility.LogError(m_program.gLogFile, e.record(), text, true);
-    } catch (const std::exception &e) {
-        m_program.gUtility.LogError(m_program.gLogFile, ErrorRecord{-1, QString::fromLocal8Bit(e.what()), 0, {}}, text,
-                                    true);
-    } catch (...) {
-        m_program.gUtility.LogError(m_program.gLogFile, ErrorRecord{-1, QStringLiteral("Unknown error"), 0, {}}, text,
-                                    true);
-    }
-}
-
 template <typename F> void frmReportView::busy(F operation)
 {
     m_busy = true;
@@ -103,11 +89,12 @@ frmReportView::frmReportView(ReportProgram &program, const ReportQueries &querie
     chooseExportFile = [this] { return defaultExportFile(); };
 
     InitAdoCommands();
-    guarded(FetchError, [this] { applyLayout(); });
+    guardedCall(m_program, FetchError, [this] { applyLayout(); });
     tmrFetchData = new QTimer(this);
     tmrFetchData->setSingleShot(true);
     tmrFetchData->setInterval(FetchDelayMs);
-    connect(tmrFetchData, &QTimer::timeout, this, [this] { guarded(FetchError, [this] { tmrFetchData_Timer(); }); });
+    connect(tmrFetchData, &QTimer::timeout, this,
+        [this] { guardedCall(m_program, FetchError, [this] { tmrFetchData_Timer(); }); });
     tmrFetchData->start();
 }
 
@@ -148,12 +135,12 @@ void frmReportView::buildControls()
     connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
         if (m_layingOut)
             return;
-        guarded(QStringLiteral("Error occurred while sorting data. Sub:vsfReport_AfterSort()"),
-                [this, column, order] { sortByCaption(column, order); });
+        guardedCall(m_program, QStringLiteral("Error occurred while sorting data. Sub:vsfReport_AfterSort()"),
+                    [this, column, order] { sortByCaption(column, order); });
     });
     connect(vsfReport, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        guarded(QStringLiteral("Error occurred while showing message details. Sub:ShowMessageDetails()"),
-                [this, index] { ShowMessageDetails(index.row()); });
+        guardedCall(m_program, QStringLiteral("Error occurred while showing message details. Sub:ShowMessageDetails()"),
+                    [this, index] { ShowMessageDetails(index.row()); });
     });
     vsfReport->installEventFilter(this);
 
@@ -178,16 +165,17 @@ void frmReportView::buildControls()
     for (QPushButton *b : {cmdExport, cmdReset, cmdResetFailedMsgs, cmdRefresh})
         b->setEnabled(false);
     connect(cmdExport, &QPushButton::clicked, this, [this] {
-        guarded(QStringLiteral("Error occurred while exporting data. Sub:cmdExport_Click()"),
-                [this] { cmdExport_Click(); });
+        guardedCall(m_program, QStringLiteral("Error occurred while exporting data. Sub:cmdExport_Click()"),
+                    [this] { cmdExport_Click(); });
     });
     connect(cmdReset, &QPushButton::clicked, this, [this] {
-        guarded(QStringLiteral("Error occurred while resetting column widths. Sub:cmdReset_Click()"),
-                [this] { cmdReset_Click(); });
+        guardedCall(m_program, QStringLiteral("Error occurred while resetting column widths. Sub:cmdReset_Click()"),
+                    [this] { cmdReset_Click(); });
     });
     connect(cmdResetFailedMsgs, &QPushButton::clicked, this, [this] {
-        guarded(QStringLiteral("Error occurred while resetting failed messages. Sub:cmdResetFailedMsgs_Click()"),
-                [this] { cmdResetFailedMsgs_Click(); });
+        guardedCall(m_program,
+                    QStringLiteral("Error occurred while resetting failed messages. Sub:cmdResetFailedMsgs_Click()"),
+            [this] { cmdResetFailedMsgs_Click(); });
     });
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &frmReportView::reject);
@@ -226,8 +214,7 @@ void frmReportView::InitAdoCommands()
         m_resetStore.prepare(m_program.gDBString);
     } catch (const ErrorException &e) {
         m_program.gUtility.LogError(m_program.gLogFile, e.record(),
-                                    QStringLiteral("Error occurred while Initialising ADO command. Sub:InitAdoCommands()"),
-                                    true);
+            QStringLiteral("Error occurred while Initialising ADO command. Sub:InitAdoCommands()"), true);
     }
 }
 
@@ -266,10 +253,10 @@ void frmReportView::tmrFetchData_Timer()
         pgrDataFetch->setValue(int(std::min<qint64>(fetched, pgrDataFetch->maximum())));
     });
     connect(m_listing, &GridListing::finished, this, [this] {
-        guarded(FetchError, [this] { fetchComplete(); });
+        guardedCall(m_program, FetchError, [this] { fetchComplete(); });
     });
     connect(m_listing, &GridListing::failed, this, [this](const ErrorRecord &error) {
-        guarded(FetchError, [this, error] { listingFailed(error); });
+        guardedCall(m_program, FetchError, [this, error] { listingFailed(error); });
     });
     m_listing->setMaximum(m_counters.TotalCount);
     m_listing->start(m_program.gDBString, m_queries.ReportSQL.sql, m_queries.ReportSQL.values, BackgroundFetchSize);
@@ -380,7 +367,7 @@ void frmReportView::cmdExport_Click()
     if (path.isEmpty())
         return;
     busy([&] {
-        guarded(QStringLiteral("Error occurred while exporting data. Sub:cmdExport_Click()"), [&] {
+        guardedCall(m_program, QStringLiteral("Error occurred while exporting data. Sub:cmdExport_Click()"), [&] {
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw ErrorException(75, file.errorString(), QStringLiteral("QOVAMessageReport"));
@@ -423,7 +410,8 @@ void frmReportView::cmdExport_Click()
 
 void frmReportView::cmdResetFailedMsgs_Click()
 {
-    if (m_program.gUtility.ShowMessage(QStringLiteral("Are you sure to reset the failed messages ?"), MessageSink::YesNo)
+    if (m_program.gUtility.ShowMessage(
+            QStringLiteral("Are you sure to reset the failed messages ?"), MessageSink::YesNo)
         != MessageSink::Yes)
         return;
     busy([&] {
@@ -435,8 +423,8 @@ void frmReportView::cmdResetFailedMsgs_Click()
         hooks.stopAfterRow = [this] {
             QCoreApplication::processEvents();
             return StopRequested
-                && MessageSink::instance().show(QStringLiteral("Are you sure to stop the process?"), MessageSink::OkCancel,
-                                                QStringLiteral("QOVAMessageReport"))
+                && MessageSink::instance().show(QStringLiteral("Are you sure to stop the process?"),
+                       MessageSink::OkCancel, QStringLiteral("QOVAMessageReport"))
                 == MessageSink::Ok;
         };
         const ResetRunner::Outcome outcome = ResetRunner::run(*m_model, m_resetStore, m_counters, hooks);
@@ -460,7 +448,8 @@ void frmReportView::ShowMessageDetails(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const MessageDetails details = MessageDetails::fromRow(
-        [this, row](const QString &key) { return m_model->text(row, m_model->columnOf(key)); }, m_queries.ReportIncoming);
+        [this, row](const QString& key) { return m_model->text(row, m_model->columnOf(key)); },
+        m_queries.ReportIncoming);
     frmMessageDetails window(details, this);
     window.exec();
 }
@@ -483,8 +472,9 @@ bool frmReportView::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             const int row = vsfReport->currentIndex().row();
-            guarded(QStringLiteral("Error occurred while showing message details. Sub:ShowMessageDetails()"),
-                    [this, row] { ShowMessageDetails(row); });
+            guardedCall(m_program,
+                        QStringLiteral("Error occurred while showing message details. Sub:ShowMessageDetails()"),
+                [this, row] { ShowMessageDetails(row); });
             return true;
         }
     }

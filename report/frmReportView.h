@@ -71,8 +71,6 @@ private:
     void cmdResetFailedMsgs_Click();
     void ShowMessageDetails(int row);
     QString defaultExportFile();
-    // A handler's catch-all: the error block, shown, and the window stays usable.
-    template <typename F> void guarded(const QString &text, F handler);
     // Export and reset: Close waits for them to end.
     template <typename F> void busy(F operation);
 

@@ -4,6 +4,9 @@
 # runs QOVA in the foreground until it ends (Ctrl-C or SIGTERM stop it in
 # order); then stops the database again if this script started it.
 #
+#   scripts/run.sh report   runs the message report program instead, on the
+#                           same database; it needs a display
+#
 #   QOVA_HOME      program folder: logs and the system's files
 #                  (default: ~/.local/share/qova)
 #   QOVA_REGISTRY  registry file (default: $QOVA_HOME/registry.reg)
@@ -21,9 +24,21 @@ export QOVA_REGISTRY="${QOVA_REGISTRY:-$QOVA_HOME/registry.reg}"
 export QOVA_DB_DIR="$QOVA_HOME/db"
 mkdir -p "$QOVA_HOME"
 
+program=QOVA
+if [[ "${1:-}" == report ]]; then
+  program=QOVAMessageReport
+  if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "run: the report program needs a display (X11, Wayland or Xvfb); neither DISPLAY nor WAYLAND_DISPLAY is set" >&2
+    exit 1
+  fi
+elif [[ $# -gt 0 ]]; then
+  echo "usage: scripts/run.sh [report]" >&2
+  exit 2
+fi
+
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target QOVA qova-settings
+cmake --build "$build" --parallel "$(nproc)" --target QOVA QOVAMessageReport qova-settings
 
 # The database keeps its data and its port from run to run: the schema and
 # the ERP stand-in go only into a new data folder, and the registry file
@@ -64,6 +79,23 @@ if ! grep -qiF "$erp_key" "$QOVA_REGISTRY" 2>/dev/null; then
   printf "UPDATE GATEWAY.INSTALLATION SET DB_USERNAME = '%s', DB_PASSWORD = '%s';\n" \
     "$QOVA_DB_USER" "$stored" |
     mariadb --no-defaults --socket="$QOVA_DB_SOCKET" -u"$(id -un)"
+fi
+
+if [[ "$program" == QOVAMessageReport ]]; then
+  # The report reads the server key, which QOVA's first run writes; before
+  # that, it is written here from the installation's database settings.
+  # (awk -v would read the backslashes as escapes, hence the environment)
+  if ! server_key='[hkey_local_machine\software\tkv\orvante kvs]' awk '
+      /^\[/ { inside = (tolower($0) == ENVIRON["server_key"]); next }
+      inside && tolower($0) ~ /^"conparam"=/ { found = 1 }
+      END { exit !found }' "$QOVA_REGISTRY" 2>/dev/null; then
+    printf 'Driver={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;DATABASE=%s;UID=%s;PWD=%s;PORT=%s;OPTION=3\n' \
+      "$QOVA_DB_NAME" "$QOVA_DB_USER" "$QOVA_DB_PASSWORD" "$QOVA_DB_PORT" |
+      "$settings" server MYSQL
+  fi
+  status=0
+  "$build/bin/QOVAMessageReport" || status=$?
+  exit "$status"
 fi
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

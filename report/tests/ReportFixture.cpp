@@ -95,7 +95,8 @@ void useProgram(ReportProgram &program, const TestDatabase &db, const ReportHome
 
 bool raiseFromAnotherThread(const QString &programFolder)
 {
-    auto answer = std::async(std::launch::async, [programFolder] { return ReportInstance::raiseRunning(programFolder); });
+    auto answer = std::async(
+        std::launch::async, [programFolder] { return ReportInstance::raiseRunning(programFolder); });
     while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return answer.get();

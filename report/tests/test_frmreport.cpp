@@ -70,17 +70,20 @@ TEST_F(CriteriaWindowTest, TheWindowLoadsItsDefaultsAndBothLists)
     EXPECT_EQ(w.lvwUsers->topLevelItem(1)->data(0, Qt::UserRole).toString(), QStringLiteral("US2"));
     EXPECT_EQ(column(w.lvwAccounts, 0),
               (QStringList{QStringLiteral("GSM Modem"), QStringLiteral("SMPP Gateway"), QStringLiteral("Web")}));
-    EXPECT_EQ(column(w.lvwAccounts, 1), (QStringList{QStringLiteral("GSM"), QStringLiteral("SMPP"), QStringLiteral("HTTP")}));
+    EXPECT_EQ(column(w.lvwAccounts, 1),
+        (QStringList {QStringLiteral("GSM"), QStringLiteral("SMPP"), QStringLiteral("HTTP")}));
 
     // the order toggles whatever column was sorted before
     w.OptAccounts[1]->click();
     EXPECT_TRUE(w.lvwAccounts->isEnabled());
     clickHeader(w.lvwAccounts, 1);
-    EXPECT_EQ(column(w.lvwAccounts, 1), (QStringList{QStringLiteral("SMPP"), QStringLiteral("HTTP"), QStringLiteral("GSM")}));
+    EXPECT_EQ(column(w.lvwAccounts, 1),
+        (QStringList {QStringLiteral("SMPP"), QStringLiteral("HTTP"), QStringLiteral("GSM")}));
     EXPECT_EQ(w.lvwAccounts->header()->sortIndicatorSection(), 1);
     EXPECT_EQ(w.lvwAccounts->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     clickHeader(w.lvwAccounts, 1);
-    EXPECT_EQ(column(w.lvwAccounts, 1), (QStringList{QStringLiteral("GSM"), QStringLiteral("HTTP"), QStringLiteral("SMPP")}));
+    EXPECT_EQ(column(w.lvwAccounts, 1),
+        (QStringList {QStringLiteral("GSM"), QStringLiteral("HTTP"), QStringLiteral("SMPP")}));
     EXPECT_EQ(w.lvwAccounts->header()->sortIndicatorOrder(), Qt::AscendingOrder);
 
     // checking an item selects it

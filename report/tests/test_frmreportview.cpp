@@ -408,3 +408,29 @@ TEST_F(ReportViewTest, ScreenshotsOfTheThreeWindows)
     window.show();
     EXPECT_FALSE(saveScreenshot(window, QStringLiteral("frmMessageDetails")).isEmpty());
 }
+
+TEST_F(ReportViewTest, AResetCommandThatCouldNotBePreparedFailsTheRunAtItsFirstFailedRow)
+{
+    QOVA_TEST_DATABASE(db);
+    open(db);
+    const QString reachable = m_program.gDBString;
+    m_program.gDBString = QStringLiteral("Driver={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;DATABASE=none;UID=u;"
+                                         "PWD=x;PORT=1;OPTION=3");
+    frmReportView view(m_program, queries());
+    EXPECT_EQ(m_sink->texts(),
+              QStringList{QStringLiteral("Error occurred while Initialising ADO command. Sub:InitAdoCommands()")});
+    m_program.gDBString = reachable; // the window goes on loading and fetching
+    view.show();
+    fetch(view);
+    ASSERT_TRUE(view.cmdResetFailedMsgs->isEnabled());
+    const QString before = view.txtSummary->text();
+
+    m_sink->clear();
+    m_sink->enqueueResult(MessageSink::Yes);
+    view.cmdResetFailedMsgs->click();
+    EXPECT_EQ(m_sink->lastCall().text,
+              QStringLiteral("Error occurred while resetting failed messages. Sub:cmdResetFailedMsgs_Click()"));
+    EXPECT_TRUE(view.cmdResetFailedMsgs->isEnabled());
+    EXPECT_EQ(view.txtSummary->text(), before);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_STATUS = 2")).toInt(), 2);
+}

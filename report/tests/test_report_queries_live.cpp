@@ -60,38 +60,91 @@ TEST_F(ReportQueriesLiveTest, EachFilterSelectsExactlyItsRows)
         QList<int> ids;
     };
     const QList<Case> cases = {
-        {"no criteria", [](auto &) {}, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
-        {"one day", [](auto &c) { c.FromDateText = c.ToDateText = QStringLiteral("20240305"); }, {2, 1}},
+        {"no criteria", [](auto&) {}, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"one day", [](auto& c) { c.FromDateText = c.ToDateText = QStringLiteral("20240305"); }, {2, 1}},
         {"from a date and time",
-         [](auto &c) { c.FromDateText = QStringLiteral("20240311"); c.FromTimeText = QStringLiteral("10:00:04"); },
-         {12, 11, 10}},
+            [](auto& c) {
+                c.FromDateText = QStringLiteral("20240311");
+                c.FromTimeText = QStringLiteral("10:00:04");
+            },
+            {12, 11, 10}},
         {"to a date and time on the send date",
-         [](auto &c) { c.dateType = 2; c.ToDateText = QStringLiteral("20240305"); c.ToTimeText = QStringLiteral("12:00:00"); },
-         {1}},
-        {"Successful", [](auto &c) { c.StateOption = 1; }, {5, 4}},
-        {"Unsent", [](auto &c) { c.StateOption = 2; }, {1}},
-        {"Failed", [](auto &c) { c.StateOption = 3; }, {12, 3}},
-        {"Ack. Pending", [](auto &c) { c.StateOption = 4; }, {2}},
-        {"a connection", [](auto &c) { c.AccountOption = 1; c.checkedAccounts = {5}; }, {5, 3}},
-        {"a user", [](auto &c) { c.UserOption = 1; c.checkedUsers = {2}; }, {4, 3}},
+            [](auto& c) {
+                c.dateType = 2;
+                c.ToDateText = QStringLiteral("20240305");
+                c.ToTimeText = QStringLiteral("12:00:00");
+            },
+            {1}},
+        {"Successful", [](auto& c) { c.StateOption = 1; }, {5, 4}},
+        {"Unsent", [](auto& c) { c.StateOption = 2; }, {1}},
+        {"Failed", [](auto& c) { c.StateOption = 3; }, {12, 3}},
+        {"Ack. Pending", [](auto& c) { c.StateOption = 4; }, {2}},
+        {"a connection",
+            [](auto& c) {
+                c.AccountOption = 1;
+                c.checkedAccounts = {5};
+            },
+            {5, 3}},
+        {"a user",
+            [](auto& c) {
+                c.UserOption = 1;
+                c.checkedUsers = {2};
+            },
+            {4, 3}},
         {"sender numbers as typed",
-         [](auto &c) { c.FromNumbers = {QStringLiteral("123"), QStringLiteral(" 456")}; }, {12, 4, 3, 2, 1}},
-        {"recipients", [](auto &c) { c.ToNumbers = {QStringLiteral("9"), QStringLiteral("10")}; }, {5, 3}},
-        {"a word at the beginning", [](auto &c) { c.word = QStringLiteral("PAY"); }, {1}},
-        {"a word anywhere", [](auto &c) { c.word = QStringLiteral("PAY"); c.searchWhere = 1; }, {2, 1}},
-        {"an apostrophe", [](auto &c) { c.word = QStringLiteral("O'Neil"); c.searchWhere = 1; }, {3}},
-        {"a percent sign keeps its meaning", [](auto &c) { c.word = QStringLiteral("50%"); }, {5}},
-        {"a number entry crafted as SQL",
-         [](auto &c) { c.FromNumbers = {QStringLiteral("1' OR '1'='1")}; }, {}},
-        {"incoming, all", [](auto &c) { c.incoming = true; }, {3, 2, 1}},
-        {"incoming sender numbers", [](auto &c) { c.incoming = true; c.FromNumbers = {QStringLiteral("123")}; }, {3}},
-        {"incoming word", [](auto &c) { c.incoming = true; c.word = QStringLiteral("O'Neil"); c.searchWhere = 1; }, {2}},
+            [](auto& c) {
+                c.FromNumbers = {QStringLiteral("123"), QStringLiteral(" 456")};
+            },
+            {12, 4, 3, 2, 1}},
+        {"recipients",
+            [](auto& c) {
+                c.ToNumbers = {QStringLiteral("9"), QStringLiteral("10")};
+            },
+            {5, 3}},
+        {"a word at the beginning", [](auto& c) { c.word = QStringLiteral("PAY"); }, {1}},
+        {"a word anywhere",
+            [](auto& c) {
+                c.word = QStringLiteral("PAY");
+                c.searchWhere = 1;
+            },
+            {2, 1}},
+        {"an apostrophe",
+            [](auto& c) {
+                c.word = QStringLiteral("O'Neil");
+                c.searchWhere = 1;
+            },
+            {3}},
+        {"a percent sign keeps its meaning", [](auto& c) { c.word = QStringLiteral("50%"); }, {5}},
+        {"a number entry crafted as SQL", [](auto& c) { c.FromNumbers = {QStringLiteral("1' OR '1'='1")}; }, {}},
+        {"incoming, all", [](auto& c) { c.incoming = true; }, {3, 2, 1}},
+        {"incoming sender numbers",
+            [](auto& c) {
+                c.incoming = true;
+                c.FromNumbers = {QStringLiteral("123")};
+            },
+            {3}},
+        {"incoming word",
+            [](auto& c) {
+                c.incoming = true;
+                c.word = QStringLiteral("O'Neil");
+                c.searchWhere = 1;
+            },
+            {2}},
         {"incoming dates with a time",
-         [](auto &c) { c.incoming = true; c.FromDateText = c.ToDateText = QStringLiteral("20240306");
-                       c.FromTimeText = QStringLiteral("11:00:00"); },
-         {2}},
+            [](auto& c) {
+                c.incoming = true;
+                c.FromDateText = c.ToDateText = QStringLiteral("20240306");
+                c.FromTimeText = QStringLiteral("11:00:00");
+            },
+            {2}},
         {"incoming ignores state and users",
-         [](auto &c) { c.incoming = true; c.StateOption = 3; c.UserOption = 1; c.checkedUsers = {2}; }, {3, 2, 1}},
+            [](auto& c) {
+                c.incoming = true;
+                c.StateOption = 3;
+                c.UserOption = 1;
+                c.checkedUsers = {2};
+            },
+            {3, 2, 1}},
     };
     for (const Case &t : cases) {
         ReportCriteria c;

@@ -135,26 +135,38 @@ TEST(ReportQueryBuilderTest, SqlServerFilters)
 {
     const QString today = QStringLiteral("20240305");
     QList<FilterCase> cases = commonCases();
-    cases << FilterCase{"fresh window", freshWindow,
-                        QStringLiteral(" WHERE CONVERT(VARCHAR(10),CREATE_DATE,112) >= ? AND  "
-                                       "CONVERT(VARCHAR(10),CREATE_DATE,112) <= ?"),
-                        {today, today}}
-          << FilterCase{"From and To with times on the send date",
-                        [](auto &c) { c.dateType = 2; freshWindow(c); c.FromTimeText = QStringLiteral("10:00:00");
-                                      c.ToTimeText = QStringLiteral("11:00:00"); },
-                        QStringLiteral(" WHERE SEND_DATE + SEND_TIME >= ? AND SEND_DATE + SEND_TIME <= ?"),
-                        {QStringLiteral("20240305 10:00:00"), QStringLiteral("20240305 11:00:00")}}
-          << FilterCase{"only a To date", [](auto &c) { c.ToDateText = QStringLiteral("20240306"); },
-                        QStringLiteral(" WHERE  CONVERT(VARCHAR(10),CREATE_DATE,112) <= ?"), {QStringLiteral("20240306")}}
-          << FilterCase{"incoming dates with times",
-                        [](auto &c) { c.incoming = true; freshWindow(c); c.FromTimeText = QStringLiteral("10:00:00");
-                                      c.ToTimeText = QStringLiteral("11:00:00"); },
-                        QStringLiteral(" WHERE RECEIVE_DATE + RECEIVE_TIME  >= ? AND  RECEIVE_DATE  + RECEIVE_TIME <= ?"),
-                        {QStringLiteral("20240305 10:00:00"), QStringLiteral("20240305 11:00:00")}}
-          << FilterCase{"incoming dates only", [](auto &c) { c.incoming = true; freshWindow(c); },
-                        QStringLiteral(" WHERE CONVERT(VARCHAR(10),RECEIVE_DATE,112) >= ? AND  "
-                                       "CONVERT(VARCHAR(10),RECEIVE_DATE,112) <= ?"),
-                        {today, today}};
+    cases << FilterCase {"fresh window", freshWindow,
+        QStringLiteral(" WHERE CONVERT(VARCHAR(10),CREATE_DATE,112) >= ? AND  "
+                       "CONVERT(VARCHAR(10),CREATE_DATE,112) <= ?"),
+        {today, today}}
+          << FilterCase {"From and To with times on the send date",
+                 [](auto& c) {
+                     c.dateType = 2;
+                     freshWindow(c);
+                     c.FromTimeText = QStringLiteral("10:00:00");
+                     c.ToTimeText = QStringLiteral("11:00:00");
+                 },
+                 QStringLiteral(" WHERE SEND_DATE + SEND_TIME >= ? AND SEND_DATE + SEND_TIME <= ?"),
+                 {QStringLiteral("20240305 10:00:00"), QStringLiteral("20240305 11:00:00")}}
+          << FilterCase {"only a To date", [](auto& c) { c.ToDateText = QStringLiteral("20240306"); },
+                 QStringLiteral(" WHERE  CONVERT(VARCHAR(10),CREATE_DATE,112) <= ?"), {QStringLiteral("20240306")}}
+          << FilterCase {"incoming dates with times",
+                 [](auto& c) {
+                     c.incoming = true;
+                     freshWindow(c);
+                     c.FromTimeText = QStringLiteral("10:00:00");
+                     c.ToTimeText = QStringLiteral("11:00:00");
+                 },
+                 QStringLiteral(" WHERE RECEIVE_DATE + RECEIVE_TIME  >= ? AND  RECEIVE_DATE  + RECEIVE_TIME <= ?"),
+                 {QStringLiteral("20240305 10:00:00"), QStringLiteral("20240305 11:00:00")}}
+          << FilterCase {"incoming dates only",
+                 [](auto& c) {
+                     c.incoming = true;
+                     freshWindow(c);
+                 },
+                 QStringLiteral(" WHERE CONVERT(VARCHAR(10),RECEIVE_DATE,112) >= ? AND  "
+                                "CONVERT(VARCHAR(10),RECEIVE_DATE,112) <= ?"),
+                 {today, today}};
     expectFilters(QStringLiteral("SQL"), cases);
 }
 
@@ -162,23 +174,33 @@ TEST(ReportQueryBuilderTest, OracleFilters)
 {
     const QString today = QStringLiteral("20240305");
     QList<FilterCase> cases = commonCases();
-    cases << FilterCase{"fresh window", freshWindow,
-                        QStringLiteral(" WHERE TO_CHAR(CREATE_DATE,'YYYYMMDD') >= ? AND  "
-                                       "TO_CHAR(CREATE_DATE,'YYYYMMDD') <= ?"),
-                        {today, today}}
-          << FilterCase{"Send Date with a From time",
-                        [](auto &c) { c.dateType = 2; c.FromDateText = QStringLiteral("20240305");
-                                      c.FromTimeText = QStringLiteral("10:00:00"); },
-                        QStringLiteral(" WHERE  TO_CHAR(SEND_DATE,'YYYYMMDD') || ' ' || SEND_TIME >= ?"),
-                        {QStringLiteral("20240305 10:00:00")}}
-          << FilterCase{"only a To date with a time",
-                        [](auto &c) { c.ToDateText = QStringLiteral("20240306"); c.ToTimeText = QStringLiteral("08:00:00"); },
-                        QStringLiteral(" WHERE  TO_CHAR(CREATE_DATE,'YYYYMMDD') || ' ' || CREATE_TIME <= ?"),
-                        {QStringLiteral("20240306 08:00:00")}}
-          << FilterCase{"incoming dates", [](auto &c) { c.incoming = true; freshWindow(c); },
-                        QStringLiteral(" WHERE TO_CHAR(RECEIVE_DATE,'YYYYMMDD') >= ? AND  "
-                                       "TO_CHAR(RECEIVE_DATE,'YYYYMMDD') <= ?"),
-                        {today, today}};
+    cases << FilterCase {"fresh window", freshWindow,
+        QStringLiteral(" WHERE TO_CHAR(CREATE_DATE,'YYYYMMDD') >= ? AND  "
+                       "TO_CHAR(CREATE_DATE,'YYYYMMDD') <= ?"),
+        {today, today}}
+          << FilterCase {"Send Date with a From time",
+                 [](auto& c) {
+                     c.dateType = 2;
+                     c.FromDateText = QStringLiteral("20240305");
+                     c.FromTimeText = QStringLiteral("10:00:00");
+                 },
+                 QStringLiteral(" WHERE  TO_CHAR(SEND_DATE,'YYYYMMDD') || ' ' || SEND_TIME >= ?"),
+                 {QStringLiteral("20240305 10:00:00")}}
+          << FilterCase {"only a To date with a time",
+                 [](auto& c) {
+                     c.ToDateText = QStringLiteral("20240306");
+                     c.ToTimeText = QStringLiteral("08:00:00");
+                 },
+                 QStringLiteral(" WHERE  TO_CHAR(CREATE_DATE,'YYYYMMDD') || ' ' || CREATE_TIME <= ?"),
+                 {QStringLiteral("20240306 08:00:00")}}
+          << FilterCase {"incoming dates",
+                 [](auto& c) {
+                     c.incoming = true;
+                     freshWindow(c);
+                 },
+                 QStringLiteral(" WHERE TO_CHAR(RECEIVE_DATE,'YYYYMMDD') >= ? AND  "
+                                "TO_CHAR(RECEIVE_DATE,'YYYYMMDD') <= ?"),
+                 {today, today}};
     expectFilters(QStringLiteral("ORACLE"), cases);
 }
 
@@ -189,7 +211,8 @@ TEST(ReportQueryBuilderTest, AnUnknownDialectGivesAnEmptySelectAndNoDateRange)
     c.StateOption = 1;
     const ReportQueries q = ReportQueryBuilder::build(c, QStringLiteral("FOXPRO"));
     EXPECT_EQ(q.ReportSQL.sql, QStringLiteral(" WHERE MESSAGE_STATUS IN (3,4) ORDER BY ID DESC"));
-    EXPECT_EQ(q.ReportSQLCount.sql, QStringLiteral("SELECT COUNT(1) FROM SMS_MESSAGE_POOL  WHERE MESSAGE_STATUS IN (3,4)"));
+    EXPECT_EQ(
+        q.ReportSQLCount.sql, QStringLiteral("SELECT COUNT(1) FROM SMS_MESSAGE_POOL  WHERE MESSAGE_STATUS IN (3,4)"));
     EXPECT_TRUE(q.ReportSQL.values.isEmpty());
 }
 
@@ -237,6 +260,8 @@ TEST(ReportQueryBuilderTest, SelectTextsInEveryDialect)
         }
         EXPECT_EQ(plain.count(u'?'), 0);
     }
-    EXPECT_TRUE(ReportQueryBuilder::selectText(false, D::MySql, false).startsWith(QStringLiteral("SELECT SMS_MESSAGE_POOL.ID ,")));
-    EXPECT_TRUE(ReportQueryBuilder::selectText(false, D::Oracle, false).startsWith(QStringLiteral(" SELECT SMS_MESSAGE_POOL.ID ,")));
+    EXPECT_TRUE(ReportQueryBuilder::selectText(false, D::MySql, false)
+                    .startsWith(QStringLiteral("SELECT SMS_MESSAGE_POOL.ID ,")));
+    EXPECT_TRUE(ReportQueryBuilder::selectText(false, D::Oracle, false)
+                    .startsWith(QStringLiteral(" SELECT SMS_MESSAGE_POOL.ID ,")));
 }

@@ -3,6 +3,8 @@
 #include "platform/sink/TestMessageSink.h"
 #include "report/ReportStart.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -83,4 +85,20 @@ TEST_F(ReportStartTest, AnOpenDatabaseLeadsToTheWindow)
     ASSERT_TRUE(program.gBaseData);
     EXPECT_EQ(program.gDBString, db.connectionString());
     EXPECT_EQ(m_sink->callCount(), 0);
+}
+
+TEST_F(ReportStartTest, TheProgramWithoutAConnectionStringExitsWithStatusZeroAndNoWindow)
+{
+    QProcess report;
+    report.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/QOVAMessageReport"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    report.setProcessEnvironment(env); // QOVA_HOME and QOVA_REGISTRY at the test's folder
+    report.start();
+    ASSERT_TRUE(report.waitForFinished(60000)) << report.errorString().toStdString();
+    EXPECT_EQ(report.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(report.exitCode(), 0);
+    EXPECT_EQ(unstamped(m_home.lines(QStringLiteral("QOVAMessageReport.log"))),
+              (QStringList{QStringLiteral("Reading Notification Server registry settings..."),
+                           QStringLiteral("Notification Server registry settings complete")}));
 }

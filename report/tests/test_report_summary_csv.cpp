@@ -45,17 +45,17 @@ TEST(StatusSummaryTest, CountsPerStateMakeTheSummaryLine)
     };
     const Case cases[] = {
         {{{4, 5}, {3, 3}}, 8,
-         QStringLiteral("Total : 8") + gap + QStringLiteral("Successful : 8") + gap + QStringLiteral("Failed : 0") + gap
-             + QStringLiteral("Unsent : 0") + gap + QStringLiteral("Ack Pending : 0"),
-         false},
+            QStringLiteral("Total : 8") + gap + QStringLiteral("Successful : 8") + gap + QStringLiteral("Failed : 0")
+                + gap + QStringLiteral("Unsent : 0") + gap + QStringLiteral("Ack Pending : 0"),
+            false},
         {{{0, 2}, {1, 1}, {2, 4}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}}, 13,
-         QStringLiteral("Total : 13") + gap + QStringLiteral("Successful : 0") + gap + QStringLiteral("Failed : 4") + gap
-             + QStringLiteral("Unsent : 2") + gap + QStringLiteral("Ack Pending : 1"),
-         true},
+            QStringLiteral("Total : 13") + gap + QStringLiteral("Successful : 0") + gap + QStringLiteral("Failed : 4")
+                + gap + QStringLiteral("Unsent : 2") + gap + QStringLiteral("Ack Pending : 1"),
+            true},
         {{}, 0,
-         QStringLiteral("Total : 0") + gap + QStringLiteral("Successful : 0") + gap + QStringLiteral("Failed : 0") + gap
-             + QStringLiteral("Unsent : 0") + gap + QStringLiteral("Ack Pending : 0"),
-         false},
+            QStringLiteral("Total : 0") + gap + QStringLiteral("Successful : 0") + gap + QStringLiteral("Failed : 0")
+                + gap + QStringLiteral("Unsent : 0") + gap + QStringLiteral("Ack Pending : 0"),
+            false},
     };
     for (const Case &t : cases) {
         StatusCounters counters;
@@ -112,7 +112,8 @@ TEST(ReportSortRulesTest, OtherColumnsSortNumbersAndDatesByValue)
                      [](const QString &a, const QString &b) { return ReportSortRules::generic(a, b) < 0; });
     EXPECT_EQ(ids, (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("100")}));
 
-    EXPECT_LT(ReportSortRules::generic(QStringLiteral("31/01/2024 10:00:00"), QStringLiteral("01/02/2024 09:00:00")), 0);
+    EXPECT_LT(
+        ReportSortRules::generic(QStringLiteral("31/01/2024 10:00:00"), QStringLiteral("01/02/2024 09:00:00")), 0);
     EXPECT_LT(ReportSortRules::generic(QStringLiteral("apple"), QStringLiteral("Banana")), 0);
     EXPECT_EQ(ReportSortRules::generic(QStringLiteral("Failed"), QStringLiteral("failed")), 0);
 }
