@@ -36,12 +36,20 @@ template <typename T> int order(const T &a, const T &b)
 
 int ReportSortRules::generic(const QString &a, const QString &b)
 {
-    if (TextReaders::readsAsNumber(a, false) && TextReaders::readsAsNumber(b, false))
+    // numbers, then dates, then other texts, so that a mixed column still has one order
+    const auto kind = [](const QString &text) {
+        if (TextReaders::readsAsNumber(text, false))
+            return 0;
+        return gridDateTime(text).isValid() ? 1 : 2;
+    };
+    const int ka = kind(a);
+    const int kb = kind(b);
+    if (ka != kb)
+        return order(ka, kb);
+    if (ka == 0)
         return order(TextReaders::valLeading(a), TextReaders::valLeading(b));
-    const QDateTime da = gridDateTime(a);
-    const QDateTime db = gridDateTime(b);
-    if (da.isValid() && db.isValid())
-        return order(da, db);
+    if (ka == 1)
+        return order(gridDateTime(a), gridDateTime(b));
     return textOrder(a, b);
 }
 

@@ -5,8 +5,8 @@
 // How the result grid orders the texts of a column; each gives <0, 0 or >0.
 namespace ReportSortRules {
 
-// Numbers by value, "dd/MM/yyyy HH:mm:ss" dates by time, else text without
-// regard to case: what a caption click on any column sorts by.
+// Numbers by value, then "dd/MM/yyyy HH:mm:ss" dates by time, then other
+// texts without regard to case: what a caption click on a column sorts by.
 int generic(const QString &a, const QString &b);
 
 // The recipient column: numbers of digits only first, in numeric order of

@@ -70,10 +70,10 @@ QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 
 template <typename F> void frmReportView::busy(F operation)
 {
-    m_busy = true;
+    ++m_busy;
     operation();
-    m_busy = false;
-    if (m_closeAfterBusy)
+    --m_busy;
+    if (m_busy == 0 && m_closeAfterBusy)
         done(QDialog::Rejected);
 }
 
@@ -459,7 +459,7 @@ void frmReportView::reject()
     delete m_listing; // a fetch in progress is abandoned
     m_listing = nullptr;
     StopRequested = true;
-    if (m_busy) {
+    if (m_busy > 0) {
         m_closeAfterBusy = true; // the running export or reset ends after its row
         return;
     }

@@ -83,7 +83,7 @@ private:
     StatusCounters m_counters;
     ReportSort m_sort;
     bool StopRequested = false;
-    bool m_busy = false;
+    int m_busy = 0; // exports and resets running, one inside another's yield
     bool m_closeAfterBusy = false;
     FailedMessageStore m_resetStore; // adoCmdResetFailed
 };

@@ -116,4 +116,12 @@ TEST(ReportSortRulesTest, OtherColumnsSortNumbersAndDatesByValue)
         ReportSortRules::generic(QStringLiteral("31/01/2024 10:00:00"), QStringLiteral("01/02/2024 09:00:00")), 0);
     EXPECT_LT(ReportSortRules::generic(QStringLiteral("apple"), QStringLiteral("Banana")), 0);
     EXPECT_EQ(ReportSortRules::generic(QStringLiteral("Failed"), QStringLiteral("failed")), 0);
+
+    // a mixed column keeps one order: numbers, dates, then texts
+    QStringList mixed = {QStringLiteral("1a"), QStringLiteral("01/02/2024 09:00:00"), QStringLiteral("10"),
+                         QStringLiteral("2"), QString()};
+    std::stable_sort(mixed.begin(), mixed.end(),
+                     [](const QString &a, const QString &b) { return ReportSortRules::generic(a, b) < 0; });
+    EXPECT_EQ(mixed, (QStringList{QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("01/02/2024 09:00:00"),
+                                  QString(), QStringLiteral("1a")}));
 }
