@@ -41,6 +41,11 @@ QStringList ReportHome::lines(const QString &name) const
     return text.isEmpty() ? QStringList() : text.split(QStringLiteral("\r\n"));
 }
 
+bool ReportHome::errorLogHolds(const QString &text) const
+{
+    return lines(QStringLiteral("QOVAMessageReport[01].log")).join(u'\n').contains(text);
+}
+
 void fillReportFixture(const TestDatabase &db)
 {
     db.exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, DELETED) VALUES "

@@ -20,6 +20,8 @@ public:
     void writeServerKey(const QString &connectionString, const QString &dbType) const;
     // The lines of a file in the folder, without their line ends.
     QStringList lines(const QString &name) const;
+    // True when the rotated log, where error blocks and notes go, holds the text.
+    bool errorLogHolds(const QString &text) const;
 
 private:
     QTemporaryDir m_dir;

@@ -214,9 +214,7 @@ TEST_F(CriteriaWindowTest, ListsThatCannotBeFilledAreReportedAndEveryRunRefused)
     m_sink->clear();
     w.cmdRunReport->click();
     EXPECT_EQ(m_sink->texts(), QStringList{QStringLiteral("No Users are defined. Cannot run Report.")});
-    EXPECT_TRUE(m_home.lines(QStringLiteral("QOVAMessageReport[01].log"))
-                    .join(u'\n')
-                    .contains(QStringLiteral("Error occurred while listing user. Sub:ListUser()")));
+    EXPECT_TRUE(m_home.errorLogHolds(QStringLiteral("Error occurred while listing user. Sub:ListUser()")));
 }
 
 TEST_F(CriteriaWindowTest, TheConsolesRaiseBringsTheRunningReportToTheFront)

@@ -233,9 +233,8 @@ TEST_F(ReportViewTest, AFetchWithoutRowsKeepsTheButtonsAndAListingErrorKeepsRefr
     ASSERT_EQ(m_sink->callCount(), 1);
     EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("Error occurred while fetching data. Sub:tmrFetchData_Timer()"));
     EXPECT_FALSE(broken.cmdRefresh->isEnabled());
-    EXPECT_TRUE(m_home.lines(QStringLiteral("QOVAMessageReport[01].log"))
-                    .join(u'\n')
-                    .contains(QStringLiteral("Error occurred while fetching data. Sub:tmrFetchData_Timer()")));
+    EXPECT_TRUE(m_home.errorLogHolds(
+        QStringLiteral("Error occurred while fetching data. Sub:tmrFetchData_Timer()")));
 }
 
 TEST_F(ReportViewTest, TheExportReadsBackAsTheGridShowsItInUtf8)
@@ -356,10 +355,8 @@ TEST_F(ReportViewTest, TheResetQueuesOnlyRowsThatAreStillFailed)
     EXPECT_EQ(view.txtSummary->text(), summary(10, 7, 1, 2, 0));
     EXPECT_FALSE(view.cmdResetFailedMsgs->isEnabled());
     EXPECT_FALSE(view.pgrDataFetch->isVisible());
-    EXPECT_TRUE(m_home.lines(QStringLiteral("QOVAMessageReport[01].log"))
-                    .join(u'\n')
-                    .contains(QStringLiteral(
-                        "Reset of failed messages: 1 message(s) had changed state and were not reset.")));
+    EXPECT_TRUE(m_home.errorLogHolds(
+        QStringLiteral("Reset of failed messages: 1 message(s) had changed state and were not reset.")));
 }
 
 TEST_F(ReportViewTest, CloseDuringTheResetAsksAfterEveryRowUntilOk)
