@@ -48,6 +48,19 @@ QString oracleForm(const QStringList &pieces)
         + QStringLiteral(";Persist Security Info=False");
 }
 
+// The paste rule of the numeric key filters for the clipboard's text. The
+// clipboard exists only in a GUI application, on its GUI thread.
+bool clipboardPasteAllowed(bool BlockDecimals)
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return false;
+    return clsUtility::NumericPasteAllowed(data->text(), BlockDecimals);
+}
+
 } // namespace
 
 // ---- Database settings -----------------------------------------------------
@@ -218,18 +231,28 @@ bool clsUtility::Numeric(qint16 KeyVal, bool BlockDecimals) const
         return true;
     case 46: // "."
         return !BlockDecimals;
-    case 22: { // paste
-        // The clipboard exists only in a GUI application, on its GUI thread.
-        auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-        if (!app || QThread::currentThread() != app->thread())
-            return false;
-        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        if (!data || !data->hasText())
-            return false;
-        return NumericPasteAllowed(data->text(), BlockDecimals);
-    }
+    case 22: // paste
+        return clipboardPasteAllowed(BlockDecimals);
     default:
         return KeyVal >= 48 && KeyVal <= 57;
+    }
+}
+
+bool clsUtility::IsNumericInputKey(int KeyCode, bool BlockDecimals, bool BlockSemicolons) const
+{
+    switch (KeyCode) {
+    case 3: // copy
+    case 8: // backspace
+    case 9: // tab
+        return true;
+    case 46: // "."
+        return !BlockDecimals;
+    case 59: // ";"
+        return !BlockSemicolons;
+    case 22: // paste
+        return clipboardPasteAllowed(BlockDecimals);
+    default:
+        return KeyCode >= 48 && KeyCode <= 57;
     }
 }
 

@@ -49,6 +49,10 @@ public:
     bool IsDebugMode() const { return false; }
     QString Padl(const QString &expression, qint32 finallength, const QString &padchar) const;
     bool Numeric(qint16 KeyVal, bool BlockDecimals = true) const;
+    // The key filter of number boxes that also take ";"-separated lists:
+    // digits, copy, backspace and tab; "." and ";" unless blocked; a paste
+    // by NumericPasteAllowed of the clipboard's text. Cut is refused.
+    bool IsNumericInputKey(int KeyCode, bool BlockDecimals, bool BlockSemicolons) const;
     bool ValidateEmail(const QString &strEmail) const;
     QString Encode(const QString &str) const;
     QString Decode(const QString &str) const;
