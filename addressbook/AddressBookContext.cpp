@@ -12,7 +12,12 @@ void AddressBookContext::log(const QString &text) const
 
 void AddressBookContext::logError(const QString &sub, const QString &module, bool showBox) const
 {
-    const ErrorRecord error = currentError();
+    logError(currentError(), sub, module, showBox);
+}
+
+void AddressBookContext::logError(const ErrorRecord &error, const QString &sub, const QString &module,
+                                  bool showBox) const
+{
     const QString text =
         QString::fromLatin1(Prefix) + QStringLiteral("Error occured. Sub: %1, Module: %2").arg(sub, module);
     clsUtility().LogError(logFile, error, text, false, true);

@@ -19,6 +19,7 @@ struct AddressBookContext {
     // <module>" for the error being handled (call it inside a catch block).
     // With showBox the text and the error's description are shown as a warning.
     void logError(const QString &sub, const QString &module, bool showBox = false) const;
+    void logError(const ErrorRecord &error, const QString &sub, const QString &module, bool showBox) const;
 
     // The error being handled; call it inside a catch block only.
     static ErrorRecord currentError();

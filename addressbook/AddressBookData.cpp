@@ -1,5 +1,6 @@
 #include "addressbook/AddressBookData.h"
 
+#include "common/ErrorRecord.h"
 #include "platform/db/DbCommand.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbInsertCommand.h"
@@ -337,12 +338,27 @@ void AddressBookData::updateContact(const ContactRecord &contact)
 
 void AddressBookData::deleteContacts(const QList<qint32> &ids)
 {
+    QList<RecipientEntry> entries;
+    for (const qint32 id : ids)
+        entries.append({RecipientEntry::Kind::SharedContact, QString::number(id), QString(), QString()});
+    deleteEntries(entries);
+}
+
+void AddressBookData::deleteEntries(const QList<RecipientEntry> &entries)
+{
     Transaction transaction(m_db);
-    for (const qint32 id : ids) {
-        if (!m_db.execute(QStringLiteral("DELETE FROM SMS_ABGROUPMAPS WHERE CONTACT_TYPE = 'S' AND CONTACT_ID = ?"),
-                          {QString::number(id)})
-            || !m_db.execute(QStringLiteral("DELETE FROM SMS_ABCONTACTS WHERE ID = ?"), {id}))
-            fail(m_db.lastError(), "deleteContacts");
+    for (const RecipientEntry &entry : entries) {
+        const qint32 id = entry.id.toInt();
+        bool done = true;
+        if (entry.kind == RecipientEntry::Kind::SharedContact)
+            done = m_db.execute(QStringLiteral("DELETE FROM SMS_ABGROUPMAPS WHERE CONTACT_TYPE = 'S' AND CONTACT_ID = ?"),
+                                {QString::number(id)})
+                   && m_db.execute(QStringLiteral("DELETE FROM SMS_ABCONTACTS WHERE ID = ?"), {id});
+        else if (entry.kind == RecipientEntry::Kind::SharedGroup)
+            done = m_db.execute(QStringLiteral("DELETE FROM SMS_ABGROUPMAPS WHERE GROUP_ID = ?"), {id})
+                   && m_db.execute(QStringLiteral("DELETE FROM SMS_ABGROUPS WHERE ID = ?"), {id});
+        if (!done)
+            fail(m_db.lastError(), "deleteEntries");
     }
     transaction.commit();
 }
@@ -451,13 +467,10 @@ void AddressBookData::renameGroup(qint32 id, const QString &name)
 
 void AddressBookData::deleteGroups(const QList<qint32> &ids)
 {
-    Transaction transaction(m_db);
-    for (const qint32 id : ids) {
-        if (!m_db.execute(QStringLiteral("DELETE FROM SMS_ABGROUPMAPS WHERE GROUP_ID = ?"), {id})
-            || !m_db.execute(QStringLiteral("DELETE FROM SMS_ABGROUPS WHERE ID = ?"), {id}))
-            fail(m_db.lastError(), "deleteGroups");
-    }
-    transaction.commit();
+    QList<RecipientEntry> entries;
+    for (const qint32 id : ids)
+        entries.append({RecipientEntry::Kind::SharedGroup, QString::number(id), QString(), QString()});
+    deleteEntries(entries);
 }
 
 namespace {

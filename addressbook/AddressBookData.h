@@ -11,6 +11,13 @@
 
 class DbConnection;
 
+// Which rows a listing offers: the groups of a folder, the ERP members of a
+// group (and the ERP folders).
+struct AddressBookFilter {
+    bool groups = true;
+    bool erp = true;
+};
+
 // The address book's own statements on the server database, in the three
 // dialects, every value bound. The listings of the console grid come from
 // ContactGridSql; entrySql reads the same rows with the parts an entry needs.
@@ -41,12 +48,7 @@ public:
     enum class UserRights { Missing, User, Administrator };
     enum class FolderDeletion { Deleted, HoldsEntries, CategoryStillNeeded, Missing };
 
-    // Which rows a listing offers: the groups of a folder, the ERP members
-    // of a group.
-    struct EntryFilter {
-        bool groups = true;
-        bool erp = true;
-    };
+    using EntryFilter = AddressBookFilter;
 
     // The fields of an entry listing, in order. Name and mobile number are
     // the grid's texts as the console shows them; the rest make the entry.
@@ -87,6 +89,8 @@ public:
     qint32 insertContact(const ContactRecord &contact);
     void updateContact(const ContactRecord &contact);
     void deleteContacts(const QList<qint32> &ids);
+    // Shared contacts and groups, with their membership rows, in one transaction.
+    void deleteEntries(const QList<RecipientEntry> &entries);
 
     qint32 insertFolder(const QString &name);
     QList<Category> unmappedCategories();

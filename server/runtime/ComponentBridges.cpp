@@ -123,8 +123,15 @@ private:
 #include "templates/Manager.h"
 #endif
 
+#ifdef QOVA_HAVE_QOVAAddressBook
+#include "addressbook/clsMain.h"
+#endif
+
 void ComponentBridges::install()
 {
+#ifdef QOVA_HAVE_QOVAAddressBook
+    clsMain::registerClass();
+#endif
 #ifdef QOVA_HAVE_QOVATPDataFetch
     ComRegistry::registerClass(QString::fromLatin1(CJob::ProgID), [] { return std::make_unique<JobFront>(); });
 #endif
