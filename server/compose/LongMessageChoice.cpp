@@ -1,0 +1,7 @@
+#include "server/compose/LongMessageChoice.h"
+
+LongMessageChoice &LongMessageChoice::instance()
+{
+    static LongMessageChoice choice;
+    return choice;
+}
