@@ -130,6 +130,9 @@ frmTemplateList::frmTemplateList(QWidget *parent, QWidget *centreOn) : QDialog(p
     tvwTemplateFolders = new QTreeWidget(this);
     tvwTemplateFolders->setObjectName(QStringLiteral("tvwTemplateFolders"));
     tvwTemplateFolders->setHeaderHidden(true);
+    // Long names scroll rather than being cut.
+    tvwTemplateFolders->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvwTemplateFolders->header()->setStretchLastSection(false);
     tvwTemplateFolders->installEventFilter(this);
     tvwTemplateFolders->viewport()->installEventFilter(this);
 
@@ -162,7 +165,7 @@ frmTemplateList::frmTemplateList(QWidget *parent, QWidget *centreOn) : QDialog(p
     auto *findRow = new QHBoxLayout;
     findRow->setContentsMargins(pixels(100) - 1, pixels(60), 0, pixels(60));
     findRow->addWidget(Label2);
-    findRow->addSpacing(pixels(2300 - 100) - Label2->sizeHint().width());
+    findRow->addSpacing(pixels(60));
     findRow->addWidget(txtFind);
     findRow->addStretch();
     auto *rightLayout = new QVBoxLayout(right);

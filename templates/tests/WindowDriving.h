@@ -1,0 +1,110 @@
+#pragma once
+
+#include "server/console/GridListing.h"
+#include "server/console/RowSetModel.h"
+#include "templates/frmTemplateList.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Drives the modal windows the code under test opens: `step` runs on the
+// next modal dialog of type T once it shows (the dialog's own event loop
+// runs it). Pending drivers end with the object.
+class ModalDriver
+{
+public:
+    template <class T>
+    void on(std::function<void(T &)> step)
+    {
+        auto *timer = new QTimer(&m_owner);
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
+            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                step(*dialog);
+            }
+        });
+        timer->start();
+    }
+
+private:
+    QObject m_owner;
+};
+
+template <class T>
+T *control(QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
+inline void click(QWidget &window, const char *name)
+{
+    control<QAbstractButton>(window, name)->click();
+}
+
+// The list window's grid and tree as a test reads them.
+struct ListView {
+    templates::frmTemplateList &window;
+
+    QTableView &grid() const { return *control<QTableView>(window, "vsfTemplates"); }
+    QTreeWidget &tree() const { return *control<QTreeWidget>(window, "tvwTemplateFolders"); }
+    RowSetModel &model() const { return *qobject_cast<RowSetModel *>(grid().model()); }
+    // Waits until the listing started last has delivered everything.
+    void settle() const { window.findChild<GridListing *>()->runSynchronously(); }
+
+    QStringList column(const char *key) const
+    {
+        QStringList out;
+        const int c = model().columnOf(QString::fromLatin1(key));
+        for (int r = 0; r < model().rowCount(); ++r)
+            out << model().text(r, c);
+        return out;
+    }
+    QList<int> selectedRows() const
+    {
+        QList<int> rows;
+        for (const QModelIndex &i : grid().selectionModel()->selectedRows())
+            rows << i.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    void select(const QList<int> &rows) const
+    {
+        grid().clearSelection();
+        for (const int r : rows)
+            grid().selectionModel()->select(model().index(r, 4),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QTreeWidgetItem *node(const QString &key) const
+    {
+        for (QTreeWidgetItemIterator it(&tree()); *it; ++it) {
+            if ((*it)->data(0, Qt::UserRole).toString() == key)
+                return *it;
+        }
+        return nullptr;
+    }
+    QString parentKey(const QString &key) const
+    {
+        QTreeWidgetItem *n = node(key);
+        return n && n->parent() ? n->parent()->data(0, Qt::UserRole).toString() : QString();
+    }
+    // A node click, as the user makes it, then the listing's end.
+    void open(const QString &key) const
+    {
+        tree().setCurrentItem(node(key));
+        settle();
+    }
+};
