@@ -126,70 +126,60 @@ qint16 Manager::LoadTemplates(qint32 p_UserID, qint16 p_LoadFor)
     return result;
 }
 
-qint16 Manager::AddTemplate(qint32 p_UserID, qint32 p_FolderID)
+template <class Editor, class Setup>
+qint16 Manager::showEditor(const QString &errorText, qint32 userId, const char *refusal, Setup setup)
 {
     qint16 result = 0;
-    trapped(QStringLiteral("Template:Error occurred while adding Templates. Sub:AddTemplate()"), false, [&] {
-        if (!initialised("Initialisation routine for the DLL has not been done.")
-            || !mayModify(p_UserID, "You do not have rights for adding templates."))
+    trapped(errorText, false, [&] {
+        if (!initialised("Initialisation routine for the DLL has not been done.") || !mayModify(userId, refusal))
             return;
-        frmNewTemplate editor(owner());
-        editor.Mode = 0;
-        editor.Folder_id = p_FolderID;
+        Editor editor(owner());
+        setup(editor);
         editor.exec();
         result = 1;
     });
     return result;
+}
+
+qint16 Manager::AddTemplate(qint32 p_UserID, qint32 p_FolderID)
+{
+    return showEditor<frmNewTemplate>(QStringLiteral("Template:Error occurred while adding Templates. Sub:AddTemplate()"),
+                                      p_UserID, "You do not have rights for adding templates.",
+                                      [&](frmNewTemplate &editor) {
+                                          editor.Mode = 0;
+                                          editor.Folder_id = p_FolderID;
+                                      });
 }
 
 qint16 Manager::EditTemplate(qint32 p_UserID, qint32 p_TemplateID, qint32 p_FolderID)
 {
-    qint16 result = 0;
-    trapped(QStringLiteral("Template:Error occurred while editing Templates. Sub:EditTemplate()"), false, [&] {
-        if (!initialised("Initialisation routine for the DLL has not been done.")
-            || !mayModify(p_UserID, "You do not have rights for modifying templates."))
-            return;
-        frmNewTemplate editor(owner());
-        editor.Mode = 1;
-        editor.ID = p_TemplateID;
-        editor.Folder_id = p_FolderID;
-        editor.exec();
-        result = 1;
-    });
-    return result;
+    return showEditor<frmNewTemplate>(QStringLiteral("Template:Error occurred while editing Templates. Sub:EditTemplate()"),
+                                      p_UserID, "You do not have rights for modifying templates.",
+                                      [&](frmNewTemplate &editor) {
+                                          editor.Mode = 1;
+                                          editor.ID = p_TemplateID;
+                                          editor.Folder_id = p_FolderID;
+                                      });
 }
 
 qint16 Manager::AddTemplateFolder(qint32 p_UserID, qint32 p_ParentFolderID)
 {
-    qint16 result = 0;
-    trapped(QStringLiteral("Template:Error occurred while adding folders. Sub:AddTemplateFolder()"), false, [&] {
-        if (!initialised("Initialisation routine for the DLL has not been done.")
-            || !mayModify(p_UserID, "You do not have rights for modifying templates."))
-            return;
-        frmSelectFolder editor(owner());
-        editor.Mode = 0;
-        editor.ParentFolderId = p_ParentFolderID;
-        editor.exec();
-        result = 1;
-    });
-    return result;
+    return showEditor<frmSelectFolder>(
+        QStringLiteral("Template:Error occurred while adding folders. Sub:AddTemplateFolder()"), p_UserID,
+        "You do not have rights for modifying templates.", [&](frmSelectFolder &editor) {
+            editor.Mode = 0;
+            editor.ParentFolderId = p_ParentFolderID;
+        });
 }
 
 qint16 Manager::EditTemplateFolder(qint32 p_UserID, qint32 p_FolderID)
 {
-    qint16 result = 0;
-    trapped(QStringLiteral("Template:Error occurred while editing Template folders. Sub:EditTemplateFolder()"), false,
-            [&] {
-                if (!initialised("Initialisation routine for the DLL has not been done.")
-                    || !mayModify(p_UserID, "You do not have rights for modifying templates."))
-                    return;
-                frmSelectFolder editor(owner());
-                editor.Mode = 1;
-                editor.ID = p_FolderID;
-                editor.exec();
-                result = 1;
-            });
-    return result;
+    return showEditor<frmSelectFolder>(
+        QStringLiteral("Template:Error occurred while editing Template folders. Sub:EditTemplateFolder()"), p_UserID,
+        "You do not have rights for modifying templates.", [&](frmSelectFolder &editor) {
+            editor.Mode = 1;
+            editor.ID = p_FolderID;
+        });
 }
 
 } // namespace templates

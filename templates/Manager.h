@@ -45,6 +45,9 @@ private:
     // Takes the caller's id and reads the rights; false after the refusal
     // box when the user is no administrator.
     static bool mayModify(qint32 userId, const char *refusal);
+    // The editor methods: the checks, then the editor set up and shown modal.
+    template <class Editor, class Setup>
+    static qint16 showEditor(const QString &errorText, qint32 userId, const char *refusal, Setup setup);
 };
 
 } // namespace templates
