@@ -22,7 +22,9 @@ frmSerialPorts::frmSerialPorts(QWidget *parent) : QDialog(parent)
     setFixedSize(twips(4020), twips(3600));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("List of available Serial Ports in this computer"), this));
+    auto *caption = new QLabel(QStringLiteral("List of available Serial Ports in this computer"), this);
+    caption->setWordWrap(true);
+    layout->addWidget(caption);
     lstPorts = new QListWidget(this);
     lstPorts->setObjectName(QStringLiteral("lstPorts"));
     layout->addWidget(lstPorts);
