@@ -1,6 +1,7 @@
 #include "server/config/ConfigWindows.h"
 
 #include "server/config/frmAccount.h"
+#include "server/config/frmService.h"
 #include "server/config/frmUser.h"
 #include "server/console/ConsoleWindows.h"
 
@@ -11,5 +12,8 @@ void ConfigWindows::install()
     });
     ConsoleWindows::registerWindow(QStringLiteral("frmUser"), [](ConsoleRefresh &console) {
         return std::make_unique<frmUser>(console);
+    });
+    ConsoleWindows::registerWindow(QStringLiteral("frmService"), [](ConsoleRefresh &console) {
+        return std::make_unique<frmService>(console);
     });
 }
