@@ -1,6 +1,7 @@
 #include "server/config/ConfigWindows.h"
 
 #include "server/config/frmAccount.h"
+#include "server/config/frmMessageProcessor.h"
 #include "server/config/frmService.h"
 #include "server/config/frmUser.h"
 #include "server/console/ConsoleWindows.h"
@@ -15,5 +16,8 @@ void ConfigWindows::install()
     });
     ConsoleWindows::registerWindow(QStringLiteral("frmService"), [](ConsoleRefresh &console) {
         return std::make_unique<frmService>(console);
+    });
+    ConsoleWindows::registerWindow(QStringLiteral("frmMessageProcessor"), [](ConsoleRefresh &console) {
+        return std::make_unique<frmMessageProcessor>(console);
     });
 }

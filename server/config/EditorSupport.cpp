@@ -32,10 +32,10 @@ bool ask(const QString &question, int style)
     return Service::ShowServerMessage(question, style) == Yes;
 }
 
-QSpinBox *upDown(QLineEdit &box, int minimum, int maximum)
+QSpinBox *upDown(QLineEdit &box, int minimum, int maximum, const QString &objectName)
 {
     auto *spin = new QSpinBox(box.parentWidget());
-    spin->setObjectName(box.objectName() + QStringLiteral("UpDown"));
+    spin->setObjectName(objectName.isEmpty() ? box.objectName() + QStringLiteral("UpDown") : objectName);
     spin->setRange(minimum, maximum);
     spin->setFixedWidth(18);
     spin->setFocusPolicy(Qt::NoFocus);

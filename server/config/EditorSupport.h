@@ -31,7 +31,7 @@ void showResult(QWidget &form, const ValidationResult &result);
 bool ask(const QString &question, int style = Question);
 
 // A box with an up-down control that steps its number.
-QSpinBox *upDown(QLineEdit &box, int minimum, int maximum);
+QSpinBox *upDown(QLineEdit &box, int minimum, int maximum, const QString &objectName = QString());
 // Read-only boxes and locked fields show the button face.
 void setButtonFace(QWidget &widget, bool buttonFace);
 

@@ -110,6 +110,7 @@ public:
         return m_manager.StartManager(SystemUserID, CID, DBType, DBConStr, LogFilePath);
     }
     Q_INVOKABLE qint16 StopManager() { return m_manager.StopManager(); }
+    Q_INVOKABLE QString GetData() { return m_manager.GetData(); }
     qint16 Status() const { return m_manager.Status(); }
 
 private:

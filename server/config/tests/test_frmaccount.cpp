@@ -184,3 +184,18 @@ TEST_F(AccountEditorTest, ADeletedUsersGrantIsNeitherListedNorKeptAndTheUserList
     EXPECT_EQ(column(QStringLiteral("SELECT USER_ID FROM SMS_USERACCOUNT WHERE ACCOUNT_ID = ?"), {id}),
               QStringList{QStringLiteral("1")});
 }
+
+TEST_F(AccountEditorTest, AnIncompleteLoadIsNeverSaved)
+{
+    const qint32 id = insertSmpp(QStringLiteral("Gateway"));
+    std::static_pointer_cast<clsData>(state().BaseData)->close();
+    auto w = open(QString::number(id));
+    EXPECT_TRUE(logLines().contains(QStringLiteral(" Error occured while loading Connection data")));
+    type(*w, "txtName", QStringLiteral("Other"));
+    click(*w, "cmdOK");
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("The record could not be loaded completely, so it cannot be saved. "
+                                                     "Please close the window and open it again.")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NAME FROM SMS_ACCOUNT WHERE ID = ?"), {id}).toString(),
+              QStringLiteral("Gateway"));
+    EXPECT_TRUE(w->isVisible());
+}
