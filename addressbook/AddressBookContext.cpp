@@ -33,16 +33,7 @@ void AddressBookContext::logError(const ErrorRecord &error, const QString &sub, 
 
 ErrorRecord AddressBookContext::currentError()
 {
-    const std::exception_ptr current = std::current_exception();
-    if (!current)
+    if (!std::current_exception())
         return {};
-    try {
-        std::rethrow_exception(current);
-    } catch (const ErrorException &e) {
-        return e.record();
-    } catch (const std::exception &e) {
-        return ErrorRecord{5, QString::fromLocal8Bit(e.what()), 0, QStringLiteral("QOVAAddressBook")};
-    } catch (...) {
-        return ErrorRecord{5, QStringLiteral("Unknown error"), 0, QStringLiteral("QOVAAddressBook")};
-    }
+    return currentErrorRecord(5, QStringLiteral("QOVAAddressBook"));
 }

@@ -136,6 +136,19 @@ QVariantList contactValues(const ContactRecord &c)
             text(c.officePhone), text(c.fax),      date(c.birthday), date(c.anniversary), text(c.hobby)};
 }
 
+// One row through the dialect's insert; the id the database gave it.
+qint32 insertRow(DbConnection &db, const char *table, const QStringList &columns, const QVariantList &values,
+                 const char *sub)
+{
+    DbInsertCommand insert(db);
+    if (!insert.prepare(QString::fromLatin1(table), columns))
+        fail(insert.lastError(), sub);
+    const std::optional<qint64> id = insert.execute(values);
+    if (!id)
+        fail(insert.lastError(), sub);
+    return qint32(*id);
+}
+
 std::optional<QDate> dateOf(const QVariant &value)
 {
     if (value.isNull())
@@ -315,14 +328,8 @@ ContactRecord AddressBookData::contact(qint32 id)
 
 qint32 AddressBookData::insertContact(const ContactRecord &contact)
 {
-    DbInsertCommand insert(m_db);
-    if (!insert.prepare(QStringLiteral("SMS_ABCONTACTS"),
-                        QStringList{QStringLiteral("USER_ID"), QStringLiteral("FOLDER_ID")} + ContactColumns))
-        fail(insert.lastError(), "insertContact");
-    const std::optional<qint64> id = insert.execute(QVariantList{0, contact.folderId} + contactValues(contact));
-    if (!id)
-        fail(insert.lastError(), "insertContact");
-    return qint32(*id);
+    return insertRow(m_db, "SMS_ABCONTACTS", QStringList{QStringLiteral("USER_ID"), QStringLiteral("FOLDER_ID")} + ContactColumns,
+                     QVariantList{0, contact.folderId} + contactValues(contact), "insertContact");
 }
 
 void AddressBookData::updateContact(const ContactRecord &contact)
@@ -365,14 +372,9 @@ void AddressBookData::deleteEntries(const QList<RecipientEntry> &entries)
 
 qint32 AddressBookData::insertFolder(const QString &name)
 {
-    DbInsertCommand insert(m_db);
-    if (!insert.prepare(QStringLiteral("SMS_ABFOLDERS"), {QStringLiteral("TYPE"), QStringLiteral("NAME"),
-                                                          QStringLiteral("PARENTFOLDERID"), QStringLiteral("USER_ID")}))
-        fail(insert.lastError(), "insertFolder");
-    const std::optional<qint64> id = insert.execute({QStringLiteral("S"), name.trimmed(), 0, 0});
-    if (!id)
-        fail(insert.lastError(), "insertFolder");
-    return qint32(*id);
+    return insertRow(m_db, "SMS_ABFOLDERS",
+                     {QStringLiteral("TYPE"), QStringLiteral("NAME"), QStringLiteral("PARENTFOLDERID"), QStringLiteral("USER_ID")},
+                     {QStringLiteral("S"), name.trimmed(), 0, 0}, "insertFolder");
 }
 
 QList<AddressBookData::Category> AddressBookData::unmappedCategories()
@@ -396,16 +398,11 @@ qint32 AddressBookData::insertMappedFolder(const QString &category)
         unmapped = unmapped || c.category == category;
     if (!unmapped)
         fail(QStringLiteral("The category %1 is unknown or has its folder already.").arg(category), "insertMappedFolder");
-    DbInsertCommand insert(m_db);
-    if (!insert.prepare(QStringLiteral("SMS_ABFOLDERS"),
-                        {QStringLiteral("TYPE"), QStringLiteral("NAME"), QStringLiteral("PARENTFOLDERID"),
-                         QStringLiteral("USER_ID"), QStringLiteral("REMOTE_CONTACTS_CATEGORY")}))
-        fail(insert.lastError(), "insertMappedFolder");
-    const std::optional<qint64> id = insert.execute(
-        {QStringLiteral("R"), QString::fromLatin1(MappedFolderPrefix) + category, 0, 0, category});
-    if (!id)
-        fail(insert.lastError(), "insertMappedFolder");
-    return qint32(*id);
+    return insertRow(m_db, "SMS_ABFOLDERS",
+                     {QStringLiteral("TYPE"), QStringLiteral("NAME"), QStringLiteral("PARENTFOLDERID"),
+                      QStringLiteral("USER_ID"), QStringLiteral("REMOTE_CONTACTS_CATEGORY")},
+                     {QStringLiteral("R"), QString::fromLatin1(MappedFolderPrefix) + category, 0, 0, category},
+                     "insertMappedFolder");
 }
 
 void AddressBookData::renameFolder(qint32 id, const QString &name)
@@ -449,14 +446,8 @@ qint32 AddressBookData::insertGroup(const QString &name, qint32 folderId)
         if (rows->isEof())
             fail(QStringLiteral("The folder %1 is no shared folder.").arg(folderId), "insertGroup");
     }
-    DbInsertCommand insert(m_db);
-    if (!insert.prepare(QStringLiteral("SMS_ABGROUPS"),
-                        {QStringLiteral("NAME"), QStringLiteral("FOLDER_ID"), QStringLiteral("USER_ID")}))
-        fail(insert.lastError(), "insertGroup");
-    const std::optional<qint64> id = insert.execute({name.trimmed(), folderId, 0});
-    if (!id)
-        fail(insert.lastError(), "insertGroup");
-    return qint32(*id);
+    return insertRow(m_db, "SMS_ABGROUPS", {QStringLiteral("NAME"), QStringLiteral("FOLDER_ID"), QStringLiteral("USER_ID")},
+                     {name.trimmed(), folderId, 0}, "insertGroup");
 }
 
 void AddressBookData::renameGroup(qint32 id, const QString &name)

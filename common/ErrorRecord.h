@@ -36,3 +36,18 @@ private:
     ErrorRecord m_record;
     std::string m_what;
 };
+
+// The error being handled as a record; call it inside a catch block only.
+// An exception of another kind gets `number` and `source`.
+inline ErrorRecord currentErrorRecord(qint32 number, const QString &source)
+{
+    try {
+        throw;
+    } catch (const ErrorException &e) {
+        return e.record();
+    } catch (const std::exception &e) {
+        return ErrorRecord{number, QString::fromLocal8Bit(e.what()), 0, source};
+    } catch (...) {
+        return ErrorRecord{number, QStringLiteral("Unknown error"), 0, source};
+    }
+}

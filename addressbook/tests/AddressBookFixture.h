@@ -119,3 +119,15 @@ protected:
     AddressBookContext m_context;
     Ids ids;
 };
+
+// The same with the small address book loaded.
+class LoadedAddressBookTest : public AddressBookTest
+{
+protected:
+    void SetUp() override
+    {
+        AddressBookTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            loadFixture();
+    }
+};

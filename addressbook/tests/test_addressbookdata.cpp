@@ -17,17 +17,16 @@ namespace {
 using Kind = RecipientEntry::Kind;
 using Node = AddressBookNode;
 
-class AddressBookDataTest : public AddressBookTest
+class AddressBookDataTest : public LoadedAddressBookTest
 {
 protected:
     void SetUp() override
     {
-        AddressBookTest::SetUp();
+        LoadedAddressBookTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(m_connection.open(m_db->connectionString())) << m_connection.lastError().toStdString();
         m_data = std::make_unique<AddressBookData>(m_connection, QStringLiteral("MYSQL"));
-        loadFixture();
     }
 
     int mapRows(int groupId) { return count("SELECT COUNT(1) FROM SMS_ABGROUPMAPS WHERE GROUP_ID = ?", {groupId}); }

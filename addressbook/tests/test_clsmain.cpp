@@ -20,17 +20,9 @@ QVariant call(QObject &object, const char *member, const QVariantList &arguments
     return ComponentObject::invoke(object, member, arguments);
 }
 
-class ClsMainTest : public AddressBookTest
+class ClsMainTest : public LoadedAddressBookTest
 {
 protected:
-    void SetUp() override
-    {
-        AddressBookTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        loadFixture();
-    }
-
     QVariant init(QObject &book, const QString &connection, qint16 runFor = 1, const QString &logFile = QString())
     {
         return call(book, "Init", {QString(), connection, runFor, QStringLiteral("mysql"), logFile});

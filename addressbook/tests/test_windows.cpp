@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -49,17 +50,9 @@ QTreeWidgetItem *nodeOf(QTreeWidget &tree, const QString &key)
     return nullptr;
 }
 
-class AddressBookWindowsTest : public AddressBookTest
+class AddressBookWindowsTest : public LoadedAddressBookTest
 {
 protected:
-    void SetUp() override
-    {
-        AddressBookTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        loadFixture();
-    }
-
     // Selects the node and waits for its rows.
     void open(QWidget &window, ContactBrowser &browser, const QString &treeName, const QString &key)
     {
@@ -217,6 +210,22 @@ TEST_F(AddressBookWindowsTest, PickerScreenshotWithThreeChosen)
     selectRows(picker, {"Asha Verma"});
     click(picker, "cmdSelect");
     EXPECT_FALSE(saveScreenshot(picker, QStringLiteral("frmSelectRecipients")).isEmpty());
+}
+
+TEST_F(AddressBookWindowsTest, ADoubleClickSelectsAndEscapeCancels)
+{
+    frmSelectRecipients picker(m_context, RecipientPickerModel::Mode::Recipients, false, false);
+    picker.show();
+    picker.browser().waitForListing();
+    auto *grid = picker.findChild<QTableView *>(QStringLiteral("vsfContacts"));
+    const QRect row = grid->visualRect(grid->model()->index(0, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_EQ(picker.chosen().size(), 1);
+    EXPECT_EQ(picker.chosen().first().name, "Alice Ann Archer");
+    QTest::keyClick(&picker, Qt::Key_Escape);
+    EXPECT_EQ(picker.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(picker.selection().isEmpty());
 }
 
 TEST_F(AddressBookWindowsTest, CommandsFollowTheNodeAndRows)
