@@ -537,3 +537,27 @@ TEST_F(TemplateListTest, TheTreeStandsWhateverTheOrderOfTheFolderRows)
     EXPECT_TRUE(b.node(QStringLiteral("F1")));
     EXPECT_FALSE(b.node(QStringLiteral("F9")));
 }
+
+TEST_F(TemplateListTest, RefreshReloadsTheGridOnlyAndAFailedListingLeavesItEmpty)
+{
+    QOVA_TEST_DATABASE(db);
+    addTemplate(db, QStringLiteral("First"), QStringLiteral("1"));
+    init(db);
+    frmTemplateList &w = management(0);
+    ListView v{w};
+    addTemplate(db, QStringLiteral("Second"), QStringLiteral("2"));
+    const int later = addFolder(db, QStringLiteral("Later"));
+    w.findChild<QAction *>(QStringLiteral("Refresh"))->trigger();
+    v.settle();
+    EXPECT_EQ(v.column("NAME"), (QStringList{"First", "Second"}));
+    EXPECT_FALSE(v.node(u'F' + QString::number(later))); // the tree is read once
+
+    // The count still works, the listing does not: logged, no box, empty.
+    db.exec(QStringLiteral("ALTER TABLE SMS_TEMPLATES DROP COLUMN MSG_TEXT"));
+    w.findChild<QAction *>(QStringLiteral("Refresh"))->trigger();
+    v.settle();
+    EXPECT_EQ(v.model().rowCount(), 0);
+    EXPECT_EQ(m_sink->callCount(), 0);
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Template:Error occurred while loading Templates.Sub:Load_Templates()")))
+        << logText().toStdString();
+}

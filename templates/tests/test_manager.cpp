@@ -5,6 +5,7 @@
 #include "templates/TemplateRepository.h"
 
 #include <QRegularExpression>
+#include <QThread>
 
 #include <functional>
 
@@ -131,6 +132,11 @@ TEST_F(TemplatesManagerTest, RightsAreReadAtEveryCallAndAMissingUserNeverInherit
     ASSERT_GE(at, 2) << logText().toStdString();
     EXPECT_EQ(lines.at(at - 2), QStringLiteral("ERROR"));
     EXPECT_EQ(lines.at(at + 1), QStringLiteral("Error Number      : 94"));
+
+    // LoadTemplates likewise, before any window.
+    EXPECT_EQ(m_manager->LoadTemplates(6, templates::Selection), 0);
+    EXPECT_EQ(m_sink->callCount(), 0);
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Template: Error occurred while laoding ")));
 }
 
 TEST_F(TemplatesManagerTest, AUserIdThatIsNoNumberFailsInit)
@@ -181,6 +187,15 @@ TEST_F(TemplatesManagerTest, TheStateIsSharedByTheThreadsManagersAndGoesWithTheL
     }
     // The second Manager's end keeps the first one's state.
     EXPECT_EQ(context().gInitDone, 1);
+    // Another thread has a state of its own.
+    qint16 elsewhere = -1;
+    std::unique_ptr<QThread> thread(QThread::create([&elsewhere] {
+        Manager own;
+        elsewhere = templates::TemplatesContext::current().gInitDone;
+    }));
+    thread->start();
+    thread->wait();
+    EXPECT_EQ(elsewhere, 0);
     m_manager.reset();
     EXPECT_EQ(templates::TemplatesContext::current().gInitDone, 0);
 }
