@@ -131,7 +131,12 @@ frmAddressBook::frmAddressBook(const AddressBookContext &context, QWidget *paren
     m_browser->loadTree();
 }
 
-frmAddressBook::~frmAddressBook() = default;
+// The browser goes first: the views' signals during their own destruction
+// must not reach it once the data it reads is gone.
+frmAddressBook::~frmAddressBook()
+{
+    delete m_browser;
+}
 
 QAction *frmAddressBook::command(const QString &name) const
 {

@@ -90,7 +90,12 @@ frmSelectRecipients::frmSelectRecipients(const AddressBookContext &context, Reci
     m_browser->loadTree();
 }
 
-frmSelectRecipients::~frmSelectRecipients() = default;
+// The browser goes first: the views' signals during their own destruction
+// must not reach it once the data it reads is gone.
+frmSelectRecipients::~frmSelectRecipients()
+{
+    delete m_browser;
+}
 
 void frmSelectRecipients::cmdSelect_Click()
 {
