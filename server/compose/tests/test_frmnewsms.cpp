@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -445,6 +446,10 @@ TEST_F(NewSmsTest, SendChecksScheduleAndUnicodeFlag)
     EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("No Recipient has been selected."));
 
     addNumbers(w, {QStringLiteral("111")});
+    m_sink->enqueueResults({MessageSink::Yes, MessageSink::Cancel});
+    w.cmdSend_Click();
+    EXPECT_EQ(m_sink->lastCall().text, QStringLiteral("This message contains no body. Select OK to send anyway."));
+    EXPECT_EQ(queuedCount(), 0);
     w.txtMessage->setPlainText(QString::fromUtf8("Hi \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"));
     w.FromDate->setChecked(true);
     w.FromDateValue->setDate(QDate(2031, 2, 3));
@@ -484,6 +489,42 @@ TEST_F(NewSmsTest, InvalidRecipientsRefuseThePressAndKeepTheWindow)
     EXPECT_EQ(w.lvwTo->topLevelItemCount(), 3);
     EXPECT_EQ(w.txtMessage->toPlainText(), QStringLiteral("hello"));
     EXPECT_FALSE(w.fraSendStatus->isVisible());
+}
+
+TEST_F(NewSmsTest, EmptyTextConfirmedGivesOneBlankRowPerRecipient)
+{
+    addAccount(QStringLiteral("Gateway"), QStringLiteral("S"), 1);
+    frmNewSms &w = open();
+    addNumbers(w, {QStringLiteral("111"), QStringLiteral("222")});
+    m_sink->enqueueResult(MessageSink::Ok);
+    w.cmdSend_Click();
+    EXPECT_EQ(queued(), (QList<QPair<QString, QString>>{{QStringLiteral("111"), QStringLiteral(" ")},
+                                                        {QStringLiteral("222"), QStringLiteral(" ")}}));
+}
+
+TEST_F(NewSmsTest, HeaderClicksReverseTheOrder)
+{
+    addAccount(QStringLiteral("Gateway"), QStringLiteral("S"), 1);
+    addContact(QStringLiteral("Anna"), QStringLiteral("3"));
+    addContact(QStringLiteral("Bert"), QStringLiteral("1"));
+    frmNewSms &w = open();
+    addNumbers(w, {QStringLiteral("5"), QStringLiteral("7")});
+    // The list: every click reverses the one order, whichever column it hits.
+    w.lvwTo_ColumnClick(0);
+    EXPECT_EQ(w.lvwTo->topLevelItem(0)->text(0), QStringLiteral("7"));
+    w.lvwTo_ColumnClick(3);
+    EXPECT_EQ(w.lvwTo->topLevelItem(0)->text(3), QStringLiteral("5"));
+    w.lvwTo_ColumnClick(3);
+    EXPECT_EQ(w.lvwTo->topLevelItem(0)->text(3), QStringLiteral("7"));
+
+    // The grid: a second click on the sorted column reverses it.
+    ASSERT_EQ(w.contacts().rowCount(), 2);
+    EXPECT_EQ(w.contacts().text(0, 2), QStringLiteral("Anna"));
+    emit w.vsfFrom->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(w.contacts().text(0, 2), QStringLiteral("Bert"));
+    emit w.vsfFrom->horizontalHeader()->sectionClicked(6);
+    EXPECT_EQ(w.contacts().text(0, 6), QStringLiteral("1"));
+    EXPECT_EQ(w.vsfFrom->horizontalHeader()->sortIndicatorSection(), 6);
 }
 
 TEST_F(NewSmsTest, InstallRegistersTheWindowWithTheConsole)
