@@ -714,21 +714,16 @@ void frmNewSms::addEntry(const ComposerRecipient &entry)
     lvwTo->addTopLevelItem(item);
 }
 
-void frmNewSms::cmdSelect_Click()
+void frmNewSms::addRowsFromGrid(const QList<int> &rows)
 {
     try {
-        QList<int> rows;
-        for (const QModelIndex &index : vsfFrom->selectionModel()->selectedRows())
-            rows << index.row();
         if (rows.isEmpty())
             return;
-        std::sort(rows.begin(), rows.end());
         WaitCursor wait;
-        lvwTo->setSortingEnabled(false);
+        lvwTo->setSortingEnabled(false); // sorted once, after the last entry
         for (int row : rows)
             AddRecipientFromGrid(row);
         lvwTo->setSortingEnabled(true);
-        vsfFrom->setFocus();
     } catch (...) {
         lvwTo->setSortingEnabled(true);
         Service::LogErrorDetails(QStringLiteral("Error in selecting contact in Select Recipients. Sub : cmdSelect_Click()"),
@@ -736,21 +731,23 @@ void frmNewSms::cmdSelect_Click()
     }
 }
 
+void frmNewSms::cmdSelect_Click()
+{
+    QList<int> rows;
+    for (const QModelIndex &index : vsfFrom->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    addRowsFromGrid(rows);
+    if (!rows.isEmpty())
+        vsfFrom->setFocus();
+}
+
 void frmNewSms::cmdSelectAll_Click()
 {
-    try {
-        if (m_model->rowCount() == 0)
-            return;
-        WaitCursor wait;
-        lvwTo->setSortingEnabled(false);
-        for (int row = 0; row < m_model->rowCount(); ++row)
-            AddRecipientFromGrid(row);
-        lvwTo->setSortingEnabled(true);
-    } catch (...) {
-        lvwTo->setSortingEnabled(true);
-        Service::LogErrorDetails(QStringLiteral("Error in selecting contact in Select Recipients. Sub : cmdSelect_Click()"),
-                                 true);
-    }
+    QList<int> rows;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        rows << row;
+    addRowsFromGrid(rows);
 }
 
 void frmNewSms::cmdAdd_Click()

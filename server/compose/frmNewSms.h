@@ -137,6 +137,7 @@ private:
     void fetchComplete();
     void txtFind_Change();
     void AddRecipientFromGrid(int row);
+    void addRowsFromGrid(const QList<int> &rows);
     void addEntry(const ComposerRecipient &entry);
     void removeSelected(const QString &failureText);
     QList<ComposerRecipient> recipients() const;
