@@ -217,6 +217,26 @@ TEST_F(TemplateListTest, NewTemplateAndNewFolderAreAddedWithoutAReload)
     ListView v{w};
     EXPECT_EQ(v.selectedRows(), QList<int>{0});
 
+    // The menu, from the tree and from the New button's arrow, with their captions.
+    auto *menu = control<QMenu>(w, "mnuTemplateContext");
+    const auto captions = [menu] { return QStringList{menu->actions().at(0)->text(), menu->actions().at(1)->text()}; };
+    QTest::mouseRelease(v.tree().viewport(), Qt::RightButton, {}, QPoint(10, 5));
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(captions(), (QStringList{"New Template", "New Folder"}));
+    menu->hide();
+    QStringList fromButton;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, menu, [&] {
+        if (!menu->isVisible())
+            return;
+        poll.stop();
+        fromButton = captions();
+        menu->hide();
+    });
+    poll.start(0);
+    control<QToolButton>(w, "New")->showMenu();
+    EXPECT_EQ(fromButton, (QStringList{"Template", "Folder"}));
+
     // A new template in the root: at the bottom, unsorted, unselected.
     int folderGiven = -1;
     m_modal.on<frmNewTemplate>([&](frmNewTemplate &editor) {
