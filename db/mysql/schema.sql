@@ -256,12 +256,12 @@ CREATE TABLE IF NOT EXISTS SMS_JOBS (
   PRIMARY KEY (ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- Message rules (the rules component may add columns it needs).
+-- Message rules, evaluated in ascending PRIORITY (kept distinct by the rules window).
 CREATE TABLE IF NOT EXISTS SMS_RULES (
   ID          INT NOT NULL AUTO_INCREMENT,
-  NAME        VARCHAR(100) NULL,
-  PRIORITY    INT NULL,
-  ACTIVE      INT NULL,
+  NAME        VARCHAR(100) NOT NULL,
+  PRIORITY    INT NOT NULL,
+  ACTIVE      INT NOT NULL DEFAULT 1,
   DELETED     INT NOT NULL DEFAULT 0,
   QUERYPARAM  TEXT NULL,
   ACTIONPARAM TEXT NULL,

@@ -183,6 +183,7 @@ TEST(SchemaDialects, CarryTheDefaultsTheInsertsRelyOn)
         {"SMS_SERVICE", "STATE", "0"},
         {"SMS_JOBS", "STATE", "0"},
         {"SMS_RULES", "DELETED", "0"},
+        {"SMS_RULES", "ACTIVE", "1"},
         {"SMS_SERVERSETTINGS", "RECEIVE_INTERVAL", "5"},
         {"SMS_ABGROUPMAPS", "CONTACT_TYPE", "'S'"},
     };

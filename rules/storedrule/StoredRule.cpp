@@ -73,6 +73,17 @@ bool checkEntry(const QString &field, const QString &entry, QString *error)
     return checkValue(field, entry, error);
 }
 
+// A sender entry is text (alphanumeric senders such as "INFO" arrive over
+// SMPP); no angle bracket at all, so no tag can be formed or cut.
+bool checkSenderEntry(const QString &field, const QString &entry, QString *error)
+{
+    if (!checkEntry(field, entry, error))
+        return false;
+    if (entry.contains(u'<') || entry.contains(u'>'))
+        return fail(error, field, QStringLiteral("\"<\" or \">\" cannot be stored in \"%1\"").arg(entry));
+    return true;
+}
+
 bool isId(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
@@ -99,8 +110,10 @@ bool checkText(const QString &field, const QString &text, QString *error)
     return checkValue(field, text, error);
 }
 
+enum class Entries { Senders, Ids, Words };
+
 bool writeCondition(QString &out, const QString &tag, const QString &field,
-                    const std::optional<StoredRule::Condition> &condition, bool numericEntries, QString *error)
+                    const std::optional<StoredRule::Condition> &condition, Entries kind, QString *error)
 {
     if (!condition)
         return true;
@@ -111,9 +124,10 @@ bool writeCondition(QString &out, const QString &tag, const QString &field,
     if (condition->asCommand)
         content += QStringLiteral("<ASCOMMAND>");
     for (const QString &entry : condition->entries) {
-        if (!checkEntry(field, entry, error))
-            return false;
-        if (numericEntries && !checkId(field, entry, error))
+        const bool accepted = kind == Entries::Senders ? checkSenderEntry(field, entry, error)
+                                                       : checkEntry(field, entry, error)
+                                                             && (kind != Entries::Ids || checkId(field, entry, error));
+        if (!accepted)
             return false;
         content += entry + u';';
     }
@@ -184,9 +198,9 @@ std::optional<QString> writeQueryParam(const StoredRule &rule, QString *error)
     QString out;
     if (rule.allMessages)
         out += QStringLiteral("<ALLMESSAGES>YES</ALLMESSAGES>");
-    if (!writeCondition(out, QStringLiteral("PEOPLE"), QStringLiteral("People"), rule.people, false, error)
-        || !writeCondition(out, QStringLiteral("ACCOUNT"), QStringLiteral("Accounts"), rule.accounts, true, error)
-        || !writeCondition(out, QStringLiteral("WORD"), QStringLiteral("Words"), rule.words, false, error))
+    if (!writeCondition(out, QStringLiteral("PEOPLE"), QStringLiteral("People"), rule.people, Entries::Senders, error)
+        || !writeCondition(out, QStringLiteral("ACCOUNT"), QStringLiteral("Accounts"), rule.accounts, Entries::Ids, error)
+        || !writeCondition(out, QStringLiteral("WORD"), QStringLiteral("Words"), rule.words, Entries::Words, error))
         return std::nullopt;
     if (rule.dateWindow) {
         const auto &window = *rule.dateWindow;

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"EveryCondition",
                   [] {
                       StoredRule r;
-                      r.people = condition(false, true, {"111", " +44 555"});
+                      r.people = condition(false, true, {"111", " +44 555", "INFO"});
                       r.accounts = condition(true, false, {"3", "12"});
                       r.words = condition(false, false, {"BAL", "due now"}, true);
                       r.dateWindow = StoredRule::DateWindow{at("20240101 09:00:00"), at("20241231 17:00:00")};
@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EmptyEntry", [](StoredRule &r) { r.people = condition(false, true, {""}); }, "People"},
         Refusal{"TagInEntry", [](StoredRule &r) { r.words = condition(false, true, {"a</WORD>"}); }, "Words"},
         Refusal{"ModifierInEntry", [](StoredRule &r) { r.words = condition(false, false, {"x<ANY>"}); }, "Words"},
+        Refusal{"OpeningBracketInSender", [](StoredRule &r) { r.people = condition(false, true, {"a<b"}); }, "People"},
+        Refusal{"ClosingBracketInSender", [](StoredRule &r) { r.people = condition(false, true, {"x>"}); }, "People"},
         Refusal{"AllMessagesTagInEntry", [](StoredRule &r) { r.people = condition(false, true, {"<ALLMESSAGES>"}); }, "People"},
         Refusal{"AccountNotANumber", [](StoredRule &r) { r.accounts = condition(false, true, {"3a"}); }, "Accounts"},
         Refusal{"AccountWithBlank", [](StoredRule &r) { r.accounts = condition(false, true, {" 3"}); }, "Accounts"},

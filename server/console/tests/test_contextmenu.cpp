@@ -174,7 +174,7 @@ TEST_F(ContextMenuTest, TheChosenItemRunsBeforeShowMenuReturns)
 
 TEST_F(ContextMenuTest, NewTakesTheTreesNodeWhileEditAndDeleteTakeTheListsItem)
 {
-    db().exec(QStringLiteral("INSERT INTO SMS_RULES (ID, NAME) VALUES (6, 'r')"));
+    db().exec(QStringLiteral("INSERT INTO SMS_RULES (ID, NAME, PRIORITY) VALUES (6, 'r', 1)"));
     // Nothing selected: nothing happens.
     menu->mnuNew_Click();
     menu->mnuEdit_Click();

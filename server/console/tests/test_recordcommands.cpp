@@ -257,7 +257,7 @@ TEST_F(TaskDeletionTest, AFailureInTheFourthDeleteRollsEveryStepBackAndIsShown)
 
 TEST_F(RecordCommandsTest, AfterTheCommitAnEntryTheWindowNoLongerShowsIsNoFailure)
 {
-    db().exec(QStringLiteral("INSERT INTO SMS_RULES (ID, NAME) VALUES (6, 'r'), (7, 's')"));
+    db().exec(QStringLiteral("INSERT INTO SMS_RULES (ID, NAME, PRIORITY) VALUES (6, 'r', 1), (7, 's', 2)"));
     console.addListItem(QStringLiteral("RU6"), QStringLiteral("r")); // no tree node
     m_sink->enqueueResults({MessageSink::Yes, MessageSink::Yes});
     EXPECT_EQ(commands.DeleteRecord(QStringLiteral("RU"), QStringLiteral("6")), 1);
