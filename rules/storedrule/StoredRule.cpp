@@ -43,8 +43,9 @@ bool fail(QString *error, const QString &field, const QString &reason)
     return false;
 }
 
-// A value the reader could not give back: a format tag inside it.
-bool holdsTag(const QString &value)
+} // namespace
+
+bool StoredRuleFormat::holdsTag(const QString &value)
 {
     for (const QString &tag : sectionTags()) {
         if (value.contains(u'<' + tag + u'>') || value.contains(QStringLiteral("</") + tag + u'>'))
@@ -56,6 +57,10 @@ bool holdsTag(const QString &value)
     }
     return false;
 }
+
+namespace {
+
+using StoredRuleFormat::holdsTag;
 
 bool checkValue(const QString &field, const QString &value, QString *error)
 {

@@ -74,6 +74,9 @@ Section readSection(const QString &x, const QString &tag, QString &content);
 
 // An alert number: an optional "+" and 1 to 20 digits, blanks around allowed.
 bool isAlertNumber(const QString &entry);
+
+// A value the reader could not give back: a section or modifier tag inside it.
+bool holdsTag(const QString &value);
 } // namespace StoredRuleFormat
 
 // The QUERYPARAM text; nullopt with *error naming the refused field.
