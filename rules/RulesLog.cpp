@@ -51,3 +51,12 @@ void RulesLog::writeError(const QString &sub, const QString &module, bool showBo
         // the block is written
     }
 }
+
+void RulesLog::guard(const char *sub, const char *module, const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        writeError(QString::fromLatin1(sub), QString::fromLatin1(module), true);
+    }
+}

@@ -18,3 +18,11 @@ void write(const QString &text);
 // with showBox its text also shows as a warning.
 void writeError(const QString &sub, const QString &module, bool showBox = false);
 } // namespace RulesLog
+
+#include <functional>
+
+namespace RulesLog {
+// Runs a window's handler; an error is logged as the block of sub and
+// module and shown as a warning, and goes no further.
+void guard(const char *sub, const char *module, const std::function<void()> &handler);
+} // namespace RulesLog

@@ -128,6 +128,10 @@ private:
 #include "addressbook/clsMain.h"
 #endif
 
+#ifdef QOVA_HAVE_QOVAMessageRules
+#include "rules/RuleUI.h"
+#endif
+
 void ComponentBridges::install()
 {
 #ifdef QOVA_HAVE_QOVAAddressBook
@@ -149,6 +153,9 @@ void ComponentBridges::install()
 #endif
 #ifdef QOVA_HAVE_QOVAMsgTemplates
     templates::Manager::registerClass();
+#endif
+#ifdef QOVA_HAVE_QOVAMessageRules
+    RuleUI::registerClass();
 #endif
 }
 
