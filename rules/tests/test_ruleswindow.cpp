@@ -25,6 +25,11 @@
 
 #include <functional>
 
+void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '"' << list.join(QStringLiteral("\", \"")).toStdString() << '"';
+}
+
 namespace {
 
 // Runs one step on each modal window as it comes up, in order. A step that
