@@ -46,7 +46,7 @@ qint16 RuleUI::ShowRules(const QString &userId, const QString &ruleId)
             }
             rule = number;
         }
-        frmRules window(db, utility.DBType(), user, app->activeWindow());
+        frmRules window(db, user, app->activeWindow());
         window.execOn(rule);
         return window.changed() ? Changed : Unchanged;
     } catch (...) {

@@ -1,8 +1,11 @@
 #include "rules/frmRules.h"
 
 #include "platform/sink/MessageSink.h"
+#include "rules/AddressBookPicker.h"
 #include "rules/RuleEditorModel.h"
 #include "rules/RulesLog.h"
+#include "rules/frmRuleActions.h"
+#include "rules/frmRuleConditions.h"
 #include "rules/frmRuleEditor.h"
 
 #include <QHBoxLayout>
@@ -27,8 +30,8 @@ QPushButton *button(QWidget *parent, const QString &caption, const char *name)
 
 } // namespace
 
-frmRules::frmRules(DbConnection &db, const QString &dbType, qint32 userId, QWidget *parent)
-    : QDialog(parent), m_data(db), m_dbType(dbType), m_userId(userId)
+frmRules::frmRules(DbConnection &db, qint32 userId, QWidget *parent)
+    : QDialog(parent), m_data(db), m_userId(userId)
 {
     setObjectName(QStringLiteral("frmRules"));
     setWindowTitle(QStringLiteral("Message Rules"));
@@ -134,7 +137,11 @@ void frmRules::updateButtons()
 
 void frmRules::prepare(frmRuleEditor &editor) const
 {
-    Q_UNUSED(editor);
+    const AddressBookPicker book(m_userId);
+    editor.conditions().setSenderPicker(
+        [book](const QStringList &listed) { return book.pick(&RuleEditorModel::isSenderEntry, listed); });
+    editor.actions().setNumberPicker(
+        [book](const QStringList &listed) { return book.pick(&RuleEditorModel::isAlertNumber, listed); });
 }
 
 void frmRules::runEditor(std::optional<qint32> ruleId, const RuleEditorModel &model)

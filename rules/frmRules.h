@@ -23,8 +23,8 @@ class frmRules : public QDialog
 public:
     enum Column { NameColumn, PriorityColumn, ActiveColumn };
 
-    // userId and dbType serve the address book picker of the editor.
-    frmRules(DbConnection &db, const QString &dbType, qint32 userId, QWidget *parent = nullptr);
+    // userId: whose address book the editor's pickers show.
+    frmRules(DbConnection &db, qint32 userId, QWidget *parent = nullptr);
 
     // Runs the window modally, with the editor of ruleId (none: of a new
     // rule) opened at once.
@@ -55,7 +55,6 @@ private:
     void prepare(frmRuleEditor &editor) const;
 
     RulesData m_data;
-    QString m_dbType;
     qint32 m_userId;
     bool m_changed = false;
     bool m_loading = false;

@@ -181,9 +181,12 @@ TEST(MysqlSchema, IdsAre32BitAndIncrease)
     EXPECT_EQ(tables.size(), 15) << tables.join(QLatin1Char(' ')).toStdString();
     for (const QString &table : tables) {
         SCOPED_TRACE(table.toStdString());
+        // A rule always carries its name and priority.
+        const QString row = table == QLatin1String("SMS_RULES") ? QStringLiteral("(NAME, PRIORITY) VALUES ('r', 1)")
+                                                                : QStringLiteral("() VALUES ()");
         int last = 0;
         for (int i = 0; i < 3; ++i) {
-            QSqlQuery q = db.exec(QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table));
+            QSqlQuery q = db.exec(QStringLiteral("INSERT INTO %1 %2").arg(table, row));
             const int id = q.lastInsertId().toInt();
             EXPECT_GT(id, last);
             last = id;

@@ -1,10 +1,15 @@
+#include "addressbook/ContactBrowser.h"
+#include "addressbook/clsMain.h"
+#include "addressbook/frmSelectRecipients.h"
 #include "platform/sink/TestMessageSink.h"
 #include "processor/tests/ProcessorTestBed.h"
 #include "rules/RuleUI.h"
 #include "rules/frmRuleActions.h"
 #include "rules/frmRuleConditions.h"
 #include "rules/frmRuleEditor.h"
+#include "rules/RuleControls.h"
 #include "rules/frmRules.h"
+#include "platform/com/ComRegistry.h"
 #include "testing/Screenshot.h"
 #include "testing/db/TestDatabase.h"
 #include "testing/plugins/AgentTestEnvironment.h"
@@ -18,6 +23,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -472,6 +478,148 @@ TEST_F(RulesWindowTest, Screenshots)
     ASSERT_EQ(files.size(), 3);
     for (const QString &file : files)
         EXPECT_FALSE(file.isEmpty());
+}
+
+// The address book's own picker, driven as an operator would: a contact, a
+// contact numbered "12 34" and a group of two (one member chosen already)
+// from the shared folder, then an ERP contact.
+class RulesAddressBookTest : public RulesWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        RulesWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        clsMain::registerClass();
+        const auto insert = [this](const QString &sql, const QVariantList &values) {
+            return db->exec(sql, values).lastInsertId().toInt();
+        };
+        customers = insert(QStringLiteral("INSERT INTO SMS_ABFOLDERS (TYPE, NAME, PARENTFOLDERID, USER_ID, "
+                                          "REMOTE_CONTACTS_CATEGORY) VALUES ('R', 'ORVANTE_CUSTOMER', 0, 0, 'CUSTOMER')"),
+                           {});
+        const QString contact = QStringLiteral("INSERT INTO SMS_ABCONTACTS (USER_ID, FOLDER_ID, FNAME, LNAME, MOBILENO) "
+                                               "VALUES (0, 0, ?, ?, ?)");
+        const int anna = insert(contact, {"Anna", "Archer", "447700900001"});
+        const int bob = insert(contact, {"Bob", "Brown", "447700900002"});
+        insert(contact, {"Odd", "Number", "12 34"});
+        const int pair = insert(QStringLiteral("INSERT INTO SMS_ABGROUPS (NAME, FOLDER_ID, USER_ID) VALUES ('Pair', 0, 0)"), {});
+        for (int member : {bob, anna})
+            db->exec(QStringLiteral("INSERT INTO SMS_ABGROUPMAPS (GROUP_ID, CONTACT_TYPE, CONTACT_ID) VALUES (?, 'S', ?)"),
+                     {pair, QString::number(member)});
+        out = bed->addAccount(QStringLiteral("Out"));
+    }
+    void TearDown() override
+    {
+        ComRegistry::unregisterClass(QString::fromLatin1(clsMain::ProgID));
+        RulesWindowTest::TearDown();
+    }
+
+    static void open(frmSelectRecipients &picker, const QString &key)
+    {
+        auto *tree = picker.findChild<QTreeWidget *>(QStringLiteral("tvwFolders"));
+        ASSERT_NE(tree, nullptr);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->data(0, Qt::UserRole).toString() == key)
+                tree->setCurrentItem(*it);
+        }
+        ASSERT_EQ(tree->currentItem()->data(0, Qt::UserRole).toString(), key);
+        picker.browser().waitForListing();
+    }
+
+    static void choose(frmSelectRecipients &picker, const QStringList &names)
+    {
+        auto *grid = picker.findChild<QTableView *>(QStringLiteral("vsfContacts"));
+        ASSERT_NE(grid, nullptr);
+        grid->clearSelection();
+        int found = 0;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            if (names.contains(grid->model()->index(row, 2).data().toString().simplified())) {
+                grid->selectionModel()->select(grid->model()->index(row, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                ++found;
+            }
+        }
+        ASSERT_EQ(found, names.size());
+        picker.findChild<QPushButton *>(QStringLiteral("cmdSelect"))->click();
+    }
+
+    int customers = 0;
+    int out = 0;
+};
+
+TEST_F(RulesAddressBookTest, TheChosenContactsGiveTheirUsableNumbersOnce)
+{
+    QStringList numbers;
+    QStringList senders;
+    ModalScript script;
+    script
+        .on("frmRuleEditor",
+            [&](QWidget &w) {
+                frmRuleEditor &e = editorOf(w);
+                e.actions().chkAlert->setChecked(true);
+                e.actions().txtAlertNumber->setText(QStringLiteral("919800000101"));
+                e.actions().cmdAlertAdd->click();
+                ModalScript::clickLater(e.actions().cmdAlertBook);
+            })
+        .on("frmSelectRecipients",
+            [&](QWidget &w) {
+                auto &picker = static_cast<frmSelectRecipients &>(w);
+                open(picker, QStringLiteral("SHARED"));
+                choose(picker, {"Anna Archer", "Odd Number", "Pair"});
+                open(picker, QStringLiteral("RFLD%1").arg(customers));
+                choose(picker, {"Asha Verma", "Bruno Silva"});
+                picker.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+            })
+        .on("frmRuleEditor",
+            [&](QWidget &w) {
+                frmRuleEditor &e = editorOf(w);
+                numbers = RuleControls::entries(*e.actions().lstAlertNumbers);
+                e.conditions().chkPeople->setChecked(true);
+                ModalScript::clickLater(e.conditions().cmdPeopleBook);
+            })
+        .on("frmSelectRecipients",
+            [&](QWidget &w) {
+                auto &picker = static_cast<frmSelectRecipients &>(w);
+                open(picker, QStringLiteral("SHARED"));
+                choose(picker, {"Odd Number"});
+                picker.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+            })
+        .on("frmRuleEditor",
+            [&](QWidget &w) {
+                senders = RuleControls::entries(*editorOf(w).conditions().lstPeople);
+                editorOf(w).cmdCancel->click();
+            })
+        .on("frmRules", [](QWidget &w) { rulesOf(w).cmdClose->click(); });
+    EXPECT_EQ(show(QString(), script), RuleUI::Unchanged);
+    EXPECT_EQ(numbers, QStringList({"919800000101", "447700900001", "447700900002", "919800000102"}));
+    EXPECT_EQ(sink->texts(), QStringList({"These recipients have no usable mobile number and were not added: Odd Number"}));
+    EXPECT_EQ(senders, QStringList({"12 34"}));
+}
+
+TEST_F(RulesAddressBookTest, AnAddressBookThatCannotLoadAddsNothing)
+{
+    QStringList numbers;
+    ModalScript script;
+    script
+        .on("frmRuleEditor",
+            [&](QWidget &w) {
+                frmRuleEditor &e = editorOf(w);
+                e.actions().chkAlert->setChecked(true);
+                // Init connects afresh, with the settings as they stand now.
+                ASSERT_TRUE(env->setServerDatabase(QStringLiteral(
+                    "Driver={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;DATABASE=x;UID=u;PWD=p;PORT=1;OPTION=3")));
+                e.actions().cmdAlertBook->click();
+                ComRegistry::unregisterClass(QString::fromLatin1(clsMain::ProgID));
+                e.actions().cmdAlertBook->click();
+                numbers = RuleControls::entries(*e.actions().lstAlertNumbers);
+                e.cmdCancel->click();
+            })
+        .on("frmRules", [](QWidget &w) { rulesOf(w).cmdClose->click(); });
+    EXPECT_EQ(show(QString(), script), RuleUI::Unchanged);
+    EXPECT_EQ(numbers, QStringList());
+    EXPECT_EQ(sink->texts(), QStringList(2, "The address book could not be loaded. Please see the server log file for detail."));
+    EXPECT_TRUE(log().contains(QStringLiteral("QOVAMessageRules: The address book could not be created: ")));
 }
 
 } // namespace
