@@ -11,6 +11,12 @@ constexpr int IdRole = Qt::UserRole;
 
 } // namespace
 
+void RuleControls::enable(const QList<QWidget *> &group, bool on)
+{
+    for (QWidget *w : group)
+        w->setEnabled(on);
+}
+
 void RuleControls::fillCheckList(QTreeWidget &list, const Offered &offered, const QStringList &ticked)
 {
     list.clear();

@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 class QComboBox;
+class QWidget;
 class QLineEdit;
 class QListWidget;
 class QTreeWidget;
@@ -16,6 +18,19 @@ class QTreeWidget;
 namespace RuleControls {
 
 using Offered = QList<std::pair<QString, QString>>; // id, caption
+
+// Numbers picked from the address book that are not listed yet.
+using Picker = std::function<QStringList(const QStringList &listed)>;
+
+// The widget with its control name.
+template <class W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A ticked box's controls are enabled, an unticked one's are not.
+void enable(const QList<QWidget *> &group, bool on);
 
 // A check list of the offered rows, the ticked ids ticked; a ticked id no
 // longer offered shows, ticked, as "<id> (deleted)".

@@ -2,29 +2,8 @@
 
 #include "common/ProgramFolder.h"
 #include "platform/sink/MessageSink.h"
+#include "server/runtime/Service.h"
 #include "util/clsUtility.h"
-
-#include <exception>
-
-namespace {
-
-ErrorRecord currentError()
-{
-    const std::exception_ptr current = std::current_exception();
-    if (!current)
-        return {};
-    try {
-        std::rethrow_exception(current);
-    } catch (const ErrorException &e) {
-        return e.record();
-    } catch (const std::exception &e) {
-        return ErrorRecord{5, QString::fromLocal8Bit(e.what()), 0, QStringLiteral("QOVAMessageRules")};
-    } catch (...) {
-        return ErrorRecord{5, QStringLiteral("Unknown error"), 0, QStringLiteral("QOVAMessageRules")};
-    }
-}
-
-} // namespace
 
 QString RulesLog::logFile()
 {
@@ -38,7 +17,8 @@ void RulesLog::write(const QString &text)
 
 void RulesLog::writeError(const QString &sub, const QString &module, bool showBox)
 {
-    const ErrorRecord error = currentError();
+    // The error being handled, as the management program records it.
+    const ErrorRecord error = Service::currentError();
     const QString text =
         QString::fromLatin1(Prefix) + QStringLiteral("Error occured. Sub: %1, Module: %2").arg(sub, module);
     clsUtility().LogError(logFile(), error, text, false, true);

@@ -16,13 +16,9 @@
 
 namespace {
 
-constexpr auto Module = "frmRuleActions";
+using RuleControls::named;
 
-template <class W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+constexpr auto Module = "frmRuleActions";
 
 QPlainTextEdit *textBox(QWidget *parent, const char *name)
 {
@@ -133,10 +129,7 @@ frmRuleActions::frmRuleActions(QWidget *parent) : QWidget(parent)
 
 void frmRuleActions::updateEnabled()
 {
-    const auto enable = [](const QList<QWidget *> &group, bool on) {
-        for (QWidget *w : group)
-            w->setEnabled(on);
-    };
+    using RuleControls::enable;
     enable(m_distGroup, chkDist->isChecked());
     enable(m_replyGroup, chkReply->isChecked());
     enable(m_alertGroup, chkAlert->isChecked());

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "rules/RuleControls.h"
 #include "rules/RuleEditorModel.h"
 #include "rules/RulesData.h"
 
 #include <QWidget>
-
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -21,8 +20,7 @@ class frmRuleActions : public QWidget
     Q_OBJECT
 
 public:
-    // Numbers picked from the address book that are not listed yet.
-    using Picker = std::function<QStringList(const QStringList &listed)>;
+    using Picker = RuleControls::Picker;
 
     explicit frmRuleActions(QWidget *parent = nullptr);
 

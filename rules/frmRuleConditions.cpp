@@ -19,6 +19,8 @@
 
 namespace {
 
+using RuleControls::named;
+
 constexpr auto Module = "frmRuleConditions";
 
 QComboBox *choice(QWidget *parent, const char *name, const QString &first, const QString &second)
@@ -34,12 +36,6 @@ QLabel *note(QWidget *parent, const QString &text)
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     return label;
-}
-
-template <class W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 // A condition's heading: its box, then the is/any choices.
@@ -209,10 +205,7 @@ frmRuleConditions::frmRuleConditions(QWidget *parent) : QWidget(parent)
 void frmRuleConditions::updateEnabled()
 {
     const bool open = !chkAllMessages->isChecked();
-    const auto enable = [](const QList<QWidget *> &group, bool on) {
-        for (QWidget *w : group)
-            w->setEnabled(on);
-    };
+    using RuleControls::enable;
     for (QCheckBox *box : {chkPeople, chkAccounts, chkWords, chkDateTime, chkIgnoreIfService})
         box->setEnabled(open);
     enable(m_peopleGroup, open && chkPeople->isChecked());

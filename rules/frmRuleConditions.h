@@ -1,11 +1,10 @@
 #pragma once
 
+#include "rules/RuleControls.h"
 #include "rules/RuleEditorModel.h"
 #include "rules/RulesData.h"
 
 #include <QWidget>
-
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -23,8 +22,7 @@ class frmRuleConditions : public QWidget
     Q_OBJECT
 
 public:
-    // Numbers picked from the address book that are not listed yet.
-    using Picker = std::function<QStringList(const QStringList &listed)>;
+    using Picker = RuleControls::Picker;
 
     explicit frmRuleConditions(QWidget *parent = nullptr);
 
