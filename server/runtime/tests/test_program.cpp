@@ -108,6 +108,11 @@ TEST(Program, HeadlessFirstRunAndOrderlyStopOnSigterm)
         EXPECT_TRUE(log.contains(QString::fromLatin1(line))) << line << "\n" << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("answered Yes): No Connections are defined!")));
     EXPECT_FALSE(log.contains(db.password()));
+    // The start-up initialises the address book and templates components
+    // that QOVA is linked with.
+    for (const char *progId : {"QOVAAddressBook.clsMain", "QOVAMsgTemplates.Manager"})
+        EXPECT_FALSE(log.contains(QStringLiteral(" Component %1 is not available.").arg(QLatin1String(progId)))) << progId;
+    EXPECT_TRUE(log.contains(QStringLiteral("Template: Initialization routine completed.....")));
     EXPECT_LT(log.indexOf(QStringLiteral(" ORVANTE XUB Enterprise Server started.")),
               log.indexOf(QStringLiteral(" System Tray unloaded")));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_ACCOUNT")).toInt(), 2);
