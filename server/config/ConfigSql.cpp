@@ -61,11 +61,16 @@ void update(DbConnection &connection, const QString &table, const QStringList &c
             values);
 }
 
+void requireObject(const void *object, const char *source)
+{
+    if (!object)
+        throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
+                             QString::fromLatin1(source));
+}
+
 DbResultSet consoleRows(std::optional<DbResultSet> rows)
 {
-    if (!rows)
-        throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
-                             QStringLiteral("ConsoleData"));
+    requireObject(rows ? &*rows : nullptr, "ConsoleData");
     return *rows;
 }
 

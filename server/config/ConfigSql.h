@@ -25,6 +25,8 @@ qint32 insert(DbConnection &connection, const QString &table, const QStringList 
 // "UPDATE <table> SET <column> = ?, ... WHERE ID = ?"; throws when no row has the id.
 void update(DbConnection &connection, const QString &table, const QStringList &columns, QVariantList values,
             qint32 id);
+// Throws 91 "Object variable or With block variable not set" for a null object.
+void requireObject(const void *object, const char *source);
 // A result set of the console's data object; throws when it gave none (its
 // connection is not open).
 DbResultSet consoleRows(std::optional<DbResultSet> rows);

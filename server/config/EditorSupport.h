@@ -2,13 +2,19 @@
 
 #include "server/config/ValidationResult.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 
 class ConsoleRefresh;
+class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 // What the editor windows share: their boxes, the focus by control name, the
@@ -29,6 +35,22 @@ void focus(QWidget &form, const QString &controlName);
 // The failed check's warning (when it has one), then its focus.
 void showResult(QWidget &form, const ValidationResult &result);
 bool ask(const QString &question, int style = Question);
+
+// Controls named after their names in the editors.
+QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength = 0);
+QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption);
+QPushButton *button(QWidget *parent, const char *name, const QString &caption);
+
+// Check-box lists keep each item's key ("AC12") in Qt::UserRole.
+QTreeWidgetItem *addCheckItem(QTreeWidget &list, const QString &key, const QStringList &texts);
+QTreeWidgetItem *findItem(const QTreeWidget &list, const QString &key);
+// Checks the items of the keys; the keys without an item.
+QStringList checkItems(QTreeWidget &list, const QStringList &keys);
+// The ids of the checked items, in list order.
+QList<qint32> checkedIds(const QTreeWidget &list);
+
+// OK of an editor whose record did not load completely: the warning, and true.
+bool refuseIncompleteLoad(bool loadComplete);
 
 // A box with an up-down control that steps its number.
 QSpinBox *upDown(QLineEdit &box, int minimum, int maximum, const QString &objectName = QString());

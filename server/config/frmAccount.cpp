@@ -53,18 +53,9 @@ const QStringList NpiNames{QStringLiteral("npiUNKNOWN"),  QStringLiteral("npiISD
                            QStringLiteral("npiPrivate"),  QStringLiteral("npiERMES"),    QStringLiteral("npiInternet"),
                            QStringLiteral("npiWAPClientId")};
 
-QLineEdit *box(QWidget *parent, const char *name, int maxLength = 0)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
 QLineEdit *numberBox(QWidget *parent, const char *name, int maxLength, bool blockDecimals = true)
 {
-    QLineEdit *edit = box(parent, name, maxLength);
+    QLineEdit *edit = lineEdit(parent, name, maxLength);
     NumericBoxFilter::install(*edit, blockDecimals);
     return edit;
 }
@@ -101,13 +92,6 @@ QWidget *spinRow(QWidget *parent, QLineEdit *edit, int maximum, const QString &u
     return row;
 }
 
-QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *check = new QCheckBox(caption, parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
 QString seconds()
 {
     return QStringLiteral("Second (s)");
@@ -131,7 +115,7 @@ frmAccount::frmAccount(ConsoleRefresh &console, QWidget *parent) : QDialog(paren
     auto *top = new QHBoxLayout;
     auto *fraConnection = new QGroupBox(QStringLiteral(" Connection Information "), content);
     auto *connectionForm = new QFormLayout(fraConnection);
-    txtName = box(fraConnection, "txtName", 50);
+    txtName = lineEdit(fraConnection, "txtName", 50);
     connectionForm->addRow(QStringLiteral("Connection name"), txtName);
     optAccountType = new QButtonGroup(this);
     auto *types = new QVBoxLayout;
@@ -153,9 +137,7 @@ frmAccount::frmAccount(ConsoleRefresh &console, QWidget *parent) : QDialog(paren
     otherLayout->addRow(QStringLiteral("Retry attempts for failed messages"), spinRow(fraOther, txtTryCount, 99));
     chkAutostart = checkBox(fraOther, "chkAutostart", QStringLiteral("Auto start connection when Server starts"));
     otherLayout->addRow(chkAutostart);
-    cmdManageUsers = new QPushButton(QStringLiteral("&Manage User Rights"), fraOther);
-    cmdManageUsers->setObjectName(QStringLiteral("cmdManageUsers"));
-    cmdManageUsers->setAutoDefault(false);
+    cmdManageUsers = button(fraOther, "cmdManageUsers", QStringLiteral("&Manage User Rights"));
     otherLayout->addRow(cmdManageUsers);
     top->addWidget(fraOther, 1);
     main->addLayout(top);
@@ -169,12 +151,9 @@ frmAccount::frmAccount(ConsoleRefresh &console, QWidget *parent) : QDialog(paren
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    cmdOK = new QPushButton(QStringLiteral("&OK"), content);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = button(content, "cmdOK", QStringLiteral("&OK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), content);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    cmdCancel = button(content, "cmdCancel", QStringLiteral("&Cancel"));
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     main->addLayout(buttons);
@@ -226,9 +205,7 @@ void frmAccount::buildGsmFrame()
     cboCOMPort->setObjectName(QStringLiteral("cboCOMPort"));
     cboCOMPort->setEditable(true);
     cboCOMPort->setMinimumWidth(140);
-    cmdShowPorts = new QPushButton(QStringLiteral("Select Port ..."), fraGSMSettings);
-    cmdShowPorts->setObjectName(QStringLiteral("cmdShowPorts"));
-    cmdShowPorts->setAutoDefault(false);
+    cmdShowPorts = button(fraGSMSettings, "cmdShowPorts", QStringLiteral("Select Port ..."));
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(cboCOMPort);
     portRow->addWidget(cmdShowPorts);
@@ -249,9 +226,7 @@ void frmAccount::buildGsmFrame()
     fields->addRow(chkActivateLogPhone);
     txtIMEI = numberBox(fraGSMSettings, "txtIMEI", 50);
     txtIMEI->hide();
-    cmdDispDeviceInfo = new QPushButton(QStringLiteral("&Test GSM Device Connection"), fraGSMSettings);
-    cmdDispDeviceInfo->setObjectName(QStringLiteral("cmdDispDeviceInfo"));
-    cmdDispDeviceInfo->setAutoDefault(false);
+    cmdDispDeviceInfo = button(fraGSMSettings, "cmdDispDeviceInfo", QStringLiteral("&Test GSM Device Connection"));
     fields->addRow(cmdDispDeviceInfo);
     layout->addLayout(fields, 1);
 
@@ -259,7 +234,7 @@ void frmAccount::buildGsmFrame()
     fraGSMDeviceID->setObjectName(QStringLiteral("fraGSMDeviceID"));
     auto *device = new QFormLayout(fraGSMDeviceID);
     const auto shown = [this, device](const char *name, const QString &label) {
-        QLineEdit *edit = box(fraGSMDeviceID, name);
+        QLineEdit *edit = lineEdit(fraGSMDeviceID, name);
         edit->setReadOnly(true);
         setButtonFace(*edit, true);
         device->addRow(label, edit);
@@ -292,11 +267,11 @@ void frmAccount::buildSmppFrame()
     l->addRow(QStringLiteral("Bind Mode"), cboBindMode);
     cboSMPPversion = fixedList(location, "cboSMPPversion", {QStringLiteral("3.4"), QStringLiteral("3.3")});
     l->addRow(QStringLiteral("SMPP version"), cboSMPPversion);
-    txtESMEType = box(location, "txtESMEType", 13);
+    txtESMEType = lineEdit(location, "txtESMEType", 13);
     l->addRow(QStringLiteral("System Type"), txtESMEType);
-    txtUserName = box(location, "txtUserName", 16);
+    txtUserName = lineEdit(location, "txtUserName", 16);
     l->addRow(QStringLiteral("Username"), txtUserName);
-    txtPassword = box(location, "txtPassword", 10);
+    txtPassword = lineEdit(location, "txtPassword", 10);
     txtPassword->setEchoMode(QLineEdit::Password);
     l->addRow(QStringLiteral("Password"), txtPassword);
     txtBindTimeOut = numberBox(location, "txtBindTimeOut", 3);
@@ -309,9 +284,9 @@ void frmAccount::buildSmppFrame()
     a->addRow(QStringLiteral("Source TON"), cboSourceTON);
     cboSourceNPI = fixedList(addressing, "cboSourceNPI", NpiNames);
     a->addRow(QStringLiteral("Source NPI"), cboSourceNPI);
-    txtSourceAddr = box(addressing, "txtSourceAddr", 21);
+    txtSourceAddr = lineEdit(addressing, "txtSourceAddr", 21);
     a->addRow(QStringLiteral("Source Address"), txtSourceAddr);
-    txtESMEShortCode = box(addressing, "txtESMEShortCode", 41);
+    txtESMEShortCode = lineEdit(addressing, "txtESMEShortCode", 41);
     a->addRow(QStringLiteral("Address Range"), txtESMEShortCode);
     cboDestTON = fixedList(addressing, "cboDestTON", TonNames);
     a->addRow(QStringLiteral("Destination TON"), cboDestTON);
@@ -337,7 +312,7 @@ void frmAccount::buildSmppFrame()
     addOther(1, 1, QStringLiteral("Reconnection interval"), spinRow(others, txtRetryInterval, 9999, seconds()));
     chkActivateLog = checkBox(others, "chkActivateLog", QStringLiteral("Maintain a log for this connection"));
     o->addWidget(chkActivateLog, 2, 2, 1, 2);
-    txtMessageLength = box(others, "txtMessageLength");
+    txtMessageLength = lineEdit(others, "txtMessageLength");
     txtMessageLength->setEnabled(false);
     txtMessageLength->hide();
     chkUseTLV = checkBox(others, "chkUseTLV", QStringLiteral("Send using TLV"));
@@ -363,9 +338,9 @@ void frmAccount::buildHttpsFrame()
     example->setWordWrap(true);
     layout->addWidget(example, 1, 1, 1, 3);
     auto *f = new QFormLayout;
-    txtHTTPSUserName = box(fraHTTPSGatewaySettings, "txtHTTPSUserName", 16);
+    txtHTTPSUserName = lineEdit(fraHTTPSGatewaySettings, "txtHTTPSUserName", 16);
     f->addRow(QStringLiteral("Username"), txtHTTPSUserName);
-    txtHTTPSPassword = box(fraHTTPSGatewaySettings, "txtHTTPSPassword", 10);
+    txtHTTPSPassword = lineEdit(fraHTTPSGatewaySettings, "txtHTTPSPassword", 10);
     txtHTTPSPassword->setEchoMode(QLineEdit::Password);
     f->addRow(QStringLiteral("Password"), txtHTTPSPassword);
     layout->addLayout(f, 2, 1);
@@ -435,9 +410,7 @@ void frmAccount::LoadConnection()
     cboCOMPort->addItems(SerialPortLines::portNames(RegistryFile::defaultPath()));
     cboCOMPort->setEditText(QString());
     LoadUsers();
-    if (!m_repository)
-        throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
-                             QStringLiteral("ConsoleData"));
+    ConfigSql::requireObject(m_repository.get(), "ConsoleData");
     if (m_accountId.trimmed().isEmpty())
         return;
     m_loadedName.clear();
@@ -462,11 +435,8 @@ void frmAccount::LoadUsers()
     if (!m_repository)
         return;
     try {
-        for (const GrantLists::Item &user : m_repository->users()) {
-            auto *item = new QTreeWidgetItem(lvwUsers, {user.text, user.administrator});
-            item->setData(0, Qt::UserRole, user.key);
-            item->setCheckState(0, Qt::Unchecked);
-        }
+        for (const GrantLists::Item &user : m_repository->users())
+            addCheckItem(*lvwUsers, user.key, {user.text, user.administrator});
     } catch (...) {
         logTrapped(QStringLiteral("Error occurred while loading Users.Sub:LoadUsers()"), false);
         throw;
@@ -476,12 +446,7 @@ void frmAccount::LoadUsers()
 void frmAccount::MarkUsers(qint32 accountId)
 {
     try {
-        for (const QString &key : m_repository->userMarks(accountId)) {
-            for (int i = 0; i < lvwUsers->topLevelItemCount(); ++i) {
-                if (lvwUsers->topLevelItem(i)->data(0, Qt::UserRole).toString() == key)
-                    lvwUsers->topLevelItem(i)->setCheckState(0, Qt::Checked);
-            }
-        }
+        checkItems(*lvwUsers, m_repository->userMarks(accountId));
     } catch (...) {
         logTrapped(QStringLiteral("Error while marking Users mapped to account.Sub:"), false);
         throw;
@@ -599,13 +564,8 @@ void frmAccount::cmdOK_Click()
     trapped(
         QStringLiteral("Error occured while saving Connection data.Sub:cmdOK_Click()"),
         [this] {
-            if (!m_loadComplete || !m_repository) {
-                Service::ShowServerMessage(
-                    QStringLiteral("The record could not be loaded completely, so it cannot be saved. Please close "
-                                   "the window and open it again."),
-                    Warning);
+            if (refuseIncompleteLoad(m_loadComplete && m_repository))
                 return;
-            }
             const ConnectionForm form = readForm();
             const ConnectionValidator validator(
                 m_accountId.trimmed(), m_loadedName,
@@ -616,13 +576,7 @@ void frmAccount::cmdOK_Click()
                 showResult(*this, checked);
                 return;
             }
-            QList<qint32> users;
-            for (int i = 0; i < lvwUsers->topLevelItemCount(); ++i) {
-                const QTreeWidgetItem *item = lvwUsers->topLevelItem(i);
-                if (item->checkState(0) == Qt::Checked)
-                    if (const std::optional<qint32> id = ConfigSql::keyId(item->data(0, Qt::UserRole).toString()))
-                        users << *id;
-            }
+            const QList<qint32> users = checkedIds(*lvwUsers);
             const bool isNew = m_accountId.trimmed().isEmpty();
             const ConnectionRepository::Saved saved = m_repository->save(form, m_accountId, users);
             if (!isNew && saved.wasRunning)

@@ -74,19 +74,16 @@ frmMessageProcessor::frmMessageProcessor(ConsoleRefresh &, QWidget *parent) : QD
     auto *main = new QVBoxLayout(this);
     auto *interval = new QHBoxLayout;
     interval->addWidget(new QLabel(QStringLiteral("Check for new messages every "), this));
-    txtDBPollInterval = new QLineEdit(QStringLiteral("5"), this);
-    txtDBPollInterval->setObjectName(QStringLiteral("txtDBPollInterval"));
+    txtDBPollInterval = lineEdit(this, "txtDBPollInterval", 4);
+    txtDBPollInterval->setText(QStringLiteral("5"));
     txtDBPollInterval->setAlignment(Qt::AlignRight);
-    txtDBPollInterval->setMaxLength(4);
     txtDBPollInterval->setFixedWidth(50);
     NumericBoxFilter::install(*txtDBPollInterval, true);
     interval->addWidget(txtDBPollInterval);
     updDBPollInterval = upDown(*txtDBPollInterval, 1, 9999, QStringLiteral("updDBPollInterval"));
     interval->addWidget(updDBPollInterval);
     interval->addWidget(new QLabel(QStringLiteral("Second (s)"), this));
-    cmdApply = new QPushButton(QStringLiteral("&Apply"), this);
-    cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    cmdApply->setAutoDefault(false);
+    cmdApply = button(this, "cmdApply", QStringLiteral("&Apply"));
     interval->addWidget(cmdApply);
     interval->addStretch();
     main->addLayout(interval);
@@ -130,12 +127,8 @@ frmMessageProcessor::frmMessageProcessor(ConsoleRefresh &, QWidget *parent) : QD
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    cmdRefresh = new QPushButton(QStringLiteral("&Refresh"), this);
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    cmdRefresh->setAutoDefault(false);
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
+    cmdRefresh = button(this, "cmdRefresh", QStringLiteral("&Refresh"));
+    cmdClose = button(this, "cmdClose", QStringLiteral("&Close"));
     buttons->addWidget(cmdRefresh);
     buttons->addWidget(cmdClose);
     main->addLayout(buttons);

@@ -30,18 +30,18 @@ frmSerialPorts::frmSerialPorts(QWidget *parent) : QDialog(parent)
     layout->addWidget(lstPorts);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
-    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdSelect = button(this, "cmdSelect", QStringLiteral("&Select"));
     cmdSelect->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Close"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("&Close"));
     buttons->addWidget(cmdSelect);
     buttons->addWidget(cmdCancel);
     layout->addLayout(buttons);
 
-    connect(cmdSelect, &QPushButton::clicked, this, [this] { trapped(QStringLiteral("Error occured. Sub: cmdSelect_Click, Module: frmSerialPorts"), [this] { choose(); }); });
-    connect(lstPorts, &QListWidget::itemDoubleClicked, this, [this] { trapped(QStringLiteral("Error occured. Sub: cmdSelect_Click, Module: frmSerialPorts"), [this] { choose(); }); });
+    const auto chooseTrapped = [this] {
+        trapped(QStringLiteral("Error occured. Sub: cmdSelect_Click, Module: frmSerialPorts"), [this] { choose(); });
+    };
+    connect(cmdSelect, &QPushButton::clicked, this, chooseTrapped);
+    connect(lstPorts, &QListWidget::itemDoubleClicked, this, chooseTrapped);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -42,23 +42,6 @@ QString moduleError(const char *sub)
     return QStringLiteral("Error occured. Sub: %1, Module: frmService").arg(QLatin1String(sub));
 }
 
-QLineEdit *box(QWidget *parent, const char *name, int maxLength = 0)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QTreeWidget *list(QWidget *parent, const char *name, const QString &column)
 {
     auto *view = new QTreeWidget(parent);
@@ -67,27 +50,6 @@ QTreeWidget *list(QWidget *parent, const char *name, const QString &column)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setHeaderLabels({column});
     return view;
-}
-
-QTreeWidgetItem *findKey(QTreeWidget &view, const QString &key)
-{
-    for (int i = 0; i < view.topLevelItemCount(); ++i) {
-        if (view.topLevelItem(i)->data(0, Qt::UserRole).toString() == key)
-            return view.topLevelItem(i);
-    }
-    return nullptr;
-}
-
-QList<qint32> checkedIds(const QTreeWidget &view)
-{
-    QList<qint32> ids;
-    for (int i = 0; i < view.topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = view.topLevelItem(i);
-        if (item->checkState(0) == Qt::Checked)
-            if (const std::optional<qint32> id = ConfigSql::keyId(item->data(0, Qt::UserRole).toString()))
-                ids << *id;
-    }
-    return ids;
 }
 
 } // namespace
@@ -109,15 +71,15 @@ frmService::frmService(ConsoleRefresh &console, QWidget *parent)
     auto *main = new QVBoxLayout(this);
     auto *fraInfo = new QGroupBox(QStringLiteral(" Keyword Processor Information "), this);
     auto *info = new QGridLayout(fraInfo);
-    txtServiceName = box(fraInfo, "txtServiceName", 50);
+    txtServiceName = lineEdit(fraInfo, "txtServiceName", 50);
     info->addWidget(new QLabel(QStringLiteral("Name"), fraInfo), 0, 0);
     info->addWidget(txtServiceName, 0, 1);
-    txtLocation = box(fraInfo, "txtLocation");
+    txtLocation = lineEdit(fraInfo, "txtLocation");
     cmdBrowse = button(fraInfo, "cmdBrowse", QStringLiteral("&Browse..."));
     info->addWidget(new QLabel(QStringLiteral("Path to DLL"), fraInfo), 1, 0);
     info->addWidget(txtLocation, 1, 1);
     info->addWidget(cmdBrowse, 1, 2);
-    txtProgId = box(fraInfo, "txtProgId", 50);
+    txtProgId = lineEdit(fraInfo, "txtProgId", 50);
     cmdRegister = button(fraInfo, "cmdRegister", QStringLiteral("&Register"));
     cmdUnregister = button(fraInfo, "cmdUnregister", QStringLiteral("&Unregister"));
     info->addWidget(new QLabel(QStringLiteral("ProgID"), fraInfo), 2, 0);
@@ -126,8 +88,7 @@ frmService::frmService(ConsoleRefresh &console, QWidget *parent)
     registration->addWidget(cmdRegister);
     registration->addWidget(cmdUnregister);
     info->addLayout(registration, 2, 2);
-    chkActivateLog = new QCheckBox(QStringLiteral("Maintain a log for this processor"), fraInfo);
-    chkActivateLog->setObjectName(QStringLiteral("chkActivateLog"));
+    chkActivateLog = checkBox(fraInfo, "chkActivateLog", QStringLiteral("Maintain a log for this processor"));
     chkActivateLog->setChecked(true);
     info->addWidget(chkActivateLog, 3, 1);
     main->addWidget(fraInfo);
@@ -135,7 +96,7 @@ frmService::frmService(ConsoleRefresh &console, QWidget *parent)
     auto *fraKeywords = new QGroupBox(QStringLiteral(" Keywords "), this);
     auto *keywords = new QGridLayout(fraKeywords);
     keywords->addWidget(new QLabel(QStringLiteral("Keywords (Maximum 5)"), fraKeywords), 0, 0);
-    txtCommand = box(fraKeywords, "txtCommand", 50);
+    txtCommand = lineEdit(fraKeywords, "txtCommand", 50);
     keywords->addWidget(txtCommand, 1, 0);
     cmdAddCommand = button(fraKeywords, "cmdAddCommand", QStringLiteral("&Add"));
     cmdRemove = button(fraKeywords, "cmdRemove", QStringLiteral("Re&move"));
@@ -157,8 +118,7 @@ frmService::frmService(ConsoleRefresh &console, QWidget *parent)
     main->addWidget(fraKeywords);
 
     auto *bottom = new QHBoxLayout;
-    chkDisabled = new QCheckBox(QStringLiteral("Disabled"), this);
-    chkDisabled->setObjectName(QStringLiteral("chkDisabled"));
+    chkDisabled = checkBox(this, "chkDisabled", QStringLiteral("Disabled"));
     bottom->addWidget(chkDisabled);
     bottom->addStretch();
     cmdOK = button(this, "cmdOK", QStringLiteral("&OK"));
@@ -215,9 +175,7 @@ void frmService::populate_data()
         m_loadComplete = true;
         return;
     }
-    if (!m_repository)
-        throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
-                             QStringLiteral("ConsoleData"));
+    ConfigSql::requireObject(m_repository.get(), "ConsoleData");
     const KeywordProcessorRepository::Loaded loaded = m_repository->load(m_serviceId);
     if (!loaded.found)
         throw ErrorException(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
@@ -229,7 +187,7 @@ void frmService::populate_data()
     txtProgId->setText(f.txtProgId);
     if (f.replyId != 0) {
         const QString key = QStringLiteral("AC%1").arg(f.replyId);
-        if (QTreeWidgetItem *item = findKey(*lvwOutAccount, key))
+        if (QTreeWidgetItem *item = findItem(*lvwOutAccount, key))
             item->setCheckState(0, Qt::Checked);
         else
             Service::LogLine(QStringLiteral(" SMS_SERVICE %1: the reply connection %2 is not listed.")
@@ -254,17 +212,12 @@ void frmService::LoadAccounts()
     for (QTreeWidget *view : {lvwInAccount, lvwOutAccount})
         view->setColumnWidth(0, qMax(0, view->viewport()->width() - twips(100)));
     try {
-        if (!m_repository)
-            throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
-                                 QStringLiteral("ConsoleData"));
+        ConfigSql::requireObject(m_repository.get(), "ConsoleData");
         const KeywordProcessorForm::Partition lists = m_repository->accounts();
         const QSignalBlocker quiet(lvwOutAccount);
         const auto fill = [](QTreeWidget *view, const QList<KeywordProcessorForm::Item> &items) {
-            for (const KeywordProcessorForm::Item &account : items) {
-                auto *item = new QTreeWidgetItem(view, {account.text});
-                item->setData(0, Qt::UserRole, account.key);
-                item->setCheckState(0, Qt::Unchecked);
-            }
+            for (const KeywordProcessorForm::Item &account : items)
+                addCheckItem(*view, account.key, {account.text});
         };
         fill(lvwInAccount, lists.accepting);
         fill(lvwOutAccount, lists.reply);
@@ -276,13 +229,12 @@ void frmService::LoadAccounts()
 
 void frmService::Mark_Accounts(const QList<qint32> &links)
 {
-    for (qint32 id : links) {
-        if (QTreeWidgetItem *item = findKey(*lvwInAccount, QStringLiteral("AC%1").arg(id)))
-            item->setCheckState(0, Qt::Checked);
-        else
-            Service::LogLine(QStringLiteral(" SMS_SERVICE %1: the accepting connection %2 is not listed.")
-                                 .arg(m_serviceId.trimmed(), QString::number(id)));
-    }
+    QStringList keys;
+    for (qint32 id : links)
+        keys << QStringLiteral("AC%1").arg(id);
+    for (const QString &missing : checkItems(*lvwInAccount, keys))
+        Service::LogLine(QStringLiteral(" SMS_SERVICE %1: the accepting connection %2 is not listed.")
+                             .arg(m_serviceId.trimmed(), missing.mid(2)));
 }
 
 void frmService::lvwOutAccount_ItemCheck(QTreeWidgetItem *item)
@@ -340,9 +292,7 @@ void frmService::cmdAddCommand_Click()
             m_OwnerProcessorName.clear();
             std::optional<QString> found;
             trapped(moduleError("CommandDefined"), [&] {
-                if (!m_repository)
-                    throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
-                                         QStringLiteral("CommandDefined"));
+                ConfigSql::requireObject(m_repository.get(), "CommandDefined");
                 found = m_repository->CommandDefined(keyword, m_serviceId);
             });
             if (found)
@@ -380,12 +330,8 @@ QString frmService::unregisteredQuestion()
 void frmService::cmdOK_Click()
 {
     trapped(moduleError("cmdAddOK_Click"), [this] {
-        if (!m_loadComplete || !m_repository) {
-            Service::ShowServerMessage(QStringLiteral("The record could not be loaded completely, so it cannot be "
-                                                      "saved. Please close the window and open it again."),
-                                       Warning);
+        if (refuseIncompleteLoad(m_loadComplete && m_repository))
             return;
-        }
         const KeywordProcessorForm form = readForm();
         ValidationResult checked;
         if (!trapped(moduleError("Data_is_Valid"), [&] {
@@ -438,9 +384,7 @@ void frmService::cmdCancel_Click()
                 closes = false;
                 return;
             }
-            if (!m_repository)
-                throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
-                                     QStringLiteral("cmdCancel_Click"));
+            ConfigSql::requireObject(m_repository.get(), "cmdCancel_Click");
             m_repository->disable(m_serviceId);
         },
         true);

@@ -27,21 +27,6 @@ using namespace EditorSupport;
 
 namespace {
 
-QLineEdit *box(QWidget *parent, const char *name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *check = new QCheckBox(caption, parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
 // A label with its note in a second line.
 QString withNote(const QString &label, const QString &note)
 {
@@ -62,14 +47,14 @@ frmUser::frmUser(ConsoleRefresh &console, QWidget *parent) : QDialog(parent), m_
 
     auto *fraUser = new QGroupBox(QStringLiteral(" User Information "), this);
     auto *userForm = new QFormLayout(fraUser);
-    txtName = box(fraUser, "txtName", 50);
+    txtName = lineEdit(fraUser, "txtName", 50);
     userForm->addRow(QStringLiteral("User name"), txtName);
-    txtFullName = box(fraUser, "txtFullName", 50);
+    txtFullName = lineEdit(fraUser, "txtFullName", 50);
     userForm->addRow(QStringLiteral("Full name"), txtFullName);
-    txtPassword = box(fraUser, "txtPassword", 12);
+    txtPassword = lineEdit(fraUser, "txtPassword", 12);
     txtPassword->setEchoMode(QLineEdit::Password);
     userForm->addRow(withNote(QStringLiteral("Password"), QStringLiteral("(12 chars Max.)")), txtPassword);
-    txtConfirmPassword = box(fraUser, "txtConfirmPassword", 12);
+    txtConfirmPassword = lineEdit(fraUser, "txtConfirmPassword", 12);
     txtConfirmPassword->setEchoMode(QLineEdit::Password);
     userForm->addRow(QStringLiteral("Confirm password"), txtConfirmPassword);
     grid->addWidget(fraUser, 0, 0);
@@ -87,11 +72,11 @@ frmUser::frmUser(ConsoleRefresh &console, QWidget *parent) : QDialog(parent), m_
     fraCredits = new QGroupBox(QStringLiteral(" Credit Management "), this);
     fraCredits->setObjectName(QStringLiteral("fraCredits"));
     auto *credits = new QFormLayout(fraCredits);
-    txtCreditsAvailable = box(fraCredits, "txtCreditsAvailable", 9);
+    txtCreditsAvailable = lineEdit(fraCredits, "txtCreditsAvailable", 9);
     NumericBoxFilter::install(*txtCreditsAvailable, true);
     credits->addRow(withNote(QStringLiteral("Credit limit"), QStringLiteral("(Leave blank for unlimited)")),
                     txtCreditsAvailable);
-    txtCreditsUsed = box(fraCredits, "txtCreditsUsed", 9);
+    txtCreditsUsed = lineEdit(fraCredits, "txtCreditsUsed", 9);
     txtCreditsUsed->setReadOnly(true);
     QFont bold(QStringLiteral("Arial"));
     bold.setPointSizeF(8.25);
@@ -101,11 +86,9 @@ frmUser::frmUser(ConsoleRefresh &console, QWidget *parent) : QDialog(parent), m_
     tooltip.setColor(QPalette::Base, tooltip.color(QPalette::ToolTipBase));
     txtCreditsUsed->setPalette(tooltip);
     credits->addRow(QStringLiteral("Credits used"), txtCreditsUsed);
-    txtCreditsReset = box(fraCredits, "txtCreditsReset", 9);
+    txtCreditsReset = lineEdit(fraCredits, "txtCreditsReset", 9);
     NumericBoxFilter::install(*txtCreditsReset, true);
-    cmdResetCredits = new QPushButton(QStringLiteral("&Reset"), fraCredits);
-    cmdResetCredits->setObjectName(QStringLiteral("cmdResetCredits"));
-    cmdResetCredits->setAutoDefault(false);
+    cmdResetCredits = button(fraCredits, "cmdResetCredits", QStringLiteral("&Reset"));
     auto *resetRow = new QHBoxLayout;
     resetRow->addWidget(txtCreditsReset);
     resetRow->addWidget(cmdResetCredits);
@@ -123,7 +106,7 @@ frmUser::frmUser(ConsoleRefresh &console, QWidget *parent) : QDialog(parent), m_
     fraSenderAddress = new QGroupBox(QStringLiteral(" Sender Address Management"), this);
     fraSenderAddress->setObjectName(QStringLiteral("fraSenderAddress"));
     auto *sender = new QFormLayout(fraSenderAddress);
-    txtSenderAddress = box(fraSenderAddress, "txtSenderAddress", 21);
+    txtSenderAddress = lineEdit(fraSenderAddress, "txtSenderAddress", 21);
     sender->addRow(QStringLiteral("Set Sender Address as"), txtSenderAddress);
     chkSenderAddrOverride =
         checkBox(fraSenderAddress, "chkSenderAddrOverride", QStringLiteral("Can override Sender Address"));
@@ -132,12 +115,9 @@ frmUser::frmUser(ConsoleRefresh &console, QWidget *parent) : QDialog(parent), m_
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = button(this, "cmdOK", QStringLiteral("&OK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"));
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     grid->addLayout(buttons, 2, 0, 1, 3);
@@ -236,27 +216,17 @@ void frmUser::LoadAccountRights()
     lvwAccountRights->clear();
     lvwAccountRights->setColumnCount(1);
     lvwAccountRights->setHeaderLabels({QStringLiteral("Available Accounts")});
-    if (!m_repository)
-        throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
-                             QStringLiteral("ConsoleData"));
+    ConfigSql::requireObject(m_repository.get(), "ConsoleData");
     const QSignalBlocker quiet(lvwAccountRights);
-    for (const GrantLists::Item &account : m_repository->accounts()) {
-        auto *item = new QTreeWidgetItem(lvwAccountRights, {account.text});
-        item->setData(0, Qt::UserRole, account.key);
-        item->setCheckState(0, Qt::Unchecked);
-    }
+    for (const GrantLists::Item &account : m_repository->accounts())
+        addCheckItem(*lvwAccountRights, account.key, {account.text});
 }
 
 void frmUser::Mark_Account(qint32 userId)
 {
     try {
         const QSignalBlocker quiet(lvwAccountRights);
-        for (const QString &key : m_repository->accountMarks(userId)) {
-            for (int i = 0; i < lvwAccountRights->topLevelItemCount(); ++i) {
-                if (lvwAccountRights->topLevelItem(i)->data(0, Qt::UserRole).toString() == key)
-                    lvwAccountRights->topLevelItem(i)->setCheckState(0, Qt::Checked);
-            }
-        }
+        checkItems(*lvwAccountRights, m_repository->accountMarks(userId));
     } catch (...) {
         logTrapped(QStringLiteral("Error while marking Connections mapped to user"), false);
         throw;
@@ -282,12 +252,7 @@ UserForm frmUser::readForm() const
     f.chkSenderAddrOverride = chkSenderAddrOverride->isChecked();
     f.chkAdministrator = chkAdministrator->isChecked();
     f.chkLoginDisabled = chkLoginDisabled->isChecked();
-    for (int i = 0; i < lvwAccountRights->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = lvwAccountRights->topLevelItem(i);
-        if (item->checkState(0) == Qt::Checked)
-            if (const std::optional<qint32> id = ConfigSql::keyId(item->data(0, Qt::UserRole).toString()))
-                f.grantedAccounts << *id;
-    }
+    f.grantedAccounts = checkedIds(*lvwAccountRights);
     return f;
 }
 
@@ -296,13 +261,8 @@ void frmUser::cmdOK_Click()
     trapped(
         QStringLiteral("Error occured while saving user data"),
         [this] {
-            if (!m_loadComplete || !m_repository) {
-                Service::ShowServerMessage(
-                    QStringLiteral("The record could not be loaded completely, so it cannot be saved. Please close "
-                                   "the window and open it again."),
-                    Warning);
+            if (refuseIncompleteLoad(m_loadComplete && m_repository))
                 return;
-            }
             const UserForm form = readForm();
             const UserValidator validator(
                 m_userId, m_LoadedUserName,
@@ -334,9 +294,7 @@ void frmUser::cmdResetCredits_Click()
         }
         if (!ask(QStringLiteral("Are you sure to reset credits for the user?")))
             return;
-        if (!m_repository)
-            throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
-                                 QStringLiteral("cmdResetCredits"));
+        ConfigSql::requireObject(m_repository.get(), "cmdResetCredits");
         m_repository->resetCredits(TextReaders::valLeading(txtCreditsReset->text()), ConfigSql::requiredId(m_userId));
         txtCreditsUsed->setText(txtCreditsReset->text());
     });
