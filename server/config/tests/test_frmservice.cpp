@@ -273,3 +273,21 @@ TEST_F(ServiceEditorTest, BrowseOffersTheComponentLibrariesOfThePluginFolder)
     EXPECT_EQ(selected, filters.value(1));
     EXPECT_EQ(w->txtLocation->text(), m_env->pluginFolder() + QStringLiteral("/libchosen.so"));
 }
+
+TEST_F(ServiceEditorTest, ValuesTheListsCannotShowAreSkippedAndTheRestLoads)
+{
+    const qint32 id = insertService(QStringLiteral("Odd links"), 0, 0, QStringLiteral("X.Y"), QStringLiteral("PING"));
+    db().exec(QStringLiteral("UPDATE SMS_SERVICE SET OUT_ACCOUNT_ID = 3, LOGGING = NULL WHERE ID = ?"), {id});
+    db().exec(QStringLiteral("DELETE FROM SMS_SERVICEACCOUNT"));
+    db().exec(QStringLiteral("INSERT INTO SMS_SERVICEACCOUNT (SERVICE_ID, ACCOUNT_ID) VALUES (?, 4), (?, 1)"), {id, id});
+    auto w = open(QString::number(id));
+    EXPECT_TRUE(checkedKeys(*w->lvwOutAccount).isEmpty());
+    EXPECT_EQ(checkedKeys(*w->lvwInAccount), QStringList{QStringLiteral("AC1")});
+    EXPECT_TRUE(w->chkActivateLog->isChecked());
+    EXPECT_EQ(listed(*w->lvwCommands), QStringList{QStringLiteral("PING")});
+    const QStringList log = logLines();
+    EXPECT_TRUE(log.contains(QStringLiteral(" SMS_SERVICE %1: the reply connection 3 is not listed.").arg(id)));
+    EXPECT_TRUE(log.contains(QStringLiteral(" SMS_SERVICE %1: the accepting connection 4 is not listed.").arg(id)));
+    EXPECT_TRUE(log.contains(QStringLiteral(" SMS_SERVICE %1: Logging is Null, the initial value is shown.").arg(id)));
+    EXPECT_TRUE(boxTexts().isEmpty());
+}
