@@ -17,12 +17,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QThread>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -257,6 +259,20 @@ TEST_F(RulesWindowTest, WhatCannotBeShownGivesZeroAndItsLogLine)
         EXPECT_TRUE(log().contains(c.line)) << log().toStdString();
     }
 
+    // Off the GUI thread nothing is shown.
+    qint16 offThread = -1;
+    std::unique_ptr<QThread> worker(QThread::create([&] { offThread = RuleUI().ShowRules(QString::number(user)); }));
+    worker->start();
+    worker->wait();
+    EXPECT_EQ(offThread, RuleUI::Failed);
+    EXPECT_TRUE(log().contains(QStringLiteral("QOVAMessageRules: The rules window can only be shown on the GUI thread.")));
+
+    // A failure on the way writes the error block.
+    db->exec(QStringLiteral("DROP TABLE SMS_RULES"));
+    ModalScript broken;
+    EXPECT_EQ(show(QStringLiteral("1"), broken), RuleUI::Failed);
+    EXPECT_TRUE(log().contains(QStringLiteral("QOVAMessageRules: Error occured. Sub: ShowRules, Module: RuleUI")));
+
     // A server that does not answer.
     ASSERT_TRUE(env->setServerDatabase(QStringLiteral(
         "Driver={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;DATABASE=x;UID=u;PWD=secret;PORT=1;OPTION=3")));
@@ -408,6 +424,40 @@ TEST_F(RulesWindowTest, GoneAndReceivingConnectionsAreShownAndBlockOk)
                                                     "connection.")
                                          .arg(receiver)}));
     EXPECT_EQ(row(id), before);
+}
+
+TEST_F(RulesWindowTest, TheConditionPageEnablesWhatItsBoxesAllow)
+{
+    const int out = bed->addAccount(QStringLiteral("Out"));
+    StoredRule rule = replying(QString::number(out));
+    rule.words = StoredRule::Condition{false, false, true, {"BAL"}}; // written elsewhere: all-of as command
+    const int id = bed->addRule(QStringLiteral("words"), 1, rule);
+    QString query;
+    ModalScript script;
+    script
+        .on("frmRuleEditor",
+            [&](QWidget &w) {
+                frmRuleConditions &c = editorOf(w).conditions();
+                EXPECT_TRUE(c.chkAsCommand->isChecked());
+                EXPECT_FALSE(c.chkAsCommand->isEnabled()); // changes nothing under all-of
+                c.cboWordsMatch->setCurrentIndex(0);
+                EXPECT_TRUE(c.chkAsCommand->isEnabled());
+                c.cboWordsMatch->setCurrentIndex(1);
+                EXPECT_TRUE(c.lstPeople->isEnabled());
+                c.chkAllMessages->setChecked(true);
+                for (QWidget *off : std::initializer_list<QWidget *>{c.chkPeople, c.lstPeople, c.chkWords, c.lstWords,
+                                                                     c.chkAsCommand, c.chkDateTime, c.chkIgnoreIfService})
+                    EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+                c.chkAllMessages->setChecked(false);
+                EXPECT_FALSE(c.dtpStartDate->isEnabled());
+                EXPECT_TRUE(c.lstWords->isEnabled());
+                c.chkPeople->setChecked(false);
+                editorOf(w).cmdOK->click();
+            })
+        .on("frmRules", [](QWidget &w) { rulesOf(w).cmdClose->click(); });
+    EXPECT_EQ(show(QString::number(id), script), RuleUI::Changed);
+    // The stored command mark is kept.
+    EXPECT_EQ(row(id)[4], QStringLiteral("<WORD><CON><ALL><ASCOMMAND>BAL;</WORD>"));
 }
 
 TEST_F(RulesWindowTest, AnEditOfARuleDeletedMeanwhileStaysOpen)
