@@ -146,6 +146,7 @@ void frmReport::buildWindow()
     txtLast = new QSpinBox(range);
     txtLast->setObjectName(QStringLiteral("txtLast"));
     txtLast->setRange(0, 999);
+    txtLast->setValue(0); // lays out the text "0"
     txtLast->setAlignment(Qt::AlignRight);
     txtLast->installEventFilter(this);
     OptDate = options(range, "OptDate", {"Days", "Weeks", "Months"}, units);
@@ -249,14 +250,18 @@ void frmReport::buildWindow()
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(selection, 0, 0);
-    layout->addWidget(range, 0, 1);
+    layout->addWidget(range, 0, 1, Qt::AlignTop);
     layout->addWidget(userFrame, 1, 0);
     layout->addWidget(accountFrame, 1, 1);
     layout->addWidget(others, 2, 0, 1, 2);
     layout->addLayout(buttons, 3, 0, 1, 2);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(1, 1);
-    resize(720, 640);
+    others->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    range->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    lvwUsers->setMinimumHeight(160);
+    lvwAccounts->setMinimumHeight(160);
+    resize(720, 700);
 
     direction.at(0)->setChecked(true);
     states.at(0)->setChecked(true);
@@ -285,6 +290,14 @@ void frmReport::buildWindow()
     }
     connect(cmdShowData, &QPushButton::clicked, this, &frmReport::cmdShowData_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmReport::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    const int width = lvwAccounts->viewport()->width();
+    lvwAccounts->setColumnWidth(0, int(width * 0.7));
+    lvwAccounts->setColumnWidth(1, int(width * 0.25));
 }
 
 bool frmReport::eventFilter(QObject *watched, QEvent *event)
