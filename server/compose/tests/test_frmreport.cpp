@@ -1,7 +1,9 @@
 #include "CleanupFixture.h"
 
+#include "server/compose/ComposeWindows.h"
 #include "server/compose/frmPurgeOld.h"
 #include "server/compose/frmReport.h"
+#include "server/console/ConsoleWindows.h"
 #include "testing/Screenshot.h"
 
 #include <QAbstractButton>
@@ -314,4 +316,39 @@ TEST_F(FrmReportTest, Screenshot)
     form.show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(saveScreenshot(form, QStringLiteral("frmReport")).isEmpty());
+}
+
+namespace {
+
+struct NoConsole : ConsoleRefresh {
+    void Load_Treeview() override {}
+    void Load_ListView(const QString &, const QString &) override {}
+    void ProcessNodeClick(const QString &) override {}
+    void selectNode(const QString &) override {}
+};
+
+} // namespace
+
+TEST_F(FrmReportTest, TheConsoleOpensBothFormsByName)
+{
+    ComposeWindows::install();
+    NoConsole console;
+    for (const char *name : {"frmReport", "frmPurgeDeleted"}) {
+        ASSERT_TRUE(ConsoleWindows::isRegistered(name)) << name;
+        QString shown;
+        std::function<void()> watch = [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                shown = modal->objectName() + QLatin1Char('|') + modal->windowTitle();
+                modal->close();
+                return;
+            }
+            QTimer::singleShot(0, watch);
+        };
+        QTimer::singleShot(0, watch);
+        EXPECT_TRUE(ConsoleWindows::showModal(name, {}, console));
+        EXPECT_EQ(shown, QString::fromLatin1(name) + (QByteArray(name) == "frmReport" ? "|Filter Messages for Deletion"
+                                                                                    : "|Database Cleanup - Deleted Data"));
+    }
+    ConsoleWindows::unregisterWindow("frmReport");
+    ConsoleWindows::unregisterWindow("frmPurgeDeleted");
 }
