@@ -34,7 +34,7 @@ protected:
                                 "(4, 'Weird', 'X', 1), (5, 'Live', 'S', 0)"));
         db->exec(QStringLiteral("INSERT INTO SMS_SERVICE (ID, NAME, DELETED, OUT_ACCOUNT_ID) VALUES (20, 'Lottery', 1, 5), "
                                 "(9999, 'Legacy', 1, 5), (21, 'Weather', 0, 3)"));
-        db->exec(QStringLiteral("INSERT INTO SMS_RULES (ID, NAME, DELETED) VALUES (4, 'Old rule', 1), (5, 'Live rule', 0)"));
+        db->exec(QStringLiteral("INSERT INTO SMS_RULES (ID, NAME, PRIORITY, DELETED) VALUES (4, 'Old rule', 1, 1), (5, 'Live rule', 2, 0)"));
         db->exec(QStringLiteral("INSERT INTO SMS_JOBS (ID, NAME, OUT_ACCOUNT_ID) VALUES (1, 'Nightly', 3)"));
         db->exec(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL (ID, USER_ID, ACCOUNT_ID, AGENT_ID, MESSAGE_TEXT, MESSAGE_STATUS) VALUES "
                                 "(1, 12, 5, 9999, 'by the old user', 3), (2, 1, 3, 9999, 'through the old modem', 2), "
