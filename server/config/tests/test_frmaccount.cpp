@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 
@@ -136,6 +137,11 @@ TEST_F(AccountEditorTest, NullColumnsLoadAsInitialValuesAndTheLoadGoesOn)
 
 TEST_F(AccountEditorTest, SavingARunningConnectionTellsWhenTheChangeTakesEffect)
 {
+    db().exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (ID, NAME, TYPE, STATE, PORTNAME, NO_OF_TRY, LOGGING) VALUES "
+                             "(90, 'Modem', 'P', 1, 'COM1', 3, 1)"));
+    EXPECT_FALSE(open(QStringLiteral("90"))->cmdDispDeviceInfo->isEnabled()) << "a running modem is not tested";
+    EXPECT_TRUE(open()->cmdDispDeviceInfo->isEnabled());
+
     const qint32 id = insertSmpp(QStringLiteral("Gateway"), 1);
     onNode(QStringLiteral("AC"), QString::number(id));
     auto w = open(QString::number(id));

@@ -187,3 +187,23 @@ TEST_F(UserEditorTest, AFailingGrantRollsTheUserBack)
               QStringLiteral("alice Full"));
     EXPECT_TRUE(console.calls.isEmpty());
 }
+
+TEST_F(UserEditorTest, NullColumnsLoadAsInitialValuesAndTheSaveKeepsWhatWasNotLoaded)
+{
+    db().exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (ID, NAME, BIND_MODE) VALUES (1, 'Tx', 'Transmitter')"));
+    db().exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, PASSWORD, ADMIN, CREDIT_LIMIT, SENDER_ADDRESS) "
+                             "VALUES (2, 'alice', NULL, 'x', 1, NULL, 'ORV')"));
+    db().exec(QStringLiteral("INSERT INTO SMS_USERACCOUNT (USER_ID, ACCOUNT_ID) VALUES (2, 1)"));
+    onNode(QStringLiteral("US"), QStringLiteral("2"));
+    auto w = open(QStringLiteral("2"));
+    EXPECT_TRUE(w->txtFullName->text().isEmpty());
+    EXPECT_TRUE(w->txtCreditsAvailable->text().isEmpty()) << "a Null limit reads as unlimited";
+    EXPECT_EQ(w->txtSenderAddress->text(), QStringLiteral("ORV"));
+    EXPECT_EQ(checkedKeys(*w->lvwAccountRights), QStringList{QStringLiteral("AC1")});
+    EXPECT_TRUE(logLines().contains(QStringLiteral(" SMS_USERS 2: FULLNAME is Null, the initial value is shown.")));
+    type(*w, "txtFullName", QStringLiteral("Alice"));
+    click(*w, "cmdOK");
+    EXPECT_EQ(column(QStringLiteral("SELECT CONCAT(FULLNAME, SENDER_ADDRESS, CREDIT_LIMIT) FROM SMS_USERS WHERE ID = 2")),
+              QStringList{QStringLiteral("AliceORV-1")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_USERACCOUNT WHERE USER_ID = 2")).toInt(), 1);
+}
