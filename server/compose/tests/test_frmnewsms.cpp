@@ -527,10 +527,29 @@ TEST_F(NewSmsTest, HeaderClicksReverseTheOrder)
     EXPECT_EQ(w.vsfFrom->horizontalHeader()->sortIndicatorSection(), 6);
 }
 
-TEST_F(NewSmsTest, InstallRegistersTheWindowWithTheConsole)
+TEST_F(NewSmsTest, TheConsoleOpensItByNameWithSendTo)
 {
+    struct NoRefresh : ConsoleRefresh {
+        void Load_Treeview() override {}
+        void Load_ListView(const QString &, const QString &) override {}
+        void ProcessNodeClick(const QString &) override {}
+        void selectNode(const QString &) override {}
+    } console;
+    addAccount(QStringLiteral("Gateway"), QStringLiteral("S"), 1);
     ComposeWindows::install();
-    EXPECT_TRUE(ConsoleWindows::isRegistered(QStringLiteral("frmNewSms")));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<frmNewSms *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        seen = true;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("New SMS"));
+        EXPECT_EQ(keys(*w->lvwTo), QStringList{QStringLiteral("REC1")});
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(ConsoleWindows::showModal(QStringLiteral("frmNewSms"), {{"SendTo", QStringLiteral("12345")}}, console));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(queuedCount(), 0);
+    ConsoleWindows::unregisterWindow(QStringLiteral("frmNewSms"));
 }
 
 TEST_F(NewSmsTest, Screenshot)
