@@ -79,32 +79,23 @@ QList<RowSetModel::Column> MessageColumns::purge(bool incoming)
 {
     if (incoming)
         return incomingColumns(true);
-    return columns({{"ID", "Id", 1000, Shown},
-                    {"ACCOUNT_ID", "", 0, Hidden},
-                    {"ACCOUNTNAME", "Account", 2000, Shown},
-                    {"USER_ID", "", 0, Hidden},
-                    {"USERNAME", "User", 1500, Shown},
-                    {"AGENT_ID", "Agent ID", 800, Shown},
-                    {"JOB_ID", "", 0, Hidden},
-                    {"MESSAGE_TEXT", "Message", 4000, Shown},
-                    {"MESSAGE_TO", "To", 1500, Shown},
-                    {"MESSAGE_FROM", "From", 1500, Shown},
-                    {"MESSAGE_STATUSTEXT", "Status", 1600, Shown},
-                    {"ERROR_CODE", "Error Code", 1200, Shown},
-                    {"TRY_COUNT", "Try Count", 0, Shown},
-                    {"SENDER_ADDRESS", "Sender Address", 1500, Shown},
-                    {"SENDDATETIME", "Send Date/Time", 2000, Shown},
-                    {"CREATEDATETIME", "Create Date/Time", 2000, Shown},
-                    {"SCHEDULEDDATETIME", "Scheduled Date/Time", 2000, Shown},
-                    {"CUSTOM_ID", "Custom ID", 600, Unaligned},
-                    {"SMSC_ID", "SMSC ID", 0, Hidden},
-                    {"UNICODE", "", 0, Hidden},
-                    {"ADDR_TON", "", 0, Hidden},
-                    {"ADDR_NPI", "", 0, Hidden},
-                    {"PRIORITY", "", 0, Hidden},
-                    {"ACKREQD", "", 0, Hidden},
-                    {"FLASH", "", 0, Hidden},
-                    {"CREDITS_USED", "", 0, Hidden},
-                    {"MESSAGE_STATUS", "", 0, Hidden | Unaligned}},
-                   true);
+    // the clean-up's columns with the mark hidden, other widths and the
+    // message's sending details set aside
+    QList<RowSetModel::Column> out = cleanup(false);
+    const auto at = [&out](const char *key) -> RowSetModel::Column & {
+        for (RowSetModel::Column &c : out) {
+            if (c.key == QLatin1String(key))
+                return c;
+        }
+        Q_UNREACHABLE();
+    };
+    at(RowSetModel::MarkKey).hidden = true;
+    at(RowSetModel::MarkKey).widthTwips = 0;
+    at("ID").widthTwips = 1000;
+    at("CUSTOM_ID").widthTwips = 600;
+    at("SMSC_ID").hidden = true;
+    at("SMSC_ID").widthTwips = 0;
+    for (const char *key : {"UNICODE", "ADDR_TON", "ADDR_NPI", "PRIORITY", "ACKREQD", "FLASH"})
+        at(key) = {QString::fromLatin1(key), at(key).field, QString(), true, 0, at(key).alignment};
+    return out;
 }

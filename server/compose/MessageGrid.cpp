@@ -110,3 +110,19 @@ void MessageGrid::sortBy(const QString &key, qint16 order)
     if (column >= 0 && (order == 1 || order == 2))
         m_shown.sort(column, order == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
+
+MessageGrid::SortState MessageGrid::sortById()
+{
+    const SortState state{QStringLiteral("ID"), 1};
+    sortBy(state.key, state.order);
+    showSortMark(state.key, state.order);
+    return state;
+}
+
+MessageGrid::SortState MessageGrid::headerClicked(const SortState &stored, int column)
+{
+    const SortState state = ConsoleGrid::BeforeSort(stored, m_rows.key(column), 1);
+    sortBy(state.key, state.order);
+    showSortMark(state.key, state.order);
+    return state;
+}

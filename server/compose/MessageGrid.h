@@ -2,6 +2,7 @@
 
 #include "common/ErrorRecord.h"
 #include "server/compose/MessageRows.h"
+#include "server/console/ConsoleGrid.h"
 #include "server/console/GridListing.h"
 #include "server/console/RowSetModel.h"
 
@@ -46,9 +47,16 @@ public:
     void list(const QString &sql, const QVariantList &values, qint64 maximum);
     bool isListing() const { return m_listing.isRunning(); }
 
+    using SortState = ConsoleGrid::SortState;
+
     // The header's sort mark on the column keyed `key` (1 ascending, 2 descending).
     void showSortMark(const QString &key, qint16 order);
     void sortBy(const QString &key, qint16 order);
+    // Sorts by "ID" ascending with its mark: the state after a listing.
+    SortState sortById();
+    // A header click asks for ascending order; asking again for the stored
+    // column's stored order reverses it. Sorts, marks, gives the new state.
+    SortState headerClicked(const SortState &stored, int column);
 
     // For tests: waits for the running listing and delivers what it sent.
     void waitForListing() { m_listing.runSynchronously(); }

@@ -27,8 +27,6 @@
 namespace {
 
 constexpr int KeyRole = Qt::UserRole;
-constexpr auto IdKey = "ID";
-constexpr qint16 Ascending = 1;
 constexpr int TwipsPerPixel = 15;
 constexpr int ListWidth = 3600 / TwipsPerPixel;
 
@@ -287,46 +285,43 @@ void frmPurgeDeleted::cmdShowData_Click()
 
 void frmPurgeDeleted::ShowOutgoingMessages(const QString &kind, qint32 id)
 {
-    m_outgoing->reset();
-    lblOutgoingCount->clear();
-    if (kind == QLatin1String("SV") && PurgeKinds::isOriginCode(id)) {
-        // the composer's, rules' or jobs' messages, which are not the processor's
-        lblOutgoingCount->setText(QStringLiteral("No Outgoing Message(s) found"));
-        previewComplete(*m_outgoing, *pbrOutgoing);
-        return;
-    }
-    const PurgeKinds::Preview preview = PurgeKinds::previewSql(kind, PurgeKinds::Direction::Outgoing,
-                                                               RuntimeState::instance().ServerDBType);
-    const QVariantList values = preview.bindsId ? QVariantList{id} : QVariantList{};
-    const qint64 count = MessageGrid::count(preview.count, values);
-    if (count < 1) {
-        lblOutgoingCount->setText(QStringLiteral("No Outgoing Message(s) found"));
-    } else {
-        m_outgoing->showBar(count);
-        lblDataFetch->show();
-        lblOutgoingCount->setText(QString::number(count) + QStringLiteral(" Outgoing Message(s) found"));
-    }
-    layOutOutgoing();
-    m_outgoing->list(preview.select, values, std::max<qint64>(count, 0));
+    showPreview(PurgeKinds::Direction::Outgoing, kind, id);
 }
 
 void frmPurgeDeleted::ShowIncomingMessages(const QString &kind, qint32 id)
 {
-    m_incoming->reset();
-    lblIncomingCount->clear();
-    const PurgeKinds::Preview preview = PurgeKinds::previewSql(kind, PurgeKinds::Direction::Incoming,
-                                                               RuntimeState::instance().ServerDBType);
+    showPreview(PurgeKinds::Direction::Incoming, kind, id);
+}
+
+void frmPurgeDeleted::showPreview(PurgeKinds::Direction direction, const QString &kind, qint32 id)
+{
+    const bool outgoing = direction == PurgeKinds::Direction::Outgoing;
+    MessageGrid &grid = outgoing ? *m_outgoing : *m_incoming;
+    QLabel &label = outgoing ? *lblOutgoingCount : *lblIncomingCount;
+    grid.reset();
+    label.clear();
+    if (outgoing && kind == QLatin1String("SV") && PurgeKinds::isOriginCode(id)) {
+        // the composer's, rules' or jobs' messages, which are not the processor's
+        label.setText(QStringLiteral("No Outgoing Message(s) found"));
+        previewComplete(grid, *pbrOutgoing);
+        return;
+    }
+    const PurgeKinds::Preview preview = PurgeKinds::previewSql(kind, direction, RuntimeState::instance().ServerDBType);
     const QVariantList values = preview.bindsId ? QVariantList{id} : QVariantList{};
     const qint64 count = MessageGrid::count(preview.count, values);
     if (count < 1) {
-        lblIncomingCount->setText(QStringLiteral("No Incoming Message(s) found"));
+        label.setText(outgoing ? QStringLiteral("No Outgoing Message(s) found") : QStringLiteral("No Incoming Message(s) found"));
     } else {
-        m_incoming->showBar(count);
+        grid.showBar(count);
         lblDataFetch->show();
-        lblIncomingCount->setText(QString::number(count) + QStringLiteral(" Incoming Message(s) found"));
+        label.setText(QString::number(count)
+                      + (outgoing ? QStringLiteral(" Outgoing Message(s) found") : QStringLiteral(" Incoming Message(s) found")));
     }
-    layOutIncoming();
-    m_incoming->list(preview.select, values, std::max<qint64>(count, 0));
+    if (outgoing)
+        layOutOutgoing();
+    else
+        layOutIncoming();
+    grid.list(preview.select, values, std::max<qint64>(count, 0));
 }
 
 void frmPurgeDeleted::previewComplete(MessageGrid &grid, QProgressBar &bar)
@@ -337,9 +332,7 @@ void frmPurgeDeleted::previewComplete(MessageGrid &grid, QProgressBar &bar)
             layOutOutgoing();
         else
             layOutIncoming();
-        m_sort = ConsoleGrid::SortState{QString::fromLatin1(IdKey), Ascending};
-        grid.sortBy(m_sort.key, m_sort.order);
-        grid.showSortMark(m_sort.key, m_sort.order);
+        m_sort = grid.sortById();
         // the first preview to end hides the shared label
         lblDataFetch->hide();
     } catch (...) {
@@ -358,10 +351,7 @@ void frmPurgeDeleted::previewFailed(QProgressBar &bar, const ErrorRecord &error)
 void frmPurgeDeleted::outgoingHeaderClicked(int column)
 {
     try {
-        // a click asks for ascending order; asking again for the stored one reverses it
-        m_sort = ConsoleGrid::BeforeSort(m_sort, m_outgoing->rows().key(column), Ascending);
-        m_outgoing->sortBy(m_sort.key, m_sort.order);
-        m_outgoing->showSortMark(m_sort.key, m_sort.order);
+        m_sort = m_outgoing->headerClicked(m_sort, column);
     } catch (...) {
         Service::LogErrorDetails(showErrorText());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ErrorRecord.h"
+#include "server/compose/PurgeKinds.h"
 #include "server/console/ConsoleGrid.h"
 
 #include <QDialog>
@@ -63,6 +64,7 @@ private:
     void cmdDelete_Click();
     void layOutOutgoing();
     void layOutIncoming();
+    void showPreview(PurgeKinds::Direction direction, const QString &kind, qint32 id);
     void previewComplete(MessageGrid &grid, QProgressBar &bar);
     void previewFailed(QProgressBar &bar, const ErrorRecord &error);
     void outgoingHeaderClicked(int column);

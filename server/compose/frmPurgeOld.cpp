@@ -19,7 +19,6 @@
 namespace {
 
 constexpr auto IdKey = "ID";
-constexpr qint16 Ascending = 1;
 
 QString fetchErrorText()
 {
@@ -146,9 +145,7 @@ void frmPurgeOld::fetchComplete()
     try {
         pgrDataFetch->hide();
         AfterDataRefresh();
-        m_sort = ConsoleGrid::SortState{QString::fromLatin1(IdKey), Ascending};
-        m_grid->sortBy(m_sort.key, m_sort.order);
-        m_grid->showSortMark(m_sort.key, m_sort.order);
+        m_sort = m_grid->sortById();
     } catch (...) {
         Service::LogErrorDetails(fetchErrorText(), true);
     }
@@ -169,10 +166,7 @@ void frmPurgeOld::fetchFailed(const ErrorRecord &error)
 void frmPurgeOld::headerClicked(int column)
 {
     try {
-        // a click asks for ascending order; asking again for the stored one reverses it
-        m_sort = ConsoleGrid::BeforeSort(m_sort, m_grid->rows().key(column), Ascending);
-        m_grid->sortBy(m_sort.key, m_sort.order);
-        m_grid->showSortMark(m_sort.key, m_sort.order);
+        m_sort = m_grid->headerClicked(m_sort, column);
     } catch (...) {
         Service::LogErrorDetails(fetchErrorText());
     }

@@ -313,43 +313,39 @@ bool frmReport::eventFilter(QObject *watched, QEvent *event)
 
 void frmReport::ListAccount()
 {
-    try {
-        const std::shared_ptr<IBaseData> data = RuntimeState::instance().BaseData;
-        std::optional<DbResultSet> rows = data ? data->GetAccountData() : std::nullopt;
-        if (!rows)
-            throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"), QStringLiteral("ListAccount"));
-        for (rows->moveFirst(); !rows->isEof(); rows->moveNext()) {
-            auto *item = new QTreeWidgetItem(lvwAccounts, {rows->text(QStringLiteral("NAME")),
-                                                           PurgeKinds::connectionTypeText(rows->text(QStringLiteral("TYPE")))});
-            item->setData(0, KeyRole, QStringLiteral("AC") + rows->text(QStringLiteral("ID")));
-            item->setCheckState(0, Qt::Unchecked);
-        }
-    } catch (...) {
-        Service::LogErrorDetails(QStringLiteral("An error has occured while listing Account. Sub ListAccount()"));
-    }
-    lvwAccounts->sortItems(0, Qt::AscendingOrder);
-    lvwAccounts->header()->setSortIndicator(0, Qt::AscendingOrder);
-    lvwAccounts->header()->setSortIndicatorShown(true);
+    fillList(*lvwAccounts, &IBaseData::GetAccountData, QStringLiteral("AC"), QStringLiteral("ListAccount"),
+             QStringLiteral("An error has occured while listing Account. Sub ListAccount()"));
 }
 
 void frmReport::ListUser()
 {
+    fillList(*lvwUsers, &IBaseData::GetUserData, QStringLiteral("US"), QStringLiteral("ListUser"),
+             QStringLiteral("An error has occured while listing users. Sub ListUser()"));
+}
+
+void frmReport::fillList(QTreeWidget &list, std::optional<DbResultSet> (IBaseData::*read)(const QVariant &),
+                         const QString &keyPrefix, const QString &source, const QString &errorText)
+{
+    // a failure keeps the items added before it
     try {
         const std::shared_ptr<IBaseData> data = RuntimeState::instance().BaseData;
-        std::optional<DbResultSet> rows = data ? data->GetUserData() : std::nullopt;
+        std::optional<DbResultSet> rows = data ? (data.get()->*read)(QVariant()) : std::nullopt;
         if (!rows)
-            throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"), QStringLiteral("ListUser"));
+            throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"), source);
+        const bool accounts = &list == lvwAccounts;
         for (rows->moveFirst(); !rows->isEof(); rows->moveNext()) {
-            auto *item = new QTreeWidgetItem(lvwUsers, {rows->text(QStringLiteral("NAME")), rows->text(QStringLiteral("FULLNAME"))});
-            item->setData(0, KeyRole, QStringLiteral("US") + rows->text(QStringLiteral("ID")));
+            const QString second = accounts ? PurgeKinds::connectionTypeText(rows->text(QStringLiteral("TYPE")))
+                                            : rows->text(QStringLiteral("FULLNAME"));
+            auto *item = new QTreeWidgetItem(&list, {rows->text(QStringLiteral("NAME")), second});
+            item->setData(0, KeyRole, keyPrefix + rows->text(QStringLiteral("ID")));
             item->setCheckState(0, Qt::Unchecked);
         }
     } catch (...) {
-        Service::LogErrorDetails(QStringLiteral("An error has occured while listing users. Sub ListUser()"));
+        Service::LogErrorDetails(errorText);
     }
-    lvwUsers->sortItems(0, Qt::AscendingOrder);
-    lvwUsers->header()->setSortIndicator(0, Qt::AscendingOrder);
-    lvwUsers->header()->setSortIndicatorShown(true);
+    list.sortItems(0, Qt::AscendingOrder);
+    list.header()->setSortIndicator(0, Qt::AscendingOrder);
+    list.header()->setSortIndicatorShown(true);
 }
 
 void frmReport::headerClicked(QTreeWidget &list, int column)

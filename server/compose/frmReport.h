@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/db/DbResultSet.h"
+
 #include <QDialog>
 #include <QTime>
 
 #include <optional>
 
+class IBaseData;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -74,6 +77,8 @@ private:
     void buildWindow();
     void ListAccount();
     void ListUser();
+    void fillList(QTreeWidget &list, std::optional<DbResultSet> (IBaseData::*read)(const QVariant &),
+                  const QString &keyPrefix, const QString &source, const QString &errorText);
     void OptSendRecv_Click(int index);
     void OptUsers_Click(int index);
     void OptAccounts_Click(int index);
