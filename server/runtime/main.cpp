@@ -1,5 +1,6 @@
 #include "server/compose/ComposeWindows.h"
 #include "server/config/ConfigWindows.h"
+#include "server/events/EventsWindows.h"
 #include "server/runtime/ComponentBridges.h"
 #include "server/runtime/ServerApplication.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     ComponentBridges::install();
     ComposeWindows::install();
     ConfigWindows::install();
+    EventsWindows::install();
     ServerApplication server;
     if (!server.start())
         return 1;
