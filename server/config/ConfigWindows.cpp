@@ -1,6 +1,7 @@
 #include "server/config/ConfigWindows.h"
 
 #include "server/config/frmAccount.h"
+#include "server/config/frmJob.h"
 #include "server/config/frmMessageProcessor.h"
 #include "server/config/frmService.h"
 #include "server/config/frmUser.h"
@@ -19,5 +20,8 @@ void ConfigWindows::install()
     });
     ConsoleWindows::registerWindow(QStringLiteral("frmMessageProcessor"), [](ConsoleRefresh &console) {
         return std::make_unique<frmMessageProcessor>(console);
+    });
+    ConsoleWindows::registerWindow(QStringLiteral("frmJob"), [](ConsoleRefresh &console) {
+        return std::make_unique<frmJob>(console);
     });
 }
