@@ -51,28 +51,11 @@ const QString LoadErrorText = QStringLiteral("Error ocurred while retrieving dat
 const QString SaveErrorText = QStringLiteral("Error ocurred while saving Job data.");
 const QString ValidateErrorText = QStringLiteral("Error ocurred while validating data.Sub:Validate_Data()");
 
-QLineEdit *box(QWidget *parent, const char *name, int maxLength = 0)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
 QLineEdit *passwordBox(QWidget *parent, const char *name)
 {
-    QLineEdit *edit = box(parent, name);
+    QLineEdit *edit = lineEdit(parent, name);
     edit->setEchoMode(QLineEdit::Password);
     return edit;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 QComboBox *dropDownList(QWidget *parent, const char *name)
@@ -93,7 +76,8 @@ QLabel *link(QWidget *parent, const char *name)
 }
 
 // A right-aligned number box with its up-down control.
-QWidget *spinRow(QWidget *parent, QLineEdit *edit, int minimum, const QString &unit = QString())
+QWidget *spinRow(QWidget *parent, QLineEdit *edit, int minimum, const QString &unit = QString(),
+                 const QString &upDownName = QString())
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
@@ -103,7 +87,7 @@ QWidget *spinRow(QWidget *parent, QLineEdit *edit, int minimum, const QString &u
     edit->setAlignment(Qt::AlignRight);
     edit->setFixedWidth(64);
     layout->addWidget(edit);
-    layout->addWidget(upDown(*edit, minimum, 999999));
+    layout->addWidget(upDown(*edit, minimum, 999999, upDownName));
     if (!unit.isEmpty()) {
         layout->addSpacing(6);
         layout->addWidget(new QLabel(unit, row));
@@ -186,7 +170,7 @@ QWidget *frmJob::buildCommon()
     auto *grid = new QGridLayout(top);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    txtJobName = box(top, "txtJobName", 50);
+    txtJobName = lineEdit(top, "txtJobName", 50);
     grid->addWidget(new QLabel(QStringLiteral("Job Name"), top), 0, 0);
     grid->addWidget(txtJobName, 0, 1);
 
@@ -209,7 +193,7 @@ QWidget *frmJob::buildCommon()
         trapped(QStringLiteral("Error occured. Sub: optFetchType_Click()"), [&] { SetFetchType(id); });
     });
 
-    txtDBPollInterval = box(top, "txtDBPollInterval", 999);
+    txtDBPollInterval = lineEdit(top, "txtDBPollInterval", 999);
     txtDBPollInterval->setText(QStringLiteral("10"));
     txtDBPollInterval->installEventFilter(this);
     grid->addWidget(new QLabel(QStringLiteral("Check for messages every"), top), 2, 0);
@@ -286,11 +270,11 @@ QGroupBox *frmJob::buildStep1()
     kinds->addStretch();
     optDatabase->button(SCS::Oracle)->setChecked(true);
 
-    txtORACLEUser = box(fraStep1, "txtORACLEUser");
+    txtORACLEUser = lineEdit(fraStep1, "txtORACLEUser");
     txtORACLEPassword = passwordBox(fraStep1, "txtORACLEPassword");
-    txtORACLEHostName = box(fraStep1, "txtORACLEHostName");
-    txtORACLEServiceName = box(fraStep1, "txtORACLEServiceName");
-    txtORACLEPort = box(fraStep1, "txtORACLEPort");
+    txtORACLEHostName = lineEdit(fraStep1, "txtORACLEHostName");
+    txtORACLEServiceName = lineEdit(fraStep1, "txtORACLEServiceName");
+    txtORACLEPort = lineEdit(fraStep1, "txtORACLEPort");
     cmdTestORACLE = button(fraStep1, "cmdTestORACLE", QStringLiteral("Test"));
     fraOracle = kindFrame(fraStep1, "fraOracle",
                           {{QStringLiteral("User name"), txtORACLEUser},
@@ -300,9 +284,9 @@ QGroupBox *frmJob::buildStep1()
                            {QStringLiteral("Port"), txtORACLEPort}},
                           cmdTestORACLE);
 
-    txtSQLServer = box(fraStep1, "txtSQLServer");
-    txtSQLCatalog = box(fraStep1, "txtSQLCatalog");
-    txtSQLUser = box(fraStep1, "txtSQLUser");
+    txtSQLServer = lineEdit(fraStep1, "txtSQLServer");
+    txtSQLCatalog = lineEdit(fraStep1, "txtSQLCatalog");
+    txtSQLUser = lineEdit(fraStep1, "txtSQLUser");
     txtSQLPassword = passwordBox(fraStep1, "txtSQLPassword");
     cmdTestSQL = button(fraStep1, "cmdTestSQL", QStringLiteral("Test"));
     fraSQLServer = kindFrame(fraStep1, "fraSQLServer",
@@ -312,12 +296,12 @@ QGroupBox *frmJob::buildStep1()
                               {QStringLiteral("Password"), txtSQLPassword}},
                              cmdTestSQL);
 
-    txtMYSQLServer = box(fraStep1, "txtMYSQLServer");
-    txtMYSQLDatabase = box(fraStep1, "txtMYSQLDatabase");
-    txtMYSQLPort = box(fraStep1, "txtMYSQLPort", 5);
+    txtMYSQLServer = lineEdit(fraStep1, "txtMYSQLServer");
+    txtMYSQLDatabase = lineEdit(fraStep1, "txtMYSQLDatabase");
+    txtMYSQLPort = lineEdit(fraStep1, "txtMYSQLPort", 5);
     txtMYSQLPort->setText(QStringLiteral("3306"));
     NumericBoxFilter::install(*txtMYSQLPort, true);
-    txtMYSQLUid = box(fraStep1, "txtMYSQLUid");
+    txtMYSQLUid = lineEdit(fraStep1, "txtMYSQLUid");
     txtMYSQLPassword = passwordBox(fraStep1, "txtMYSQLPassword");
     cmdTestMYSQL = button(fraStep1, "cmdTestMYSQL", QStringLiteral("Test"));
     fraMySQL = kindFrame(fraStep1, "fraMySQL",
@@ -436,11 +420,11 @@ QWidget *frmJob::buildTextPage()
     auto *locations = new QGroupBox(QStringLiteral(" File locations  "), fraTextPage);
     locations->setObjectName(QStringLiteral("fraLocations"));
     auto *grid = new QGridLayout(locations);
-    txtUnsentLocation = box(locations, "txtUnsentLocation");
+    txtUnsentLocation = lineEdit(locations, "txtUnsentLocation");
     txtUnsentLocation->setText(programFilePath(QStringLiteral("sms-unsent")));
-    txtSentLocation = box(locations, "txtSentLocation");
+    txtSentLocation = lineEdit(locations, "txtSentLocation");
     txtSentLocation->setText(programFilePath(QStringLiteral("sms-sent")));
-    txtErrorLocation = box(locations, "txtErrorLocation");
+    txtErrorLocation = lineEdit(locations, "txtErrorLocation");
     txtErrorLocation->setText(programFilePath(QStringLiteral("sms-error")));
     txtErrorLocation->installEventFilter(this);
     cmdUnsentBrowse = button(locations, "cmdUnsentBrowse", QStringLiteral("&Browse..."));
@@ -462,18 +446,14 @@ QWidget *frmJob::buildTextPage()
     auto *others = new QGroupBox(QStringLiteral(" Other Settings "), fraTextPage);
     others->setObjectName(QStringLiteral("fraOthers"));
     auto *otherGrid = new QGridLayout(others);
-    txtMaxSentItems = box(others, "txtMaxSentItems");
+    txtMaxSentItems = lineEdit(others, "txtMaxSentItems");
     txtMaxSentItems->setText(QStringLiteral("1000"));
-    txtMaxErrorItems = box(others, "txtMaxErrorItems");
+    txtMaxErrorItems = lineEdit(others, "txtMaxErrorItems");
     txtMaxErrorItems->setText(QStringLiteral("1000"));
     otherGrid->addWidget(new QLabel(QStringLiteral("Maximum items to keep in 'Sent Messages'"), others), 0, 0);
-    otherGrid->addWidget(spinRow(others, txtMaxSentItems, 0), 0, 1);
+    otherGrid->addWidget(spinRow(others, txtMaxSentItems, 0, QString(), QStringLiteral("UpDown1")), 0, 1);
     otherGrid->addWidget(new QLabel(QStringLiteral("Maximum items to keep in 'Invalid Messages'"), others), 1, 0);
-    otherGrid->addWidget(spinRow(others, txtMaxErrorItems, 0), 1, 1);
-    txtMaxSentItems->parentWidget()->findChild<QWidget *>(QStringLiteral("txtMaxSentItemsUpDown"))
-        ->setObjectName(QStringLiteral("UpDown1"));
-    txtMaxErrorItems->parentWidget()->findChild<QWidget *>(QStringLiteral("txtMaxErrorItemsUpDown"))
-        ->setObjectName(QStringLiteral("UpDown2"));
+    otherGrid->addWidget(spinRow(others, txtMaxErrorItems, 0, QString(), QStringLiteral("UpDown2")), 1, 1);
 
     fraSearch = new QGroupBox(QStringLiteral(" File search criteria "), fraTextPage);
     fraSearch->setObjectName(QStringLiteral("fraSearch"));
@@ -486,7 +466,7 @@ QWidget *frmJob::buildTextPage()
     search->setObjectName(QStringLiteral("optSearch"));
     search->addButton(optSearchAll);
     search->addButton(OptSearchSpecific);
-    txtExtension = box(fraSearch, "txtExtension", 4);
+    txtExtension = lineEdit(fraSearch, "txtExtension", 4);
     txtExtension->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]*")), txtExtension));
     txtExtension->setFixedWidth(64);
@@ -593,11 +573,8 @@ bool frmJob::GetAccounts()
         if (!data)
             throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
                                  QStringLiteral("ConsoleData"));
-        for (const JobRepository::Account &account : JobRepository::sendingAccounts(*data)) {
-            auto *item = new QTreeWidgetItem(lvwOutAccount, {account.text});
-            item->setData(0, Qt::UserRole, account.key);
-            item->setCheckState(0, Qt::Unchecked);
-        }
+        for (const JobRepository::Account &account : JobRepository::sendingAccounts(*data))
+            addCheckItem(*lvwOutAccount, account.key, {account.text});
     });
 }
 
@@ -648,12 +625,8 @@ void frmJob::LoadJob()
             SetFetchType(job->type - 1);
         }
         if (job->outAccountId != 0) {
-            const QString key = QStringLiteral("AC") + QString::number(job->outAccountId);
-            QTreeWidgetItem *entry = nullptr;
-            for (int i = 0; i < lvwOutAccount->topLevelItemCount() && !entry; ++i) {
-                if (lvwOutAccount->topLevelItem(i)->data(0, Qt::UserRole).toString() == key)
-                    entry = lvwOutAccount->topLevelItem(i);
-            }
+            QTreeWidgetItem *entry =
+                findItem(*lvwOutAccount, QStringLiteral("AC") + QString::number(job->outAccountId));
             if (entry)
                 entry->setCheckState(0, Qt::Checked);
             else
@@ -966,12 +939,8 @@ void frmJob::readControls()
 void frmJob::cmdOK_Click()
 {
     trapped(SaveErrorText, [this] {
-        if (!m_loadComplete) {
-            Service::ShowServerMessage(QStringLiteral("The record could not be loaded completely, so it cannot be "
-                                                      "saved. Please close the window and open it again."),
-                                       Warning);
+        if (refuseIncompleteLoad(m_loadComplete))
             return;
-        }
         readControls();
         ValidationResult checked;
         const auto nameInUse = [this](const QString &name) { return m_repository->nameInUse(name); };
