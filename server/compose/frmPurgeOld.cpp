@@ -124,6 +124,7 @@ void frmPurgeOld::FetchMessages()
         tmrFetchData.stop();
         m_grid->reset();
         m_messageCount = MessageGrid::count(m_countSql, m_values);
+        m_fetchMaximum = std::max<qint64>(m_messageCount, 0);
         if (m_messageCount > 0) {
             m_grid->showBar(m_messageCount);
             lblMessageCount->setText(countText(m_messageCount));
@@ -234,8 +235,7 @@ void frmPurgeOld::cmdDelete_Click()
         const int answer = Service::ShowServerMessage(QStringLiteral("Are you sure you want to delete the selected messages?"),
                                                       MessageSink::YesNo | MessageSink::Question | MessageSink::DefaultButton2);
         if (answer != MessageSink::Yes) {
-            pgrDataFetch->hide();
-            lblDataFetch->hide();
+            endDeleting();
             return;
         }
         const QString sql = m_incoming ? QStringLiteral("DELETE FROM SMS_MESSAGE_POOL_IN WHERE ID = ?")
@@ -245,11 +245,19 @@ void frmPurgeOld::cmdDelete_Click()
         shown.remove(listingRows);
         m_messageCount -= ids.size();
         lblMessageCount->setText(countText(m_messageCount));
-        lblDataFetch->hide();
-        pgrDataFetch->hide();
+        endDeleting();
     } catch (...) {
-        lblDataFetch->hide();
-        pgrDataFetch->hide();
+        endDeleting();
         Service::LogErrorDetails(QStringLiteral("Error occured while deleting messaged.Sub:cmdDelete_Click()"), true);
     }
+}
+
+void frmPurgeOld::endDeleting()
+{
+    lblDataFetch->hide();
+    // a listing still running gets its bar back
+    if (m_grid->isListing() && m_fetchMaximum > 0)
+        m_grid->showBar(m_fetchMaximum);
+    else
+        pgrDataFetch->hide();
 }

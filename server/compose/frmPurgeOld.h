@@ -64,6 +64,7 @@ private:
     void markAll(bool marked);
     void cmdDelete_Click();
     void startFetchTimer();
+    void endDeleting();
 
     QString m_finalSql;
     QString m_countSql;
@@ -72,5 +73,6 @@ private:
 
     std::unique_ptr<MessageGrid> m_grid;
     qint64 m_messageCount = 0;
+    qint64 m_fetchMaximum = 0; // the bar's bound while the listing runs
     ConsoleGrid::SortState m_sort;
 };
