@@ -29,12 +29,6 @@ QString timeText(const QVariant &value);
 // the parts' leading numbers ("7:05" gives "07:05:00"); other texts unchanged.
 QString formatTime(const QString &text);
 
-// The date a value names: a driver's date or date-time value; or a text
-// "yyyy-MM-dd", "yyyy/MM/dd" (optionally "T" or a blank and a time), or day
-// first "d/M/yyyy", "d-M-yyyy", "d.M.yyyy" (optionally a blank and a time),
-// the time "H:mm" or "H:mm:ss"; the day must exist. Nothing else is a date.
-std::optional<QDate> readDate(const QVariant &value);
-
 // The text is a whole number from low to high ("5", " 7 ", "5.0"), without
 // exponent.
 bool isWholeNumberInRange(const QString &text, int low, int high);

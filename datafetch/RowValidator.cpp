@@ -96,7 +96,7 @@ RowValidator::Outcome RowValidator::check(const FieldReader &field, const QDateT
 
         const QString createDateColumn = mapped(QStringLiteral("CREATE_DATE"));
         if (!createDateColumn.isEmpty()) {
-            const std::optional<QDate> date = readDate(NullToDefault(read(createDateColumn), QString()));
+            const std::optional<QDate> date = TextReaders::readDate(NullToDefault(read(createDateColumn), QString()));
             if (!date) {
                 out.kind = Outcome::Kind::Rejected;
                 out.logLines = {out.label, QStringLiteral("Invalid value for Create Date.")};
@@ -124,7 +124,7 @@ RowValidator::Outcome RowValidator::check(const FieldReader &field, const QDateT
             const QVariant v = NullToDefault(read(schedDateColumn), QString());
             if (!trimBlanks(v.toString()).isEmpty() || v.metaType().id() == QMetaType::QDate
                 || v.metaType().id() == QMetaType::QDateTime) {
-                const std::optional<QDate> date = readDate(v);
+                const std::optional<QDate> date = TextReaders::readDate(v);
                 if (!date)
                     return reject(QStringLiteral("Invalid value for scheduled Date.(Please enter valid scheduled date)."));
                 row.scheduledDate = date->toString(QStringLiteral("yyyyMMdd"));

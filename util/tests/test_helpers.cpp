@@ -1,6 +1,8 @@
 #include "util/TextReaders.h"
 #include "util/clsUtility.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,6 +124,48 @@ TEST(HelpersTest, ValLeadingRoundHalfEvenTrimBlanks)
     EXPECT_EQ(TextReaders::trimBlanks("  a b  "), QStringLiteral("a b"));
     EXPECT_EQ(TextReaders::trimBlanks("\t a \n"), QStringLiteral("\t a \n"));
     EXPECT_EQ(TextReaders::trimBlanks("   "), QString());
+}
+
+TEST(TextReadersTest, DateForms)
+{
+    struct Case {
+        QVariant value;
+        QDate expected; // invalid: not a date
+    };
+    const Case cases[] = {
+        {QStringLiteral("2024-01-31"), QDate(2024, 1, 31)},
+        {QStringLiteral("2024/01/31"), QDate(2024, 1, 31)},
+        {QStringLiteral("2024-01-31T10:20:30"), QDate(2024, 1, 31)},
+        {QStringLiteral("2024-01-31 7:05"), QDate(2024, 1, 31)},
+        {QStringLiteral("31/1/2024"), QDate(2024, 1, 31)},
+        {QStringLiteral("5-3-2024 23:59:59"), QDate(2024, 3, 5)},
+        {QStringLiteral("05.03.2024"), QDate(2024, 3, 5)},
+        {QStringLiteral(" 2024-02-29 "), QDate(2024, 2, 29)},
+        {QDate(2023, 12, 1), QDate(2023, 12, 1)},
+        {QDateTime(QDate(2023, 12, 1), QTime(13, 0)), QDate(2023, 12, 1)},
+        {QStringLiteral("2024-02-30"), QDate()},
+        {QStringLiteral("30/2/2024"), QDate()},
+        {QStringLiteral("2023-02-29"), QDate()},
+        {QStringLiteral("2024-1-31"), QDate()},
+        {QStringLiteral("2024-01/31"), QDate()},
+        {QStringLiteral("1/31/2024"), QDate()},
+        {QStringLiteral("2024-01-31 24:00"), QDate()},
+        {QStringLiteral("2024-01-31T"), QDate()},
+        {QStringLiteral("20240131"), QDate()},
+        {QStringLiteral("Jan 31 2024"), QDate()},
+        {QStringLiteral(""), QDate()},
+        {QVariant(QMetaType::fromType<QDate>()), QDate()},
+        {45000, QDate()},
+    };
+    for (const Case &c : cases) {
+        const std::optional<QDate> got = TextReaders::readDate(c.value);
+        if (c.expected.isValid()) {
+            ASSERT_TRUE(got.has_value()) << c.value.toString().toStdString();
+            EXPECT_EQ(*got, c.expected) << c.value.toString().toStdString();
+        } else {
+            EXPECT_FALSE(got.has_value()) << c.value.toString().toStdString();
+        }
+    }
 }
 
 } // namespace
