@@ -1,19 +1,15 @@
 #include "server/events/EventsWindowSupport.h"
 
-#include "server/runtime/Service.h"
-
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 QString EventsWindowSupport::subText(const QString &sub, const QString &module)
 {
     return QStringLiteral("Error occured. Sub: %1, Module: %2").arg(sub, module);
-}
-
-void EventsWindowSupport::logTrapped(const QString &errorText)
-{
-    Service::LogErrorDetails(errorText, false);
 }
 
 void EventsWindowSupport::fillGrid(QTableWidget &grid, DbResultSet rows, int firstColumn)
@@ -37,7 +33,22 @@ void EventsWindowSupport::lock(QWidget &box)
 {
     if (auto *line = qobject_cast<QLineEdit *>(&box))
         line->setReadOnly(true);
-    QPalette palette = box.palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    box.setPalette(palette);
+    if (auto *text = qobject_cast<QPlainTextEdit *>(&box))
+        text->setReadOnly(true);
+    EditorSupport::setButtonFace(box, true);
+}
+
+QHBoxLayout *EventsWindowSupport::okCancel(QDialog &dialog, QPushButton *&cmdOK, QPushButton *&cmdCancel)
+{
+    cmdOK = new QPushButton(QStringLiteral("&OK"), &dialog);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), &dialog);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    QObject::connect(cmdCancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cmdOK);
+    row->addWidget(cmdCancel);
+    return row;
 }

@@ -33,7 +33,6 @@ frmRemoteEvent::frmRemoteEvent(QWidget *parent) : QDialog(parent)
     txtName = box("txtName", 100);
     txtDescription = new QPlainTextEdit(this);
     txtDescription->setObjectName(QStringLiteral("txtDescription"));
-    txtDescription->setReadOnly(true);
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDescription->setFixedHeight(twips(1200));
     lock(*txtDescription);
@@ -45,18 +44,9 @@ frmRemoteEvent::frmRemoteEvent(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Short name"), txtShortName);
     form->addRow(QStringLiteral("Schedule type"), txtScheduleType);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel(*this, cmdOK, cmdCancel));
     resize(twips(6500), sizeHint().height());
 
     // Nothing here is written: both buttons only close.
@@ -64,7 +54,6 @@ frmRemoteEvent::frmRemoteEvent(QWidget *parent) : QDialog(parent)
         trapped(QStringLiteral("Error occured while saving event data. Sub: cmdOK_Click, Module: frmRemoteEvent"),
                 [this] { accept(); });
     });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmRemoteEvent::showEvent(QShowEvent *event)

@@ -123,7 +123,6 @@ frmRemoteEventTask::frmRemoteEventTask(ConsoleRefresh &console, QWidget *parent)
     lock(*txtEventScheduleType);
     txtEventDescription = new QPlainTextEdit(eventFrame);
     txtEventDescription->setObjectName(QStringLiteral("txtEventDescription"));
-    txtEventDescription->setReadOnly(true);
     txtEventDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtEventDescription->setFixedHeight(twips(700));
     lock(*txtEventDescription);
@@ -155,23 +154,14 @@ frmRemoteEventTask::frmRemoteEventTask(ConsoleRefresh &console, QWidget *parent)
     SSTab1->addTab(recurrenceTab(), QStringLiteral("Task Recurrence"));
     SSTab1->addTab(storesTab(), QStringLiteral("Site Task Allocation"));
 
-    cmdOK = button("cmdOK", QStringLiteral("&OK"), this);
-    cmdOK->setDefault(true);
-    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(eventFrame);
     layout->addWidget(taskFrame);
     layout->addWidget(SSTab1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel(*this, cmdOK, cmdCancel));
     resize(twips(10800), twips(9000));
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { trapped(sub("cmdOK_Click"), [this] { cmdOK_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QWidget *frmRemoteEventTask::messageTab()

@@ -39,22 +39,12 @@ frmRemoteEventTaskFilterValues::frmRemoteEventTaskFilterValues(MultipleValueRows
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(vsfEventVarLookup);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(okCancel(*this, cmdOK, cmdCancel));
 
     connect(cmdOK, &QPushButton::clicked, this,
             [this] { trapped(subText(QStringLiteral("cmdOK_Click"), Module), [this] { cmdOK_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmRemoteEventTaskFilterValues::showEvent(QShowEvent *event)

@@ -33,7 +33,6 @@ frmRemoteEventVars::frmRemoteEventVars(QWidget *parent) : QDialog(parent)
     vsfEventVars->setSelectionMode(QAbstractItemView::SingleSelection);
     vsfEventVars->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vsfEventVars->verticalHeader()->hide();
-    vsfEventVars->horizontalHeader()->setStretchLastSection(true);
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(vsfEventVars);
 
@@ -41,24 +40,14 @@ frmRemoteEventVars::frmRemoteEventVars(QWidget *parent) : QDialog(parent)
     txtEventName->setObjectName(QStringLiteral("txtEventName"));
     txtEventName->setMaxLength(50);
     lock(*txtEventName);
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("Event name"), this));
-    bottom->addWidget(txtEventName, 1);
-    bottom->addStretch();
-    bottom->addWidget(cmdOK);
-    bottom->addWidget(cmdCancel);
+    QHBoxLayout *bottom = okCancel(*this, cmdOK, cmdCancel);
+    bottom->insertWidget(0, new QLabel(QStringLiteral("Event name"), this));
+    bottom->insertWidget(1, txtEventName, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame, 1);
     layout->addLayout(bottom);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { trapped(subText(QStringLiteral("cmdOK_Click"), Module), [this] { cmdOK_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(vsfEventVars, &QTableWidget::cellDoubleClicked, this, [this] {
         trapped(subText(QStringLiteral("vsfEventVars_DblClick"), Module), [this] { vsfEventVars_DblClick(); });
     });
@@ -107,6 +96,11 @@ void frmRemoteEventVars::LoadEventVars()
         vsfEventVars->setColumnWidth(c, twips(widths[c]));
     }
     vsfEventVars->setColumnHidden(0, true);
+    // The description takes what the window has to spare; the rest keep their captions whole.
+    if (vsfEventVars->columnCount() == int(captions.size())) {
+        vsfEventVars->resizeColumnToContents(4);
+        vsfEventVars->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    }
     if (vsfEventVars->rowCount() > 0)
         vsfEventVars->setCurrentCell(0, 1);
 }

@@ -3,8 +3,8 @@
 #include "server/events/TaskForm.h"
 #include "testing/db/TestDatabase.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include "TableRows.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -25,19 +25,7 @@ protected:
     TestDatabase &db() { return *m_db; }
     QString connection() const { return m_db->connectionString(); }
 
-    // Each row's columns joined by "|", NULL written as "NULL".
-    QStringList rows(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery q = db().exec(sql, values);
-        QStringList out;
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql, const QVariantList &values = {}) { return tableRows(db(), sql, values); }
     QStringList calls()
     {
         QStringList out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../console/tests/CommandsFixture.h"
+#include "TableRows.h"
 
 #include "server/console/ConsoleWindows.h"
 #include "server/console/RecordCommands.h"
@@ -10,8 +11,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTimer>
 
 #include <functional>
@@ -53,18 +52,7 @@ protected:
         return found;
     }
 
-    QStringList rows(const QString &sql)
-    {
-        QSqlQuery q = db().exec(sql);
-        QStringList out;
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) { return tableRows(db(), sql); }
 
     std::unique_ptr<RecordCommands> commands;
 };

@@ -7,6 +7,7 @@
 #include "server/events/frmRemoteEventVars.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -258,4 +259,129 @@ TEST_F(EventsWindowsTest, EventViewShowsTheEventReadOnly)
         EXPECT_EQ(shown, c.boxes) << c.code;
     }
     EXPECT_TRUE(rows("SELECT * FROM KVS$TASKS").isEmpty());
+}
+
+TEST_F(EventsWindowsTest, TextGridAndListButtonsOfTheEditor)
+{
+    state().CurrentNodeType = "RE";
+    state().CurrentNodeID = "1";
+    QStringList seen;
+    whenShown<frmRemoteEventTask>([&](frmRemoteEventTask &w) {
+        w.SSTab1->setCurrentIndex(0);
+        // A token replaces the selection; the count follows.
+        w.rtAlertText->setPlainText("Dear XX,");
+        QTextCursor cursor = w.rtAlertText->textCursor();
+        cursor.setPosition(5);
+        cursor.setPosition(7, QTextCursor::KeepAnchor);
+        w.rtAlertText->setTextCursor(cursor);
+        pickVariable("CUSTOMER_NAME");
+        w.cmdInsertEventVariable->click();
+        whenShown<frmRemoteEventVars>([](frmRemoteEventVars &picker) { picker.cmdCancel->click(); });
+        w.cmdInsertEventVariable->click();
+        seen << w.rtAlertText->toPlainText() + " " + w.txtCharCount->text();
+        m_sink->enqueueResults({7, 6});
+        w.cmdClearMessage->click();
+        seen << w.rtAlertText->toPlainText();
+        w.cmdClearMessage->click();
+        seen << w.rtAlertText->toPlainText() + w.txtCharCount->text();
+
+        // Three conditions, the second (an IN one) removed with its values, one added.
+        QAbstractItemModel *model = w.vsfTaskFilters->model();
+        for (int i = 0; i < 3; ++i)
+            w.cmdAddCondition->click();
+        model->setData(model->index(1, column("OPERATOR")), "IN");
+        w.multipleValueRows().replaceAll({{-1, 2, "SITE_CODE", "101"}, {-1, 3, "SITE_CODE", "102"}});
+        w.vsfTaskFilters->setCurrentIndex(model->index(1, column("SEQ")));
+        m_sink->enqueueResults({7, 6});
+        w.cmdRemoveCondition->click();
+        seen << QString::number(model->rowCount()); // No keeps the row
+        w.cmdRemoveCondition->click();
+        w.cmdAddCondition->click();
+        QStringList seqs;
+        for (int row = 0; row < model->rowCount(); ++row)
+            seqs << model->index(row, column("SEQ")).data().toString() + model->index(row, column("JOIN_CONDITION")).data().toString();
+        seen << seqs.join(",") << QString::number(w.multipleValueRows().rows().size());
+        EXPECT_FALSE(model->flags(model->index(0, column("SEQ"))) & Qt::ItemIsEditable);
+
+        // A choice in the "When" list is committed at once.
+        const QModelIndex when = model->index(1, column("JOIN_CONDITION"));
+        w.vsfTaskFilters->setCurrentIndex(when);
+        w.vsfTaskFilters->edit(when);
+        auto *combo = w.vsfTaskFilters->findChild<QComboBox *>();
+        if (combo) {
+            combo->setCurrentIndex(1);
+            emit combo->activated(1);
+        }
+        seen << when.data().toString();
+
+        // Recipients: Remove the selected one, Clear after Yes.
+        pickVariable("CUSTOMER_MOBILE");
+        w.cmdEventDataRecipient->click();
+        pickVariable("CUSTOMER_NAME");
+        w.cmdEventDataRecipient->click();
+        w.lvwPeople->setCurrentItem(w.lvwPeople->topLevelItem(0));
+        w.cmdRemove->click();
+        seen << QString::number(w.lvwPeople->topLevelItemCount()) + (w.cmdClear->isEnabled() ? "on" : "off");
+        m_sink->enqueueResults({7, 6});
+        w.cmdClear->click();
+        w.cmdClear->click();
+        seen << QString::number(w.lvwPeople->topLevelItemCount()) + (w.cmdRemove->isEnabled() ? "on" : "off");
+        w.cmdCancel->click();
+    });
+    commands->AddRecord("RE");
+    EXPECT_EQ(seen, (QStringList{"Dear <CUSTOMER_NAME>, 21", "Dear <CUSTOMER_NAME>,", "0", "3", "1,3AND,4AND", "1",
+                                 "OR", "1on", "0off"}));
+    EXPECT_EQ(boxTexts(), (QStringList{"Clear the message area?", "Clear the message area?",
+                                       "Are you sure you want to remove this Filter row?",
+                                       "Are you sure you want to remove this Filter row?",
+                                       "Are you sure you want to clear the list?", "Are you sure you want to clear the list?"}));
+}
+
+TEST_F(EventsWindowsTest, VariablePickerOffersThePlacementsAskedFor)
+{
+    db().exec("INSERT INTO KVS$EVENTS (CODE, NAME, SCHEDULE_TYPE) VALUES (8, 'No variables', 'R')");
+    struct Case {
+        const char *event, *placement;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"1", "B", {"CUSTOMER_NAME", "INVOICE_AMOUNT", "SITE_CODE"}},
+        {"1", "R", {"CUSTOMER_MOBILE", "CUSTOMER_NAME"}},
+        {"1", " ", {"CUSTOMER_NAME"}},
+        {"8", "B", {}},
+    };
+    for (const Case &c : cases) {
+        QStringList listed;
+        whenShown<frmRemoteEventVars>([&](frmRemoteEventVars &picker) {
+            for (int row = 0; row < picker.vsfEventVars->rowCount(); ++row)
+                listed << picker.vsfEventVars->item(row, 1)->text();
+            picker.cmdOK->click();
+        });
+        const QString chosen = frmRemoteEventVars::pick(c.event, c.placement, nullptr);
+        listed.sort();
+        EXPECT_EQ(listed, c.names) << c.event << c.placement;
+        // OK without a touch takes the first variable listed, "" when there is none.
+        EXPECT_EQ(chosen.isEmpty(), c.names.isEmpty()) << c.event << c.placement;
+    }
+}
+
+TEST_F(EventsWindowsTest, ValuePickerOverAFailingLookup)
+{
+    for (bool ok : {false, true}) {
+        MultipleValueRows values;
+        values.replaceAll({{5, 1, "V", "12"}, {6, 2, "W", "kept"}});
+        frmRemoteEventTaskFilterValues picker(values);
+        picker.setSelectedFilterCode("5");
+        picker.setSelectedFilterSeq("1");
+        picker.setSelectedEventVariable("V");
+        picker.setSelectedEventVariableLookupSQL("SELECT CODE FROM NO_SUCH_TABLE");
+        whenShown<frmRemoteEventTaskFilterValues>([ok](frmRemoteEventTaskFilterValues &w) {
+            EXPECT_EQ(w.vsfEventVarLookup->rowCount(), 0);
+            (ok ? w.cmdOK : w.cmdCancel)->click();
+        });
+        picker.exec();
+        EXPECT_EQ(values.rows().size(), ok ? 1 : 2) << ok; // OK empties the condition, Cancel keeps it
+        EXPECT_TRUE(values.MultipleValueExists(2));
+    }
+    EXPECT_TRUE(logLines().contains(" Error occured. Sub: LoadLookup, Module: frmRemoteEventTaskFilterValues"));
 }
