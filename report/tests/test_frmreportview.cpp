@@ -392,7 +392,9 @@ TEST_F(ReportViewTest, ScreenshotsOfTheThreeWindows)
     open(db);
     frmReport criteria(m_program);
     criteria.show();
-    EXPECT_FALSE(saveScreenshot(criteria, QStringLiteral("frmReport")).isEmpty());
+    // The old-message filter of the console is a frmReport too; its picture
+    // keeps the plain name.
+    EXPECT_FALSE(saveScreenshot(criteria, QStringLiteral("QOVAMessageReport-frmReport")).isEmpty());
 
     frmReportView view(m_program, queries());
     view.show();

@@ -285,8 +285,9 @@ TEST_F(FrmReportTest, FailedChecksWarnAndOpenNothing)
         ASSERT_EQ(sink->callCount(), 1);
         EXPECT_EQ(sink->lastCall().text, QString::fromLatin1(c.message));
         EXPECT_EQ(sink->lastCall().style, int(MessageSink::Exclamation));
-        if (c.focus && QApplication::focusWidget())
+        if (c.focus && QApplication::focusWidget()) {
             EXPECT_EQ(QApplication::focusWidget(), c.focus);
+        }
     }
 
     // empty lists stop every press at the first check
