@@ -524,7 +524,8 @@ bool frmJob::eventFilter(QObject *watched, QEvent *event)
 void frmJob::showTip(QWidget &below, const QString &text)
 {
     lblWhatsThis_ToolTip->setText(text);
-    fraWhatsThis->adjustSize();
+    // A wrapped label's height follows the panel's width.
+    fraWhatsThis->setFixedHeight(fraWhatsThis->layout()->totalHeightForWidth(fraWhatsThis->width()));
     fraWhatsThis->move(below.mapTo(fraStep2, QPoint(0, below.height() + twips(50))));
     fraWhatsThis->raise();
     fraWhatsThis->show();

@@ -399,3 +399,37 @@ TEST_F(JobEditorTest, ThePickerGivesTheHighlightedFolderOrNothing)
     w->cmdSentBrowse->click();
     EXPECT_EQ(w->txtSentLocation->text(), temp.filePath(QStringLiteral("a/b")));
 }
+
+TEST_F(JobEditorTest, PageOneAndTwoControls)
+{
+    auto w = open();
+    w->optDatabase->button(2)->click();
+    EXPECT_EQ(w->fraKinds->currentWidget(), static_cast<QWidget *>(w->fraMySQL));
+    w->txtMYSQLPort->clear();
+    QTest::keyClicks(w->txtMYSQLPort, QStringLiteral("12a.3"));
+    EXPECT_EQ(w->txtMYSQLPort->text(), QStringLiteral("123"));
+    w->txtMYSQLPort->clear();
+    emit w->txtMYSQLPort->editingFinished();
+    EXPECT_EQ(w->txtMYSQLPort->text(), QStringLiteral("3306"));
+
+    // A kind chosen after a successful test keeps the tested values.
+    fillSource(*w, source->password());
+    w->cmdTestMYSQL->click();
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Source database connection successful.")});
+    w->optDatabase->button(1)->click();
+    EXPECT_EQ(w->fraKinds->currentWidget(), static_cast<QWidget *>(w->fraSQLServer));
+    EXPECT_EQ(w->state().SourceDBType, QStringLiteral("MYSQL"));
+
+    w->optDatabase->button(2)->click();
+    w->cmdNext->click();
+    ASSERT_EQ(w->state().CurrentPage, 2);
+    QTest::mouseClick(w->lblWhatsThis_Identity, Qt::LeftButton);
+    EXPECT_TRUE(w->fraWhatsThis->isVisible());
+    EXPECT_TRUE(w->lblWhatsThis_ToolTip->text().startsWith(QStringLiteral("Identity field is a field in the source table which")));
+    QTest::mouseClick(w->lblWhatsThis_FetchControl, Qt::LeftButton);
+    EXPECT_TRUE(w->lblWhatsThis_ToolTip->text().contains(QStringLiteral("fetched by ORVANTE XUB.")));
+    EXPECT_GT(w->fraWhatsThis->y(), w->cmbStatus->y());
+    saveScreenshot(*w, QStringLiteral("frmJob-table"));
+    QTest::mouseClick(w->lblCloseTipWindow, Qt::LeftButton);
+    EXPECT_FALSE(w->fraWhatsThis->isVisible());
+}
