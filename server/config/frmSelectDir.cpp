@@ -1,5 +1,7 @@
 #include "server/config/frmSelectDir.h"
 
+#include "server/config/EditorSupport.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -26,11 +28,9 @@ frmSelectDir::frmSelectDir(const QString &startFolder, QWidget *parent) : QDialo
         dirSelect->hideColumn(column);
     dirSelect->setHeaderHidden(true);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = EditorSupport::button(this, "cmdOK", QStringLiteral("&OK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel = EditorSupport::button(this, "cmdCancel", QStringLiteral("&Cancel"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
