@@ -475,7 +475,7 @@ void frmRemoteEventTask::show(const TaskData &data)
     showRecurrence(data.recurrence);
     txtEventName->setText(data.txtEventName);
     txtEventDescription->setPlainText(data.txtEventDescription);
-    txtEventScheduleType->setText(data.reached > TaskData::EventFields ? data.txtEventScheduleType : QString());
+    txtEventScheduleType->setText(data.txtEventScheduleType);
     txtTaskName->setText(data.txtTaskName);
     chkTaskActive->setChecked(data.chkTaskActive);
     rtAlertText->setPlainText(TaskText::toShown(data.rtAlertText));
@@ -823,7 +823,7 @@ void frmRemoteEventTask::cmdOK_Click()
     for (const QString &warning : check.warnings)
         Service::ShowServerMessage(warning, Warning);
     if (!check.focus.isEmpty()) {
-        if (check.focus == QLatin1String("optRecurrencePattern0"))
+        if (check.focus == QLatin1String("optRecurrencePattern0") && SSTab1->isTabVisible(2))
             SSTab1->setCurrentIndex(2);
         if (auto *target = findChild<QWidget *>(check.focus))
             target->setFocus();

@@ -8,13 +8,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -384,4 +387,39 @@ TEST_F(EventsWindowsTest, ValuePickerOverAFailingLookup)
         EXPECT_TRUE(values.MultipleValueExists(2));
     }
     EXPECT_TRUE(logLines().contains(" Error occured. Sub: LoadLookup, Module: frmRemoteEventTaskFilterValues"));
+}
+
+TEST_F(EventsWindowsTest, RecurrenceTabControlsAndTheScheduleChecks)
+{
+    db().exec("INSERT INTO KVS$TASKS (CODE, KVS$EVENTS_CODE, NAME, TEXT, SCHEDULE, STATE) VALUES "
+              "(40, 2, 'Bad schedule', 'x', 'START=31/02/2024;FREQ=DAILY;ENDTYPE=1;', 'A')");
+    state().CurrentNodeType = "RT";
+    QStringList seen;
+    whenShown<frmRemoteEventTask>([&](frmRemoteEventTask &w) {
+        seen << QString::number(w.lvwPOSStore->topLevelItemCount()); // loading went on after the warning
+        w.SSTab1->setCurrentIndex(2);
+        w.optRecurrencePattern[1]->click();
+        seen << w.patternFrames->currentWidget()->objectName();
+        w.optRecurrenceRange[1]->click();
+        seen << QString("%1%2").arg(w.txtRangeEndAfter->isEnabled()).arg(w.dtRangeEndBy->isEnabled());
+        w.optRecurrenceRange[2]->click();
+        seen << QString("%1%2").arg(w.txtRangeEndAfter->isEnabled()).arg(w.dtRangeEndBy->isEnabled());
+        w.optRecurrencePattern[0]->click();
+        w.txtPatternHourlyInterval->clear();
+        QTest::keyClicks(w.txtPatternHourlyInterval, "1a.5");
+        seen << w.txtPatternHourlyInterval->text();
+        w.txtPatternHourlyInterval->setText("0");
+        pickVariable("SITE_NAME");
+        w.cmdEventDataRecipient->click();
+        w.SSTab1->setCurrentIndex(0);
+        w.cmdOK->click();
+        seen << QString::number(w.SSTab1->currentIndex()) << (w.focusWidget() ? w.focusWidget()->objectName() : QString("none"));
+        w.cmdCancel->click();
+    });
+    commands->EditRecord("RT", "40");
+    EXPECT_EQ(seen, (QStringList{"2", "fraDaily", "10", "01", "15", "2", "optRecurrencePattern0"}));
+    EXPECT_EQ(boxTexts(), (QStringList{"Some errors were encountered while loading the Task Schedule. Please re-define "
+                                       "the schedule and save the Task.",
+                                       "Hourly interval must be between 1 and 23.", "Please check the Schedule for the task."}));
+    EXPECT_EQ(rows("SELECT SCHEDULE FROM KVS$TASKS"), QStringList{"START=31/02/2024;FREQ=DAILY;ENDTYPE=1;"});
 }
