@@ -4,6 +4,7 @@
 #   scripts/bench.sh smpp-send [--rows N] [--max-messages N] [--poll S]
 #                              [--capacity N] [--window N] [--no-durable]
 #   scripts/bench.sh smpp-send --faults [--rows N] [--no-durable]
+#   scripts/bench.sh smpp-receive [--rows N] [--window N] [--long] [--no-durable]
 #
 # smpp-send: builds bench_workers_smpp_send, starts a MariaDB server of its
 # own (scripts/dbserver.sh with a temporary data folder) and runs the
@@ -15,23 +16,30 @@
 # database restart on a server the benchmark starts itself, poison rows,
 # connection killed; 20,000 rows each, MAX_MESSAGES 0, DATAPOLL_INTERVAL 1):
 # one line per scenario with its figures and PASS or FAIL; exit 1 on a FAIL.
+# smpp-receive: the same for bench_workers_smpp_receive: the peer delivers N
+# messages (20,000) as deliver_sm, at most --window (100) unanswered, --long
+# every third in three parts; prints received messages/s, CPU per 1,000 and
+# peak memory; exit 1 unless every message was stored once and answered after
+# its commit.
 # QOVA_BUILD_DIR selects the build folder (default: <project>/build).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QOVA_BUILD_DIR:-$root/build}"
 
-usage() { sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,24p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 case "${1:-}" in
-  smpp-send) shift ;;
+  smpp-send) target=bench_workers_smpp_send ;;
+  smpp-receive) target=bench_workers_smpp_receive ;;
   *) usage ;;
 esac
+shift
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-if ! out="$(cmake --build "$build" --target bench_workers_smpp_send 2>&1)"; then
+if ! out="$(cmake --build "$build" --target "$target" 2>&1)"; then
   printf '%s\n' "$out" | tail -20 >&2
   echo "bench: the build failed" >&2
   exit 1
@@ -52,4 +60,4 @@ set -a
 source "$dbdir/connection.env"
 set +a
 
-"$build/bin/bench_workers_smpp_send" "$@"
+"$build/bin/$target" "$@"

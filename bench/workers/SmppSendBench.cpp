@@ -1,30 +1,14 @@
 #include "bench/workers/SmppSendBench.h"
 
 #include "bench/workers/BenchWorker.h"
+#include "bench/workers/ProcessUsage.h"
 #include "bench/workers/SendBenchQueue.h"
 #include "testing/smsc/SmscPeer.h"
 
 #include <QElapsedTimer>
 
-#include <sys/resource.h>
-
-namespace {
-
-double cpuSecondsNow()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
-}
-
-double peakRssMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0; // kilobytes on Linux
-}
-
-} // namespace
+using ProcessUsage::cpuSeconds;
+using ProcessUsage::peakRssMb;
 
 SmppSendBench::Result SmppSendBench::run(const Options &o, SmscPeer &peer)
 {
@@ -57,7 +41,7 @@ SmppSendBench::Result SmppSendBench::run(const Options &o, SmscPeer &peer)
         return r;
     }
     QElapsedTimer clock;
-    const double cpuBefore = cpuSecondsNow();
+    const double cpuBefore = cpuSeconds();
     clock.start();
     if (worker.start(o.connection, account) != 1) {
         r.error = worker.errorString();
@@ -79,7 +63,7 @@ SmppSendBench::Result SmppSendBench::run(const Options &o, SmscPeer &peer)
         r.error = QStringLiteral("no progress for a minute, %1 rows not at 3").arg(notSent());
     r.seconds = clock.nsecsElapsed() / 1e9;
     r.sendingSeconds = firstSentAt < 0 ? 0 : r.seconds - firstSentAt;
-    r.cpuSeconds = cpuSecondsNow() - cpuBefore;
+    r.cpuSeconds = cpuSeconds() - cpuBefore;
     r.peakRssMb = peakRssMb();
     worker.stop();
 

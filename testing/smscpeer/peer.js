@@ -68,6 +68,18 @@
 //                one; once), redeliver: true|false (a deliver_sm answered with a non-zero status
 //                is sent again after redeliver_delay_ms (10) to the latest bound session),
 //                answer_then_close_times: M (the same N for the next M sessions, default 1)
+//   flood        count, fields (shared by all), window (100), long_every (0), width (150),
+//                answers_file: deliver_sm for `count` messages in turn, at most `window`
+//                unanswered. Message k is one deliver_sm, or with long_every n and k % n == n - 1
+//                three parts (esm_class 0x40, a user data header with a 16-bit reference n' %
+//                65536 for the n'-th long message, source_addr "4917" + (1000 + n' / 65536)).
+//                The text of the i-th deliver_sm is "#i#" followed by FLOOD_FILLER repeated, cut
+//                at `width` characters. One answered with a non-zero status is sent again after
+//                redeliver_delay_ms. Acked at once; ends with {"event":"flood_done","ok":true|
+//                false[,"error":"..."],"pdus":N,"sent":N,"refused":N,"first_sent_ms":T,
+//                "last_answer_ms":T}: wall-clock milliseconds (to the microsecond) of the first
+//                deliver_sm sent and of the last answer. answers_file then holds, per deliver_sm,
+//                the time of its answer with status 0 as a little-endian double (NaN if none).
 //   set, for benchmarks: quiet: true (no pdu/sent events, no per-destination or per-text
 //                counts, no record of submits for receipts); counts still gives submits and
 //                accepted
@@ -313,6 +325,7 @@ function dispatch(s, pdu) {
     return;
   }
   if (pdu.isResponse()) {
+    if (pdu.command === 'deliver_sm_resp' && floodAnswered(s, pdu)) return;
     if (pdu.command === 'deliver_sm_resp') redeliverIfRefused(s, pdu);
     return;
   }
@@ -344,6 +357,7 @@ const server = smpp.createServer((session) => {
     s.socket.destroy(); // a bad length leaves no way to find the next PDU
   });
   s.socket.on('close', () => {
+    if (flood && flood.s === s) endFlood('the session closed');
     sessions.delete(s.id);
     emit({ event: 'closed', session: s.id });
   });
@@ -420,6 +434,100 @@ function receipt(s, c) {
     short_message_hex: Buffer.from(text, 'latin1').toString('hex') });
 }
 
+// --- flood: pipelined deliver_sm for the receive benchmarks ---------------------------------
+const FLOOD_FILLER = 'abcdefghijklmnopqrstuvwxyz0123456789';
+const FLOOD_PARTS = 3;
+let flood = null;
+const wallMs = () => Math.round((performance.timeOrigin + performance.now()) * 1000) / 1000;
+
+function floodText(f, index) {
+  let t = '#' + index + '#';
+  while (t.length < f.width) t += FLOOD_FILLER;
+  return Buffer.from(t.slice(0, f.width), 'latin1');
+}
+
+// The next deliver_sm of the flood, parts of a long message in order; null at the end.
+function nextFloodPdu(f) {
+  if (!f.parts.length) {
+    if (f.message >= f.count) return null;
+    const k = f.message++;
+    if (f.longEvery > 0 && k % f.longEvery === f.longEvery - 1) {
+      const n = f.longs++;
+      for (let p = 1; p <= FLOOD_PARTS; p++) {
+        f.parts.push({ fields: { esm_class: 0x40, source_addr: '4917' + (1000 + Math.floor(n / 65536)) },
+          udh: Buffer.from([6, 8, 4, (n % 65536) >> 8, n % 256, FLOOD_PARTS, p]) });
+      }
+    } else {
+      f.parts.push({ fields: {}, udh: Buffer.alloc(0) });
+    }
+  }
+  const part = f.parts.shift();
+  const index = f.nextPdu++;
+  const options = Object.assign({}, f.fields, part.fields);
+  options.short_message = Buffer.concat([part.udh, floodText(f, index)]);
+  return { index, options };
+}
+
+function startFlood(s, c) {
+  if (flood) throw new Error('a flood is running');
+  const count = Number(c.count) || 0;
+  const longEvery = Number(c.long_every) || 0;
+  const pdus = count + (longEvery > 0 ? Math.floor(count / longEvery) * (FLOOD_PARTS - 1) : 0);
+  flood = { s, fields: c.fields || {}, count, longEvery, width: Number(c.width) || 150,
+    window: Math.max(1, Number(c.window) || 100), answersFile: c.answers_file || '',
+    message: 0, longs: 0, nextPdu: 0, parts: [], retry: [], inFlight: new Map(),
+    answers: new Float64Array(pdus).fill(NaN), pdus, answered: 0, sent: 0, refused: 0,
+    firstSent: 0, lastAnswer: 0 };
+  if (!pdus) endFlood();
+  else setImmediate(pumpFlood);
+  return {};
+}
+
+function pumpFlood() {
+  const f = flood;
+  while (f && flood === f && f.inFlight.size < f.window) {
+    const pdu = f.retry.length ? f.retry.shift() : nextFloodPdu(f);
+    if (!pdu) return;
+    const seq = send(f.s, new PDU('deliver_sm', pdu.options));
+    if (!seq) return endFlood('the session is not writable');
+    if (!f.sent++) f.firstSent = wallMs();
+    f.inFlight.set(seq, pdu);
+  }
+}
+
+function floodAnswered(s, resp) {
+  const f = flood;
+  if (!f || f.s !== s || !f.inFlight.has(resp.sequence_number)) return false;
+  const t = wallMs();
+  const pdu = f.inFlight.get(resp.sequence_number);
+  f.inFlight.delete(resp.sequence_number);
+  if (resp.command_status) {
+    f.refused++;
+    setTimeout(() => { if (flood === f) { f.retry.push(pdu); pumpFlood(); } }, knobs.redeliverDelayMs);
+    return true;
+  }
+  f.answers[pdu.index] = t;
+  f.lastAnswer = t;
+  if (++f.answered === f.pdus) endFlood();
+  else pumpFlood();
+  return true;
+}
+
+function endFlood(error) {
+  const f = flood;
+  flood = null;
+  if (f.answersFile) {
+    try {
+      require('fs').writeFileSync(f.answersFile, Buffer.from(f.answers.buffer));
+    } catch (e) {
+      error = error || 'answers_file: ' + e.message;
+    }
+  }
+  emit(Object.assign({ event: 'flood_done', ok: !error }, error ? { error } : {}, {
+    pdus: f.pdus, sent: f.sent, refused: f.refused, first_sent_ms: f.firstSent,
+    last_answer_ms: f.lastAnswer }));
+}
+
 function setKnobs(c) {
   if ('submit_status' in c) {
     knobs.submitStatus = status(c.submit_status);
@@ -492,6 +600,7 @@ function run(c) {
       return {};
     }
     case 'set': setKnobs(c); return {};
+    case 'flood': return startFlood(pickSession(c), c);
     case 'raw': return writeRaw(pickSession(c), c);
     case 'encode': {
       const pdu = buildPdu(c);
