@@ -780,7 +780,7 @@ void frmJob::cmdPrevious_Click()
 
 void frmJob::optDatabase_Click(int index)
 {
-    fraKinds->setCurrentIndex(index);
+    trapped(QStringLiteral("Error occured. Sub: optDatabase_Click()"), [&] { fraKinds->setCurrentIndex(index); });
 }
 
 void frmJob::cmdTest_Click(int kind)
@@ -796,7 +796,9 @@ void frmJob::cmdTest_Click(int kind)
 void frmJob::cmdRefresh_Click()
 {
     if (m_state.SourceConnectionString.isEmpty()) {
-        Service::ShowServerMessage(QStringLiteral("Source database not selected."), Warning);
+        trapped(QStringLiteral("Error occured. Sub: cmdRefresh_Click()"), [] {
+            Service::ShowServerMessage(QStringLiteral("Source database not selected."), Warning);
+        });
         return;
     }
     trapped(
@@ -821,12 +823,13 @@ void frmJob::cmdRefresh_Click()
 void frmJob::cmbSourceTable_Click()
 {
     const QString table = cmbSourceTable->currentText();
-    if (!SourceCatalog::isIdentifier(table)) {
-        Service::ShowServerMessage(SourceCatalog::identifierWarning(table), Warning);
-        return;
-    }
     trapped(QStringLiteral("Error ocurred while fetching columns from source table.Sub:cmbSourceTable_Change()"),
             [&] {
+                // The agent would refuse the name; it goes into no statement.
+                if (!SourceCatalog::isIdentifier(table)) {
+                    Service::ShowServerMessage(SourceCatalog::identifierWarning(table), Warning);
+                    return;
+                }
                 if (!m_source)
                     throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
                                          QStringLiteral("cmbSourceTable_Change"));
@@ -863,11 +866,13 @@ void frmJob::browse(QLineEdit &field)
 
 void frmJob::optSearch_Click()
 {
-    const bool specific = OptSearchSpecific->isChecked();
-    if (!specific)
-        txtExtension->clear();
-    txtExtension->setEnabled(specific);
-    setButtonFace(*txtExtension, !specific);
+    trapped(QStringLiteral("Error occured. Sub: optSearch_Click()"), [this] {
+        const bool specific = OptSearchSpecific->isChecked();
+        if (!specific)
+            txtExtension->clear();
+        txtExtension->setEnabled(specific);
+        setButtonFace(*txtExtension, !specific);
+    });
 }
 
 SourceConnectionStrings::Fields frmJob::fields() const

@@ -1,7 +1,9 @@
 #include "JobFixture.h"
 
 #include "common/ProgramFolder.h"
+#include "server/config/ConfigWindows.h"
 #include "server/config/MappingModel.h"
+#include "server/console/ConsoleWindows.h"
 #include "server/config/frmJob.h"
 #include "server/config/frmSelectDir.h"
 #include "testing/Screenshot.h"
@@ -432,4 +434,25 @@ TEST_F(JobEditorTest, PageOneAndTwoControls)
     saveScreenshot(*w, QStringLiteral("frmJob-table"));
     QTest::mouseClick(w->lblCloseTipWindow, Qt::LeftButton);
     EXPECT_FALSE(w->fraWhatsThis->isVisible());
+}
+
+TEST_F(JobEditorTest, AStoredSourceThatNoLongerConnectsFillsTheFieldsAndIsLogged)
+{
+    ConfigWindows::install();
+    EXPECT_TRUE(ConsoleWindows::isRegistered(QStringLiteral("frmJob")));
+    const QString wrong = QStringLiteral("Expired9pw");
+    db().exec(QStringLiteral("INSERT INTO SMS_JOBS (NAME, TYPE, AUTOSTART, OUT_ACCOUNT_ID, SETTINGS) VALUES "
+                             "('Gone', 1, 1, ?, ?)"),
+              {sender, JobSettings::databaseJobText({QStringLiteral("MYSQL"), sourceString(wrong), QStringLiteral("OUTBOX"),
+                                                     QStringLiteral("FETCHED"), QString(), {}, QStringLiteral("10")})});
+    auto w = open(scalar(QStringLiteral("SELECT ID FROM SMS_JOBS")).toString());
+    EXPECT_EQ(w->optDatabase->checkedId(), 2);
+    EXPECT_EQ(w->txtMYSQLPassword->text(), wrong);
+    EXPECT_TRUE(w->state().SourceConnectionString.isEmpty());
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Could not connect to the specified source database.")))
+        << logLines().join(u'\n').toStdString();
+    EXPECT_FALSE(logLines().join(u'\n').contains(wrong));
+    // Loading goes on to the table list, which needs a tested source.
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Source database not selected.")});
+    EXPECT_FALSE(boxTexts().join(u'\n').contains(wrong));
 }
