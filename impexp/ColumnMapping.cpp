@@ -1,5 +1,7 @@
 #include "impexp/ColumnMapping.h"
 
+#include <QRegularExpression>
+
 namespace impexp::ColumnMapping {
 
 namespace {
@@ -67,6 +69,12 @@ int prefixMatch(const QString &text)
     if (text.isEmpty())
         return -1;
     const QStringList &list = fieldList();
+    // An entry's full name picks that entry, though it also begins another
+    // ("Country" before "CountryCode").
+    const int exact = int(list.indexOf(QRegularExpression(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(text)), QRegularExpression::CaseInsensitiveOption)));
+    if (exact >= 0)
+        return exact;
     for (int i = 0; i < list.size(); ++i) {
         if (list.at(i).startsWith(text, Qt::CaseInsensitive))
             return i;

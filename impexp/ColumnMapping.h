@@ -47,8 +47,8 @@ void Reset(ColumnMappingRows &mapping);
 // True when some row names a field (not blank).
 bool hasField(const ColumnMappingRows &mapping);
 
-// The first entry that begins with the text, case ignored; -1 when none (or
-// the text is empty).
+// The entry the text names in full, else the first that begins with it, case
+// ignored; -1 when none (or the text is empty).
 int prefixMatch(const QString &text);
 
 // What a cell takes from the field box: the matched entry's own name, else

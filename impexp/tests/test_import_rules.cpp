@@ -134,7 +134,7 @@ TEST(ColumnMappingTest, TypedPrefixCommitsTheEntrysName)
         int index;
     } cases[] = {
         {"Ci", "City", 11}, {"firstname", "FirstName", 1}, {"COUNTRYC", "CountryCode", 9},
-        {"<", "<ignore>", -1}, {"Nowhere", "Nowhere", -1}, {"", "", -1},
+        {"<", "<ignore>", -1}, {"Country", "Country", 13}, {"countr", "CountryCode", 9}, {"Nowhere", "Nowhere", -1}, {"", "", -1},
     };
     for (const auto &c : cases) {
         const MappingChoice choice = ColumnMapping::commitChoice(c.typed);

@@ -128,6 +128,10 @@ private:
 #include "addressbook/clsMain.h"
 #endif
 
+#ifdef QOVA_HAVE_QOVAImpExp
+#include "impexp/Manager.h"
+#endif
+
 #ifdef QOVA_HAVE_QOVAMessageRules
 #include "rules/RuleUI.h"
 #endif
