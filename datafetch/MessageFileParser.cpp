@@ -1,10 +1,9 @@
 #include "datafetch/MessageFileParser.h"
 
-#include "common/Windows1252.h"
+#include "common/TextFile.h"
 #include "datafetch/JobReaders.h"
 #include "util/TextReaders.h"
 
-#include <QStringDecoder>
 #include <QStringList>
 #include <QTime>
 
@@ -60,35 +59,6 @@ bool validCompactDateTime(const QString &text)
 
 } // namespace
 
-QString MessageFileParser::decode(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return Windows1252::toUnicode(bytes);
-}
-
-QStringList MessageFileParser::splitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines << text.mid(start);
-    return lines;
-}
-
 MessageFileParser::Outcome MessageFileParser::parse(const QByteArray &bytes, const QString &fileName,
                                                     const QDateTime &created, const Defaults &defaults)
 {
@@ -105,7 +75,7 @@ MessageFileParser::Outcome MessageFileParser::parse(const QByteArray &bytes, con
     Key last = Key::None;
 
     try {
-        for (const QString &line : splitLines(decode(bytes))) {
+        for (const QString &line : TextFile::splitLines(TextFile::decode(bytes))) {
             const qsizetype eq = line.indexOf(u'=');
             if (eq < 0) {
                 if (last == Key::Message) {

@@ -29,9 +29,4 @@ public:
 
     static Outcome parse(const QByteArray &bytes, const QString &fileName, const QDateTime &created,
                          const Defaults &defaults);
-
-    // UTF-8 when the bytes start with a BOM or are valid UTF-8, else Windows-1252.
-    static QString decode(const QByteArray &bytes);
-    // Lines ended by CR LF, LF or a lone CR; a final line end opens no line.
-    static QStringList splitLines(const QString &text);
 };

@@ -1,6 +1,6 @@
 #include "impexp/ImportSource.h"
 
-#include "platform/ini/IniProfile.h"
+#include "common/TextFile.h"
 
 #include <QFile>
 
@@ -14,27 +14,9 @@ bool ImportSource::load(const QString &path, QString *error)
             *error = file.errorString();
         return false;
     }
-    m_text = IniProfile::decodeFileText(file.readAll());
-    m_lines = splitLines(m_text);
+    m_text = TextFile::decode(file.readAll());
+    m_lines = TextFile::splitLines(m_text);
     return true;
-}
-
-QStringList ImportSource::splitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines << text.mid(start);
-    return lines;
 }
 
 } // namespace impexp

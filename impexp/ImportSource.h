@@ -19,8 +19,6 @@ public:
     const QStringList &lines() const { return m_lines; }
     qint32 mLineCount() const { return qint32(m_lines.size()); }
 
-    static QStringList splitLines(const QString &text);
-
 private:
     QString m_text;
     QStringList m_lines;

@@ -8,6 +8,7 @@
 #include "util/TextReaders.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 namespace impexp {
 
@@ -108,7 +109,7 @@ bool Manager::checkUser(const QString &sql, const QString &box, const QString &l
     if (rows->isEmpty()) {
         ctx.showMessage(box, MessageSink::Critical);
         ctx.writeLog(logLine);
-        ctx.gRemoteConnection->close();
+        ctx.closeConnections();
         return false;
     }
     // Any other value than 0 counts as administrator; NULL as none.
@@ -120,6 +121,8 @@ bool Manager::checkUser(const QString &sql, const QString &box, const QString &l
 qint32 Manager::ImportContacts(qint32 User_ID)
 {
     qint32 result = 0;
+    // The connections are open only while a window is.
+    const auto closed = qScopeGuard([] { context().closeConnections(); });
     trapped(QStringLiteral("QOVAImpExp: Error occured. Sub: ImportContacts, Module: Manager"), false, [&] {
         ImpExpContext &ctx = context();
         ctx.gUserID = User_ID;
@@ -131,7 +134,7 @@ qint32 Manager::ImportContacts(qint32 User_ID)
                        QStringLiteral("User has been either deleted or disabled."),
                        QStringLiteral("QOVAImpExp: User has been either deleted or disabled.")))
             return;
-        ctx.closeConnections();
+        ctx.closeConnections(); // the wizard opens them again
         frmImport wizard(owner());
         wizard.exec();
         result = 1;
@@ -142,6 +145,7 @@ qint32 Manager::ImportContacts(qint32 User_ID)
 qint32 Manager::ExportContacts(qint32 User_ID)
 {
     qint32 result = 0;
+    const auto closed = qScopeGuard([] { context().closeConnections(); });
     trapped(QStringLiteral("QOVAImpExp: Error occured. Sub: ExportContacts, Module: Manager"), false, [&] {
         ImpExpContext &ctx = context();
         ctx.gUserID = User_ID;
@@ -154,11 +158,8 @@ qint32 Manager::ExportContacts(qint32 User_ID)
                           QStringLiteral("User has been either deleted or disabled"),
                           QStringLiteral("QOVAImpExp: Cannot Export. Could not open specified database.")))
             return;
-        {
-            frmExport window(owner());
-            window.exec();
-        }
-        ctx.closeConnections();
+        frmExport window(owner());
+        window.exec();
         result = 1;
     });
     return result;

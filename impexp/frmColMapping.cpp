@@ -95,6 +95,7 @@ frmColMapping::frmColMapping(const QTreeWidget &lvwContacts, QWidget *parent) : 
     MSFlexGrid1->setHorizontalHeaderLabels({QString(), QStringLiteral("Text Field"),
                                             QStringLiteral("Address Book Field"), QString()});
     MSFlexGrid1->verticalHeader()->hide();
+    MSFlexGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
     MSFlexGrid1->setColumnWidth(RowNumber, 20);
     MSFlexGrid1->setColumnWidth(TextField, 143);
     MSFlexGrid1->setColumnWidth(BookField, 161);

@@ -1,6 +1,7 @@
 #include "impexp/frmExport.h"
 
 #include "impexp/ExportRunner.h"
+#include "impexp/FileChooser.h"
 #include "impexp/ImpExpContext.h"
 #include "platform/db/DbConnection.h"
 #include "platform/sink/MessageSink.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -119,17 +119,10 @@ void frmExport::txtLocation_Validate()
 void frmExport::cmdBrowse_Click()
 {
     trapped(QStringLiteral("QOVAImpExp: Error occured. Sub: cmdBrowse_Click, Module: frmExport"), false, [&] {
-        QFileDialog dialog(this, QString(), QDir::homePath());
-        dialog.setObjectName(QStringLiteral("comDlg"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        const QStringList filters = {QStringLiteral("All Files (*)"), QStringLiteral("CSV Files (*.csv)")};
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.at(1));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const QString chosen = chooseExistingFile(this, QDir::homePath(), true);
+        if (chosen.isEmpty())
             return;
-        txtLocation->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+        txtLocation->setText(chosen);
         txtLocation->setFocus();
     });
 }

@@ -3,6 +3,7 @@
 #include "common/ProgramFolder.h"
 #include "impexp/ImpExpContext.h"
 #include "impexp/ImportRunner.h"
+#include "impexp/FileChooser.h"
 #include "impexp/ImportSource.h"
 #include "impexp/PickerTreeBuilder.h"
 #include "impexp/frmColMapping.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -364,17 +364,10 @@ void frmImport::txtLocation_Validate()
 void frmImport::cmdBrowse_Click()
 {
     trapped(QStringLiteral("QOVAImpExp: Error occured. Sub: cmdBrowse_Click, Module: frmImport"), false, [&] {
-        QFileDialog dialog(this, QString(), programFolder());
-        dialog.setObjectName(QStringLiteral("comDlg"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        const QStringList filters = {QStringLiteral("All Files (*)"), QStringLiteral("CSV Files (*.csv)")};
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.at(1));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const QString chosen = chooseExistingFile(this, programFolder(), false);
+        if (chosen.isEmpty())
             return;
-        txtLocation->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+        txtLocation->setText(chosen);
         txtLocation->setFocus();
         ValidateFile(txtLocation->text());
         if (txtLocation->text().trimmed().isEmpty())

@@ -3,6 +3,7 @@
 #include "impexp/frmExport.h"
 #include "impexp/frmImport.h"
 #include "platform/com/ComRegistry.h"
+#include "server/runtime/ComponentObject.h"
 
 #include <QFileInfo>
 
@@ -99,14 +100,13 @@ TEST_F(ImpExpManagerTest, CreatedByProgIdAndCalledByName)
     const ComRegistry registry(home("registry.reg"));
     std::unique_ptr<QObject> made = registry.create(QString::fromLatin1(Manager::ProgID));
     ASSERT_TRUE(made);
-    EXPECT_TRUE(QMetaObject::invokeMethod(made.get(), "Init", Q_ARG(QString, QString()),
-                                          Q_ARG(QString, db.connectionString()), Q_ARG(qint32, RuntAtServer),
-                                          Q_ARG(QString, home("Import.log"))));
-    EXPECT_TRUE(made->setProperty("LogFile", home("Other.log")));
-    EXPECT_EQ(made->property("LogFile").toString(), home("Other.log"));
-    qint32 result = -1;
-    EXPECT_TRUE(QMetaObject::invokeMethod(made.get(), "ImportContacts", Q_RETURN_ARG(qint32, result), Q_ARG(qint32, 42)));
-    EXPECT_EQ(result, 0);
+    // The arguments as the console passes them.
+    ComponentObject::invoke(*made, "Init", {QStringLiteral(""), db.connectionString(), 1, home("Import.log")});
+    EXPECT_TRUE(context().gInitDone);
+    ComponentObject::write(*made, "LogFile", home("Other.log"));
+    EXPECT_EQ(ComponentObject::read(*made, "LogFile").toString(), home("Other.log"));
+    EXPECT_EQ(ComponentObject::invoke(*made, "ImportContacts", {qint32(42)}).toInt(), 0);
+    EXPECT_EQ(m_sink->lastCall().text, "User has been either deleted or disabled.");
 }
 
 TEST_F(ImpExpManagerTest, ReleasingTheLastManagerClosesTheWindows)

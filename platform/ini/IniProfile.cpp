@@ -1,11 +1,10 @@
 #include "platform/ini/IniProfile.h"
 
-#include "common/Windows1252.h"
+#include "common/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 struct IniProfile::Line {
     enum Kind { Other, Section, Comment, Entry };
@@ -36,7 +35,7 @@ ReadResult readFile(const QString &path, QString *text, QString *error)
             *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
         return ReadResult::Failed;
     }
-    *text = IniProfile::decodeFileText(bytes);
+    *text = TextFile::decode(bytes);
     return ReadResult::Ok;
 }
 
@@ -130,17 +129,6 @@ IniProfile IniProfile::fromFile(const QString &path)
     if (readFile(path, &text, nullptr) != ReadResult::Ok)
         return IniProfile();
     return fromText(text);
-}
-
-QString IniProfile::decodeFileText(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xef\xbb\xbf"))
-        return QString::fromUtf8(bytes.mid(3));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return Windows1252::toUnicode(bytes);
 }
 
 qsizetype IniProfile::sectionStart(const QString &section) const

@@ -28,7 +28,6 @@ public:
     static IniProfile fromText(const QString &text);
     // A missing or unreadable file gives an empty profile.
     static IniProfile fromFile(const QString &path);
-    static QString decodeFileText(const QByteArray &bytes);
 
     // The value of the key, trimmed and unquoted, uncut; nullopt when the
     // section or key is missing.
