@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include <cmath>
 #include <optional>
 
 namespace impexp {
@@ -70,7 +71,10 @@ ImportRow ImportRowBuilder::build(const std::function<QString(const QString &)> 
     if (!clsUtility().ValidateEmail(email))
         email.clear();
     const QString sex = v("Sex").toUpper();
-    const qint32 age = qint32(TextReaders::roundHalfEven(TextReaders::valLeading(v("Age"))));
+    // Bound wide, so that an age beyond the column is refused by the
+    // database rather than wrapped here.
+    const double rounded = TextReaders::roundHalfEven(TextReaders::valLeading(v("Age")));
+    const QVariant age = std::abs(rounded) < 9.0e18 ? QVariant(qint64(rounded)) : QVariant(rounded);
     const std::optional<QVariant> birthday = dateValue(v("Birthday"));
     const std::optional<QVariant> anniversary = dateValue(v("Anniversary"));
     const QString n = QString::number(recordNo);

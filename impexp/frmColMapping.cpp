@@ -121,7 +121,7 @@ frmColMapping::frmColMapping(const QTreeWidget &lvwContacts, QWidget *parent) : 
     layout->addWidget(lblExplanation);
     layout->addWidget(MSFlexGrid1, 1);
     layout->addLayout(buttons);
-    resize(380, 420);
+    resize(380, 450);
 
     connect(cmdFinish, &QPushButton::clicked, this, [this] { cmdFinish_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -269,6 +269,7 @@ TEST(ImportRowBuilderTest, StoredValues)
         {"Age", "7.5", 11, 8},
         {"Age", "6.5", 11, 6},
         {"Age", "x", 11, 0},
+        {"Age", "12345678901", 11, qint64(12345678901)}, // left for the database to refuse
         {"Birthday", "03/04/2001", 19, QDate(2001, 4, 3)},
         {"Birthday", "2001-02-28", 19, QDate(2001, 2, 28)},
         {"Anniversary", "", 20, QVariant(QMetaType::fromType<QDate>())},
