@@ -1,6 +1,7 @@
 #include "impexp/frmExport.h"
 
 #include "impexp/ExportRunner.h"
+#include "impexp/EnterAsTab.h"
 #include "impexp/FileChooser.h"
 #include "impexp/ImpExpContext.h"
 #include "platform/db/DbConnection.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -36,7 +36,7 @@ frmExport::frmExport(QWidget *parent) : QDialog(parent)
     explanation->setWordWrap(true);
     txtLocation = new QLineEdit(frame);
     txtLocation->setObjectName(QStringLiteral("txtLocation"));
-    txtLocation->installEventFilter(this);
+    EnterAsTab::install(*txtLocation);
     cmdBrowse = new QPushButton(QStringLiteral("&Browse"), frame);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     ProgressBar1 = new QProgressBar(frame);
@@ -69,18 +69,6 @@ frmExport::frmExport(QWidget *parent) : QDialog(parent)
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-bool frmExport::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtLocation && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 bool frmExport::ValidateFile(const QString &path)

@@ -22,9 +22,6 @@ public:
     bool ValidateFile(const QString &path);
     QString destination() const { return m_destination; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void cmdBrowse_Click();
     void cmdExport_Click();

@@ -3,6 +3,7 @@
 #include "common/ProgramFolder.h"
 #include "impexp/ImpExpContext.h"
 #include "impexp/ImportRunner.h"
+#include "impexp/EnterAsTab.h"
 #include "impexp/FileChooser.h"
 #include "impexp/ImportSource.h"
 #include "impexp/PickerTreeBuilder.h"
@@ -115,7 +116,7 @@ QGroupBox *frmImport::buildSourcePage()
                        "the import should be done and then press the 'Next' button to proceed."),
         frame);
     txtLocation = named(new QLineEdit(frame), "txtLocation");
-    txtLocation->installEventFilter(this);
+    EnterAsTab::install(*txtLocation);
     cmdBrowse = named(new QPushButton(QStringLiteral("&Browse..."), frame), "cmdBrowse");
     cmdBrowse->setToolTip(QStringLiteral("Browse"));
     // Clicking these does not take the focus, so the location box is not
@@ -291,13 +292,6 @@ bool frmImport::eventFilter(QObject *watched, QEvent *event)
                 });
         if (handled)
             return true;
-    }
-    if (watched == txtLocation && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -318,7 +318,11 @@ TEST_F(ExportWindowTest, DestinationIsCheckedWithoutTouchingItAndKeptWhenTheBoxI
     window.show();
     QLineEdit &box = *control<QLineEdit>(window, "txtLocation");
     box.setText(existing);
-    leave(window, box);
+    QApplication::setActiveWindow(&window);
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Return); // moves on, as Tab does
+    EXPECT_FALSE(box.hasFocus());
+    EXPECT_EQ(window.destination(), existing);
     box.clear();
     leave(window, box);
     click(window, "cmdExport");
