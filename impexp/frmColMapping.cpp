@@ -7,6 +7,7 @@
 #include <QCompleter>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -56,6 +57,24 @@ public:
         const MappingChoice choice = ColumnMapping::commitChoice(static_cast<QComboBox *>(editor)->currentText());
         model->setData(index, choice.field);
         model->setData(index.siblingAtColumn(FieldPosition), QString::number(choice.index));
+    }
+
+    // Enter commits the choice and moves to the next row's field.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *box = qobject_cast<QComboBox *>(object);
+        if (box && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit commitData(box);
+                emit closeEditor(box);
+                auto *grid = qobject_cast<QTableWidget *>(parent());
+                if (grid && grid->currentRow() + 1 < grid->rowCount())
+                    grid->setCurrentCell(grid->currentRow() + 1, BookField);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
     // Commits and closes the open field box, if any.

@@ -49,15 +49,21 @@ void clickItem(QTreeWidget &tree, QTreeWidgetItem *item)
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
 }
 
-// Types into the field box of a grid row and leaves the cell.
+// The field box open over the current cell, if any.
+QComboBox *openFieldBox(QTableWidget &grid)
+{
+    for (QComboBox *candidate : grid.findChildren<QComboBox *>("cbofields")) {
+        if (candidate->isVisible())
+            return candidate;
+    }
+    return nullptr;
+}
+
+// Types into the field box of a grid row.
 void chooseField(QTableWidget &grid, int row, const QString &typed)
 {
     grid.setCurrentCell(row, 2);
-    QComboBox *box = nullptr;
-    for (QComboBox *candidate : grid.findChildren<QComboBox *>("cbofields")) {
-        if (candidate->isVisible())
-            box = candidate;
-    }
+    QComboBox *box = openFieldBox(grid);
     ASSERT_TRUE(box) << row;
     box->clearEditText();
     QTest::keyClicks(box, typed);
@@ -110,6 +116,8 @@ TEST_F(ImpExpWindowsTest, WizardFromBrowseToFinishIntoAGroup)
             QTableWidget &grid = *control<QTableWidget>(mapping, "MSFlexGrid1");
             EXPECT_EQ(grid.item(2, 1)->text(), "Paris");
             chooseField(grid, 0, "firstname");
+            QTest::keyClick(openFieldBox(grid), Qt::Key_Return);
+            EXPECT_EQ(grid.currentRow(), 1); // Enter commits and moves down
             chooseField(grid, 1, "mob");
             chooseField(grid, 2, "Ci");
             grid.setCurrentCell(0, 1);
@@ -135,6 +143,35 @@ TEST_F(ImpExpWindowsTest, WizardFromBrowseToFinishIntoAGroup)
               QStringList({QStringLiteral("%1|Ann|9876|Paris").arg(folder), QStringLiteral("%1|Bob|5555|Lyon, FR").arg(folder)}));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SMS_ABGROUPMAPS WHERE CONTACT_TYPE = 'S'").toInt(), 2);
     EXPECT_TRUE(readFile(home("Import[01].log")).contains("QOVAImpExp: Successfully imported : 2"));
+}
+
+TEST_F(ImpExpWindowsTest, AtAClientTheWizardImportsIntoTheUsersLocalContacts)
+{
+    QOVA_TEST_DATABASE(server);
+    QOVA_TEST_DATABASE(local);
+    addUser(server, 7, 0);
+    const QString source = writeSource("mine.csv", "Ann,,,,,9876\r\n");
+    initClient(server, local);
+    ModalDriver driver;
+    driver.on<frmImport>([&](frmImport &wizard) {
+        EXPECT_EQ(control<QLineEdit>(wizard, "txtImportto")->text(), "Local Contacts");
+        driver.on<QFileDialog>([](QFileDialog &dialog) { dialog.reject(); });
+        click(wizard, "cmdBrowse"); // cancelled: nothing changes
+        EXPECT_TRUE(control<QLineEdit>(wizard, "txtLocation")->text().isEmpty());
+        control<QLineEdit>(wizard, "txtLocation")->setText(source);
+        click(wizard, "cmdNext");
+        // A mapping chosen before Previous is gone after the next Next.
+        context().gColumnMapping[0] = {"0", "LastName"};
+        click(wizard, "cmdPrev");
+        click(wizard, "cmdNext");
+        EXPECT_FALSE(ColumnMapping::hasField(context().gColumnMapping));
+        click(wizard, "cmdFinish");
+        click(wizard, "cmdClose");
+    });
+    EXPECT_EQ(m_manager->ImportContacts(7), 1);
+    EXPECT_EQ(contacts(local, "USER_ID,FOLDER_ID,FNAME,MOBILENO"), QStringList({"7|0|Ann|9876"}));
+    EXPECT_TRUE(contacts(server, "FNAME").isEmpty());
+    EXPECT_FALSE(context().gLocalConnection->isOpen());
 }
 
 TEST_F(ImpExpWindowsTest, WizardChecksAndAStartRowPastTheEnd)
