@@ -48,14 +48,19 @@ QString ImpExpContext::defaultLogFile()
     return programFilePath(QStringLiteral("ImportExport.log"));
 }
 
+QString ImpExpContext::logFile() const
+{
+    return gLogFile.isEmpty() ? defaultLogFile() : gLogFile;
+}
+
 void ImpExpContext::writeLog(const QString &line, bool timeStamp) const
 {
-    gUtility.WriteLog(gLogFile.isEmpty() ? defaultLogFile() : gLogFile, line, timeStamp, true);
+    gUtility.WriteLog(logFile(), line, timeStamp, true);
 }
 
 void ImpExpContext::logError(const ErrorRecord &error, const QString &text, bool showBox) const
 {
-    gUtility.LogError(gLogFile.isEmpty() ? defaultLogFile() : gLogFile, error, text, showBox, true);
+    gUtility.LogError(logFile(), error, text, showBox, true);
 }
 
 int ImpExpContext::showMessage(const QString &text, int style) const

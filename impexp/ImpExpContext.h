@@ -47,6 +47,8 @@ public:
 
     bool atClient() const { return gRunFor == RuntAtClient; }
     static QString defaultLogFile();
+    // The log in use: gLogFile, or the default while Init has not set one.
+    QString logFile() const;
 
     void writeLog(const QString &line, bool timeStamp = false) const;
     void logError(const ErrorRecord &error, const QString &text, bool showBox = false) const;
