@@ -1,18 +1,12 @@
 #include "impexp/ImpExpContext.h"
 
 #include "common/ProgramFolder.h"
+#include "common/ThreadShared.h"
 #include "platform/db/DbConnection.h"
 
 #include <algorithm>
 
 namespace impexp {
-
-namespace {
-
-thread_local std::unique_ptr<ImpExpContext> t_context;
-thread_local int t_managers = 0;
-
-} // namespace
 
 ImpExpContext::ImpExpContext()
 {
@@ -26,21 +20,17 @@ ImpExpContext::~ImpExpContext()
 
 ImpExpContext &ImpExpContext::current()
 {
-    if (!t_context)
-        t_context = std::make_unique<ImpExpContext>();
-    return *t_context;
+    return ThreadShared<ImpExpContext>::current();
 }
 
 void ImpExpContext::acquire()
 {
-    ++t_managers;
-    current();
+    ThreadShared<ImpExpContext>::acquire();
 }
 
 void ImpExpContext::release()
 {
-    if (t_managers > 0 && --t_managers == 0)
-        t_context.reset();
+    ThreadShared<ImpExpContext>::release();
 }
 
 QString ImpExpContext::defaultLogFile()

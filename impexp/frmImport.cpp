@@ -11,6 +11,7 @@
 #include "impexp/frmSelectFolder.h"
 #include "platform/sink/MessageSink.h"
 #include "util/TextReaders.h"
+#include "util/KeyCodes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,26 +49,6 @@ QLabel *wrapped(const QString &text, QWidget *parent)
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-// The classic key code of a key press: 3 copy, 8 Backspace, 9 Tab, 22 paste,
-// 24 cut, else the character; -1 for keys without one (arrows, F-keys).
-int keyCode(const QKeyEvent *key)
-{
-    if (key->matches(QKeySequence::Paste))
-        return 22;
-    if (key->matches(QKeySequence::Copy))
-        return 3;
-    if (key->matches(QKeySequence::Cut))
-        return 24;
-    if (key->key() == Qt::Key_Backspace)
-        return 8;
-    if (key->key() == Qt::Key_Tab)
-        return 9;
-    const QString text = key->text();
-    if (text.isEmpty() || (key->modifiers() & Qt::ControlModifier))
-        return -1;
-    return text.at(0).unicode();
 }
 
 // Lets the window paint and timers run without taking user input.
@@ -287,7 +268,7 @@ bool frmImport::eventFilter(QObject *watched, QEvent *event)
                         handled = true;
                         return;
                     }
-                    const int code = keyCode(key);
+                    const int code = classicKeyCode(*key);
                     handled = code >= 0 && !ImpExpContext::current().gUtility.IsNumericInputKey(code, true, true);
                 });
         if (handled)

@@ -5,6 +5,7 @@
 #include "report/frmReportView.h"
 
 #include "platform/sink/MessageSink.h"
+#include "util/KeyCodes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,26 +32,6 @@ namespace {
 constexpr int KeyRole = Qt::UserRole;
 constexpr int ListWidth = 250;
 constexpr int LastMaximum = 999;
-
-// The character code a key gives the text box, as the numeric check takes it;
-// -1 for keys that type nothing (arrows, Delete), which pass.
-int keyCode(const QKeyEvent *key)
-{
-    if (key->matches(QKeySequence::Paste))
-        return 22;
-    if (key->matches(QKeySequence::Copy))
-        return 3;
-    if (key->matches(QKeySequence::Cut))
-        return 24;
-    if (key->key() == Qt::Key_Backspace)
-        return 8;
-    if (key->key() == Qt::Key_Tab)
-        return 9;
-    const QString text = key->text();
-    if (text.isEmpty() || (key->modifiers() & Qt::ControlModifier))
-        return -1;
-    return text.at(0).unicode();
-}
 
 QRadioButton *radio(const QString &caption, const QString &name, QWidget *parent)
 {
@@ -560,7 +541,7 @@ void frmReport::bringToFront()
 bool frmReport::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtLast && event->type() == QEvent::KeyPress) {
-        const int code = keyCode(static_cast<QKeyEvent *>(event));
+        const int code = classicKeyCode(*static_cast<QKeyEvent *>(event));
         if (code >= 0 && !m_program.gUtility.Numeric(qint16(code), true))
             return true; // dropped
     }

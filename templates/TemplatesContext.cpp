@@ -1,6 +1,7 @@
 #include "templates/TemplatesContext.h"
 
 #include "common/ProgramFolder.h"
+#include "common/ThreadShared.h"
 #include "platform/db/DbConnection.h"
 #include "templates/TemplateRepository.h"
 #include "util/TextReaders.h"
@@ -8,9 +9,6 @@
 namespace templates {
 
 namespace {
-
-thread_local std::unique_ptr<TemplatesContext> t_context;
-thread_local int t_managers = 0;
 
 const QString Source = QStringLiteral("QOVAMsgTemplates");
 
@@ -25,21 +23,17 @@ TemplatesContext::~TemplatesContext()
 
 TemplatesContext &TemplatesContext::current()
 {
-    if (!t_context)
-        t_context = std::make_unique<TemplatesContext>();
-    return *t_context;
+    return ThreadShared<TemplatesContext>::current();
 }
 
 void TemplatesContext::acquire()
 {
-    ++t_managers;
-    current();
+    ThreadShared<TemplatesContext>::acquire();
 }
 
 void TemplatesContext::release()
 {
-    if (t_managers > 0 && --t_managers == 0)
-        t_context.reset();
+    ThreadShared<TemplatesContext>::release();
 }
 
 QString TemplatesContext::defaultLogFile()
