@@ -5,6 +5,7 @@
 #include "impexp/Manager.h"
 #include "platform/sink/MessageSink.h"
 #include "platform/sink/TestMessageSink.h"
+#include "testing/WindowDriving.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -73,39 +74,3 @@ protected:
     std::unique_ptr<impexp::Manager> m_manager;
 };
 
-// Runs `step` on the next modal dialog of type T once it shows (inside the
-// dialog's own event loop). Pending steps end with the object.
-class ModalDriver
-{
-public:
-    template <class T>
-    void on(std::function<void(T &)> step)
-    {
-        auto *timer = new QTimer(&m_owner);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                step(*dialog);
-            }
-        });
-        timer->start();
-    }
-
-private:
-    QObject m_owner;
-};
-
-template <class T>
-T *control(QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
-
-inline void click(QWidget &window, const char *name)
-{
-    control<QAbstractButton>(window, name)->click();
-}

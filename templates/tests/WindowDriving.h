@@ -3,6 +3,7 @@
 #include "server/console/GridListing.h"
 #include "server/console/RowSetModel.h"
 #include "templates/frmTemplateList.h"
+#include "testing/WindowDriving.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,44 +17,6 @@
 
 #include <functional>
 #include <memory>
-
-// Drives the modal windows the code under test opens: `step` runs on the
-// next modal dialog of type T once it shows (the dialog's own event loop
-// runs it). Pending drivers end with the object.
-class ModalDriver
-{
-public:
-    template <class T>
-    void on(std::function<void(T &)> step)
-    {
-        auto *timer = new QTimer(&m_owner);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                step(*dialog);
-            }
-        });
-        timer->start();
-    }
-
-private:
-    QObject m_owner;
-};
-
-template <class T>
-T *control(QWidget &window, const char *name)
-{
-    T *found = window.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_TRUE(found) << name;
-    return found;
-}
-
-inline void click(QWidget &window, const char *name)
-{
-    control<QAbstractButton>(window, name)->click();
-}
 
 // The list window's grid and tree as a test reads them.
 struct ListView {
