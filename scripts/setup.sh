@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6
   libqt6sql6-mysql libqt6sql6-odbc libqt6sql6-sqlite
-  mariadb-server mariadb-client
+  mariadb-server mariadb-client libmariadb-dev
   unixodbc-dev tdsodbc
   libssl-dev
   nodejs npm

@@ -76,6 +76,7 @@ public:
 
 private:
     friend class DbCommand;
+    friend class BulkStatement; // binds through the driver's own handle
 
     bool checkThread(const char *what) const;
     bool fail(const QString &error);

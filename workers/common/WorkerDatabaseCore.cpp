@@ -102,6 +102,7 @@ void WorkerDatabaseCore::close()
     for (auto &command : m_commands)
         command.reset();
     m_multiRow.clear();
+    m_bulk.clear();
     m_connection.close();
 }
 
@@ -128,6 +129,7 @@ bool WorkerDatabaseCore::prepareAll()
 {
     m_prepared = false;
     m_multiRow.clear();
+    m_bulk.clear();
     for (int i = 0; i < WorkerDatabase::CommandCount; ++i) {
         m_commands[i] = std::make_unique<DbCommand>(m_connection);
         if (m_sql[i].isEmpty())
@@ -161,6 +163,21 @@ DbCommand *WorkerDatabaseCore::multiRow(Command command, int rows)
     return prepared.get();
 }
 
+// MYSQL: the row statement itself, executed for a whole set in one round trip.
+BulkStatement *WorkerDatabaseCore::bulk(Command command)
+{
+    auto at = m_bulk.find(command);
+    if (at != m_bulk.end())
+        return at->get();
+    if (!BulkStatement::isSupported(m_connection))
+        return nullptr;
+    auto prepared = std::make_shared<BulkStatement>(m_connection, m_sql[command]);
+    if (!prepared->isPrepared())
+        return nullptr; // the multi-row statements serve instead
+    m_bulk.insert(command, prepared);
+    return prepared.get();
+}
+
 WorkerDatabase::Status WorkerDatabaseCore::runRows(Command command, const QList<HeldWrite> &writes,
                                                    QList<std::pair<HeldWrite, ErrorRecord>> &failed)
 {
@@ -178,6 +195,21 @@ WorkerDatabase::Status WorkerDatabaseCore::runRows(Command command, const QList<
     };
     if (writes.size() <= 1)
         return oneByOne();
+    if (BulkStatement *statement = bulk(command)) {
+        QList<QVariantList> rows;
+        rows.reserve(writes.size());
+        for (const HeldWrite &w : writes)
+            rows.append(w.values);
+        if (statement->execute(rows)) {
+            if (command == WorkerDatabase::InsertUserNotification)
+                m_groupNotificationId = statement->lastInsertId();
+            return Status::Ok;
+        }
+        // as with a multi-row statement: none of its rows stayed
+        if (classify(statement->lastError()) == Status::Lost)
+            return Status::Lost;
+        return oneByOne();
+    }
     DbCommand *cmd = multiRow(command, int(writes.size()));
     if (!cmd)
         return m_connection.isOpen() ? oneByOne() : Status::Lost;

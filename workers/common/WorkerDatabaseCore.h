@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ErrorRecord.h"
+#include "platform/db/BulkStatement.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbResultSet.h"
 #include "workers/common/WorkerDatabase.h"
@@ -98,6 +99,7 @@ private:
     void beginOutage();
     bool prepareAll();
     DbCommand *multiRow(Command command, int rows);
+    BulkStatement *bulk(Command command);
     Status runRows(Command command, const QList<HeldWrite> &writes,
                    QList<std::pair<HeldWrite, ErrorRecord>> &failed);
     Status writeTransaction(const QList<HeldWrite> &group);
@@ -107,6 +109,7 @@ private:
     std::array<std::unique_ptr<DbCommand>, WorkerDatabase::CommandCount> m_commands;
     std::array<QString, WorkerDatabase::CommandCount> m_sql;
     QHash<std::pair<int, int>, std::shared_ptr<DbCommand>> m_multiRow; // (command, rows) -> prepared
+    QHash<int, std::shared_ptr<BulkStatement>> m_bulk;                 // command -> its row statement, MYSQL
     QString m_connectionString;
     QString m_dbTypeWord;
     bool m_prepared = false;
