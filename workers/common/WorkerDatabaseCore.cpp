@@ -163,13 +163,15 @@ DbCommand *WorkerDatabaseCore::multiRow(Command command, int rows)
     return prepared.get();
 }
 
-// MYSQL: the row statement itself, executed for a whole set in one round trip.
+// MYSQL: the notification insert itself, executed for a whole set in one
+// round trip. Status updates stay one multi-row statement: the server runs a
+// bulk update row by row, which measured slower than the CASE form.
 BulkStatement *WorkerDatabaseCore::bulk(Command command)
 {
     auto at = m_bulk.find(command);
     if (at != m_bulk.end())
         return at->get();
-    if (!BulkStatement::isSupported(m_connection))
+    if (command != WorkerDatabase::InsertUserNotification || !BulkStatement::isSupported(m_connection))
         return nullptr;
     auto prepared = std::make_shared<BulkStatement>(m_connection, m_sql[command]);
     if (!prepared->isPrepared())
