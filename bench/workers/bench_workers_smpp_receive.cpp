@@ -2,6 +2,7 @@
 // messages as pipelined deliver_sm, the worker stores each and answers it.
 // Prints, asserts nothing; exits 1 when a message was not stored exactly once
 // or a deliver_sm was answered before the commit that holds it.
+#include "bench/workers/BenchSetup.h"
 #include "bench/workers/SmppReceiveBench.h"
 #include "testing/smsc/SmscPeer.h"
 
@@ -28,15 +29,9 @@ int main(int argc, char **argv)
     parser.addOptions({rows, window, longMessages, noDurable});
     parser.process(app);
 
-    const QString connection = qEnvironmentVariable("QOVA_TEST_DB");
-    if (connection.isEmpty()) {
-        std::printf("skipped: QOVA_TEST_DB names no database (scripts/bench.sh smpp-receive starts one)\n");
+    const QString connection = benchConnection("smpp-receive");
+    if (connection.isEmpty())
         return 0;
-    }
-    if (!SmscPeer::available()) {
-        std::printf("skipped: %s\n", qPrintable(SmscPeer::unavailableReason()));
-        return 0;
-    }
     QTemporaryDir home;
     qputenv("QOVA_HOME", home.path().toUtf8());
 

@@ -4,6 +4,7 @@
 // nothing; exits 1 when not every row was sent and accepted once.
 // --faults runs the worker's fault scenarios at full speed instead, one line
 // each, and exits 1 when one failed.
+#include "bench/workers/BenchSetup.h"
 #include "bench/workers/PeerCapacityClient.h"
 #include "bench/workers/SmppFaultBench.h"
 #include "bench/workers/SmppSendBench.h"
@@ -43,15 +44,9 @@ int main(int argc, char **argv)
     parser.addOptions({rows, maxMessages, poll, capacity, window, noDurable, faults});
     parser.process(app);
 
-    const QString connection = qEnvironmentVariable("QOVA_TEST_DB");
-    if (connection.isEmpty()) {
-        std::printf("skipped: QOVA_TEST_DB names no database (scripts/bench.sh smpp-send starts one)\n");
+    const QString connection = benchConnection("smpp-send");
+    if (connection.isEmpty())
         return 0;
-    }
-    if (!SmscPeer::available()) {
-        std::printf("skipped: %s\n", qPrintable(SmscPeer::unavailableReason()));
-        return 0;
-    }
     QTemporaryDir home;
     qputenv("QOVA_HOME", home.path().toUtf8());
 
