@@ -4,14 +4,14 @@
 
 namespace {
 
-struct Spec {
+struct ColumnDef {
     const char *key;
     const char *caption; // empty for a hidden column
     int width;           // twips; 0 the grid's default
     int resetWidth;      // twips; 0 unchanged
 };
 
-const Spec Incoming[] = {
+const ColumnDef Incoming[] = {
     {"FIXED", "", 0, 0},
     {"ID", "Id", 1000, 1000},
     {"ACCOUNT_ID", "", 0, 0},
@@ -26,7 +26,7 @@ const Spec Incoming[] = {
     {"AGENTSTAT", "Agent Status", 2000, 2000},
 };
 
-const Spec Outgoing[] = {
+const ColumnDef Outgoing[] = {
     {"FIXED", "", 0, 0},
     {"ID", "Id", 1000, 1000},
     {"ACCOUNT_ID", "", 0, 0},
@@ -57,11 +57,11 @@ const Spec Outgoing[] = {
     {"MESSAGE_STATUS", "", 0, 0},
 };
 
-template <size_t N> QList<RowSetModel::Column> layout(const Spec (&specs)[N], bool incoming)
+template <size_t N> QList<RowSetModel::Column> layout(const ColumnDef (&defs)[N], bool incoming)
 {
     QList<RowSetModel::Column> columns;
     for (size_t i = 0; i < N; ++i) {
-        const Spec &s = specs[i];
+        const ColumnDef &s = defs[i];
         RowSetModel::Column c;
         c.key = QString::fromLatin1(s.key);
         c.field = int(i) - 1;
@@ -76,10 +76,10 @@ template <size_t N> QList<RowSetModel::Column> layout(const Spec (&specs)[N], bo
     return columns;
 }
 
-template <size_t N> QList<int> widths(const Spec (&specs)[N])
+template <size_t N> QList<int> widths(const ColumnDef (&defs)[N])
 {
     QList<int> out;
-    for (const Spec &s : specs)
+    for (const ColumnDef &s : defs)
         out << s.resetWidth;
     return out;
 }

@@ -192,7 +192,7 @@ QDateTime clsUtility::ToLocaleDate(const QDateTime &dteInput) const
 {
     if (!dteInput.isValid())
         throw ErrorException(TypeMismatch, QStringLiteral("Type mismatch"), Source);
-    QDateTime day = dteInput; // keeps the time spec
+    QDateTime day = dteInput; // keeps the time zone setting
     day.setTime(QTime(0, 0));
     return day;
 }

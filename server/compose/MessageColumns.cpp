@@ -4,19 +4,19 @@ namespace {
 
 enum Flags { Shown = 0, Hidden = 1, Unaligned = 2 }; // aligned: left, centred vertically
 
-struct Spec {
+struct ColumnDef {
     const char *key;
     const char *caption;
     int width; // twips; 0 the grid's default
     int flags;
 };
 
-QList<RowSetModel::Column> columns(std::initializer_list<Spec> specs, bool markHidden)
+QList<RowSetModel::Column> columns(std::initializer_list<ColumnDef> defs, bool markHidden)
 {
     QList<RowSetModel::Column> out;
     out.append({QString::fromLatin1(RowSetModel::MarkKey), -1, QString(), markHidden, markHidden ? 0 : 300, Qt::AlignCenter});
     int field = 0;
-    for (const Spec &s : specs) {
+    for (const ColumnDef &s : defs) {
         out.append({QString::fromLatin1(s.key), field++, QString::fromLatin1(s.caption), (s.flags & Hidden) != 0,
                     s.width, (s.flags & Unaligned) ? Qt::Alignment() : Qt::AlignLeft | Qt::AlignVCenter});
     }

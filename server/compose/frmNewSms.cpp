@@ -657,10 +657,10 @@ void frmNewSms::layoutGrid()
                         {QStringLiteral("MOBILE_DISPLAY"), FieldDisplay, QStringLiteral("Mobile No"), false, 2000,
                          leftCentre}});
     for (int column = 0; column < m_model->columnCount(); ++column) {
-        const RowSetModel::Column &spec = m_model->columns().at(column);
-        vsfFrom->setColumnHidden(column, spec.hidden);
-        if (!spec.hidden)
-            vsfFrom->setColumnWidth(column, spec.widthTwips / TwipsPerPixel);
+        const RowSetModel::Column &col = m_model->columns().at(column);
+        vsfFrom->setColumnHidden(column, col.hidden);
+        if (!col.hidden)
+            vsfFrom->setColumnWidth(column, col.widthTwips / TwipsPerPixel);
     }
 }
 
