@@ -368,6 +368,7 @@ void CSession::CloseNetwork()
             return;
         m_socket->CloseSocket();
         m_state = SMSCSessionStates::SessionCLOSED;
+        ++m_connectionSerial;
         clearReceived();
         dropUnanswerable();
         if (m_bindOutcome == BindOutcome::Waiting) {
@@ -797,8 +798,11 @@ void CSession::handleDeliverSm(const QString &pduHex, const QString &body, int32
         }
         // Answered only once the owner has stored it, so nothing received is lost.
         bool stored = true;
+        m_receivedSequence = sequence;
+        m_answerHeld = false;
         emit OnMessageReceived(message, stored);
-        answer(stored ? ESME::ESME_ROK : ESME::ESME_RX_T_APPN);
+        if (!std::exchange(m_answerHeld, false))
+            answer(stored ? ESME::ESME_ROK : ESME::ESME_RX_T_APPN);
         break;
     }
     case ESMCLASS_SMSCESME_MessageType::DeliveryReceipt: {
@@ -813,6 +817,24 @@ void CSession::handleDeliverSm(const QString &pduHex, const QString &body, int32
         answer(ESME::ESME_ROK);
         break;
     }
+}
+
+CSession::HeldAnswer CSession::holdAnswer()
+{
+    m_answerHeld = true;
+    return HeldAnswer{m_connectionSerial, m_receivedSequence};
+}
+
+void CSession::answerHeld(const HeldAnswer &held, bool stored)
+{
+    trapped("answerHeld", [&] {
+        if (held.connection != m_connectionSerial || !m_socket)
+            return;
+        log(QStringLiteral("Sending DELIVER_SM_RESP..."));
+        CPDUDeliverSMResp resp;
+        SendData(headerText(resp, PDU_NAME::DELIVER_SM_RESP,
+                            int32_t(stored ? ESME::ESME_ROK : ESME::ESME_RX_T_APPN), held.sequence));
+    });
 }
 
 void CSession::applyReceipt(const QString &receiptText)

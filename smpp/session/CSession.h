@@ -99,6 +99,19 @@ public:
     // Write only; compared exactly with CallerIdentity.
     void setCallerID(const QString &callerId);
 
+    // A received message's deliver_sm, answered later by answerHeld().
+    struct HeldAnswer {
+        quint64 connection = 0;
+        int32_t sequence = 0;
+    };
+    // Called inside an OnMessageReceived handler: the deliver_sm is not
+    // answered after the handler but by answerHeld(), so that an owner can
+    // store several messages in one transaction before answering them.
+    HeldAnswer holdAnswer();
+    // Answers a held deliver_sm, 0 when stored and ESME_RX_T_APPN otherwise;
+    // nothing when its connection has closed since (the SMSC delivers it again).
+    void answerHeld(const HeldAnswer &held, bool stored);
+
     // The receipt wait of Sent records, for tests; DefaultReceiptWaitMs otherwise.
     static void setReceiptWaitMs(qint64 ms);
     static qint64 receiptWaitMs();
@@ -197,6 +210,9 @@ private:
     QHash<int32_t, Entries::iterator> m_bySequence;
     QHash<QString, std::vector<Entries::iterator>> m_byMessageId; // m_waiting only
     quint64 m_nextSerial = 0;
+    quint64 m_connectionSerial = 1; // counts closed connections: a held answer is for its own
+    int32_t m_receivedSequence = 0;   // of the deliver_sm whose handler runs
+    bool m_answerHeld = false;
     ConnectionParameters m_params;
     QString m_smscName;
     int32_t m_smscInterfaceVersion = 0;

@@ -55,6 +55,41 @@ void CServiceBase::LogServiceError(const QString &text, const ErrorRecord &error
         stopFromError();
 }
 
+void CServiceBase::logMayBeStoredTwice(const CMessage &message)
+{
+    m_log.write(QStringLiteral("The database connection was lost while storing the message from %1 "
+                               "(reference %2, part %3 of %4); it may be stored twice.")
+                    .arg(message.Source_Number)
+                    .arg(message.concat_msg_ref_num)
+                    .arg(message.concat_segment_seqnum)
+                    .arg(message.concat_total_segments));
+}
+
+QList<bool> CServiceBase::storeReceivedGroup(const QList<CMessage> &messages, const QString &insertError,
+                                             const QString &updateError)
+{
+    if (!m_store)
+        return QList<bool>(messages.size(), false);
+    switch (m_store->storeGroup(messages)) {
+    case ReceivedMessageStore::Outcome::Stored:
+        return QList<bool>(messages.size(), true);
+    case ReceivedMessageStore::Outcome::Unavailable:
+        return QList<bool>(messages.size(), false);
+    case ReceivedMessageStore::Outcome::Cut:
+        for (const CMessage &message : messages)
+            logMayBeStoredTwice(message);
+        return QList<bool>(messages.size(), false);
+    case ReceivedMessageStore::Outcome::Failed:
+        break;
+    }
+    // Nothing of the group stays; alone, the one that fails is told as usual.
+    QList<bool> stored;
+    stored.reserve(messages.size());
+    for (const CMessage &message : messages)
+        stored.append(storeReceived(message, message.concat_segment_seqnum == 1 ? insertError : updateError));
+    return stored;
+}
+
 bool CServiceBase::storeReceived(const CMessage &message, const QString &errorText)
 {
     if (!m_store)
@@ -65,12 +100,7 @@ bool CServiceBase::storeReceived(const CMessage &message, const QString &errorTe
     case ReceivedMessageStore::Outcome::Unavailable:
         return false;
     case ReceivedMessageStore::Outcome::Cut:
-        m_log.write(QStringLiteral("The database connection was lost while storing the message from %1 "
-                                   "(reference %2, part %3 of %4); it may be stored twice.")
-                        .arg(message.Source_Number)
-                        .arg(message.concat_msg_ref_num)
-                        .arg(message.concat_segment_seqnum)
-                        .arg(message.concat_total_segments));
+        logMayBeStoredTwice(message);
         return false;
     case ReceivedMessageStore::Outcome::Failed:
         LogServiceError(errorText, m_store->lastError(), true);

@@ -61,6 +61,11 @@ protected:
     // Stores a received message; false when it was not stored (the caller
     // reports that to its session). Statement errors stop the connection.
     bool storeReceived(const CMessage &message, const QString &errorText);
+    // Stores the messages in one transaction; each one's outcome, in order.
+    // When one of them fails, they are stored one at a time as above
+    // (insertError for a first part or a message of one part, else updateError).
+    QList<bool> storeReceivedGroup(const QList<CMessage> &messages, const QString &insertError,
+                                   const QString &updateError);
     // Writes the notification row; a held write during an outage.
     WorkerDatabase::Status writeNotification(UserNotification::Kind kind, const QString &rowId,
                                              const QVariant &userId, qint32 accountId, const QString &customId,
@@ -120,6 +125,7 @@ protected:
     ErrorRecord m_lastError;
 
 private:
+    void logMayBeStoredTwice(const CMessage &message);
     void onOutageBegan(const ErrorRecord &error);
     void onOutageEnded();
     void onHeldWriteFailed(const WorkerDatabase::HeldWrite &write, const ErrorRecord &error);

@@ -65,7 +65,7 @@ ReceivedMessageStore::Outcome ReceivedMessageStore::storeSingle(const CMessage &
         values << text(message.Dest_Number);
     values << 0 << 1 << 1 << 1;
     const Status s = m_database.execute(WorkerDatabase::InsertIncoming, values);
-    if (s == Status::Lost) {
+    if (s == Status::Lost && !m_inGroup) {
         // The insert commits on its own: the server may have written it
         // before the connection went.
         m_lastError = m_database.lastError();
@@ -83,7 +83,7 @@ ReceivedMessageStore::Outcome ReceivedMessageStore::storePart(const CMessage &me
     const int total = message.concat_total_segments;
     const int number = message.concat_segment_seqnum;
 
-    if (m_database.beginTransaction() != Status::Ok)
+    if (!m_inGroup && m_database.beginTransaction() != Status::Ok)
         return fail();
     Status status = Status::Ok;
     std::optional<DbResultSet> parts = m_database.query(WorkerDatabase::SelectParts, key, &status);
@@ -158,8 +158,27 @@ ReceivedMessageStore::Outcome ReceivedMessageStore::storePart(const CMessage &me
     return commit();
 }
 
+ReceivedMessageStore::Outcome ReceivedMessageStore::storeGroup(const QList<CMessage> &messages)
+{
+    if (m_database.inOutage())
+        return Outcome::Unavailable;
+    if (m_database.beginTransaction() != Status::Ok)
+        return fail();
+    m_inGroup = true;
+    Outcome outcome = Outcome::Stored;
+    for (const CMessage &message : messages) {
+        outcome = store(message);
+        if (outcome != Outcome::Stored)
+            break; // rolled back
+    }
+    m_inGroup = false;
+    return outcome == Outcome::Stored ? commit() : outcome;
+}
+
 ReceivedMessageStore::Outcome ReceivedMessageStore::commit()
 {
+    if (m_inGroup)
+        return Outcome::Stored; // the group's commit follows
     const Status s = m_database.commit();
     if (s == Status::Ok)
         return Outcome::Stored;

@@ -40,6 +40,11 @@ public:
     ReceivedMessageStore(WorkerDatabase &database, qint32 accountId, bool withMessageTo);
 
     Outcome store(const CMessage &message);
+    // Stores the messages in order in one transaction: all of them or none.
+    // Failed when one of them failed (nothing stays; storing them one at a
+    // time tells which), Unavailable when the connection went before the
+    // commit, Cut when it went during the commit.
+    Outcome storeGroup(const QList<CMessage> &messages);
 
     // Writes out the parts older than the age limit (by the clock below) and
     // deletes completed parts of that age. The messages written out are in
@@ -60,6 +65,7 @@ private:
     WorkerDatabase &m_database;
     qint32 m_accountId;
     bool m_withMessageTo;
+    bool m_inGroup = false; // storeGroup() holds the transaction
     ErrorRecord m_lastError;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

@@ -40,8 +40,12 @@ QString nonNull(const QString &s) { return s.isNull() ? QStringLiteral("") : s; 
 
 CService::CService(QObject *parent)
     : CServiceBase(parent), MySession(std::make_unique<CSession>()), DBPollTimer(new CTimeout(this)),
-      EnquireLinkTimer(new CTimeout(this)), AutoReconnectTimer(new CTimeout(this))
+      EnquireLinkTimer(new CTimeout(this)), AutoReconnectTimer(new CTimeout(this)),
+      ReceiveGroupTimer(new QTimer(this))
 {
+    ReceiveGroupTimer->setSingleShot(true);
+    ReceiveGroupTimer->setInterval(ReceiveGroupMs);
+    connect(ReceiveGroupTimer, &QTimer::timeout, this, &CService::storeReceiveGroup);
     connect(MySession.get(), &CSession::OnSessionEstablished, this, &CService::MySession_OnSessionEstablished,
             Qt::DirectConnection);
     connect(MySession.get(), &CSession::OnSessionClosed, this, &CService::MySession_OnSessionClosed,
@@ -186,6 +190,7 @@ qint16 CService::StopSMPP()
     m_running = false;
     m_stopRequested = true;
     stopPollAndLink();
+    storeReceiveGroup();
     m_closeSeen = false;
     MySession->CloseSession();
     m_db.flushGroup(); // the states of the last events, before the connection's own
@@ -257,6 +262,10 @@ void CService::MySession_OnSessionClosed()
     m_closeSeen = true;
     m_sessionUp = false;
     stopPollAndLink();
+    // Their answers cannot be sent any more: the SMSC delivers them again.
+    ReceiveGroupTimer->stop();
+    m_received.clear();
+    m_receivedAnswers.clear();
     // responses of this connection cannot come any more
     m_outstanding.clear();
     if (m_running) {
@@ -275,12 +284,38 @@ void CService::MySession_OnMessageReceived(const CMessagePtr &Message, bool &sto
 {
     stored = false;
     try {
-        if (Message)
+        if (Message && m_store && !m_db.inOutage()) {
+            m_received.append(*Message);
+            m_receivedAnswers.append(MySession->holdAnswer());
+            if (m_received.size() >= ReceiveGroupMessages)
+                storeReceiveGroup();
+            else if (!ReceiveGroupTimer->isActive())
+                ReceiveGroupTimer->start();
+        } else if (Message) {
+            storeReceiveGroup(); // answers stay in arrival order
             stored = storeReceived(*Message, Message->concat_segment_seqnum == 1 ? InsertError : UpdateError);
+        }
     } catch (...) {
         stored = false;
     }
     ++m_recvCount;
+}
+
+void CService::storeReceiveGroup()
+{
+    ReceiveGroupTimer->stop();
+    if (m_received.isEmpty())
+        return;
+    const QList<CMessage> messages = std::exchange(m_received, {});
+    const QList<CSession::HeldAnswer> answers = std::exchange(m_receivedAnswers, {});
+    QList<bool> stored;
+    try {
+        stored = storeReceivedGroup(messages, InsertError, UpdateError);
+    } catch (...) {
+        stored = QList<bool>(messages.size(), false);
+    }
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        MySession->answerHeld(answers[i], stored.value(i, false));
 }
 
 void CService::MySession_OnMessageStateChanged(const CMessagePtr &Message)

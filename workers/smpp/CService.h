@@ -2,19 +2,21 @@
 
 #include "common/CMessage.h"
 #include "common/ESME.h"
+#include "smpp/session/CSession.h"
 #include "workers/common/CServiceBase.h"
 #include "workers/common/PartStateTracker.h"
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 
-class CSession;
 class CTimeout;
+class QTimer;
 class DbResultSet;
 
 namespace QOVASMPP34ThreadMGR {
@@ -32,6 +34,10 @@ public:
     // committing every state before the next select, which the send loop
     // waits for: the larger the pass, the rarer that wait.
     static constexpr qint32 UnthrottledBatch = 5000;
+    // Received messages are stored in one transaction, and answered after
+    // its commit, once this many have arrived or this long after the first.
+    static constexpr int ReceiveGroupMessages = 100;
+    static constexpr int ReceiveGroupMs = 20;
 
     explicit CService(QObject *parent = nullptr);
     ~CService() override;
@@ -78,6 +84,8 @@ private:
     void MySession_OnSessionError(ESME ErrCode, const QString &ErrDescript);
     void MySession_OnMessageReceived(const CMessagePtr &Message, bool &stored);
     void MySession_OnMessageStateChanged(const CMessagePtr &Message);
+    // Stores the received group and answers its deliver_sm in arrival order.
+    void storeReceiveGroup();
     void DBPollTimer_Timeout();
     void EnquireLinkTimer_Timeout();
     void AutoReconnectTimer_Timeout();
@@ -113,6 +121,9 @@ private:
     // the row look unsent).
     QSet<QString> m_changedSinceSelect;
     QHash<QString, bool> m_receiptAsked;
+    QList<CMessage> m_received;                   // the receive group, in arrival order
+    QList<CSession::HeldAnswer> m_receivedAnswers; // their deliver_sm
+    QTimer *ReceiveGroupTimer;
 };
 
 } // namespace QOVASMPP34ThreadMGR
