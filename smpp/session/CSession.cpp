@@ -825,15 +825,22 @@ CSession::HeldAnswer CSession::holdAnswer()
     return HeldAnswer{m_connectionSerial, m_receivedSequence};
 }
 
-void CSession::answerHeld(const HeldAnswer &held, bool stored)
+void CSession::answerHeld(const QList<HeldAnswer> &held, const QList<bool> &stored)
 {
     trapped("answerHeld", [&] {
-        if (held.connection != m_connectionSerial || !m_socket)
-            return;
-        log(QStringLiteral("Sending DELIVER_SM_RESP..."));
-        CPDUDeliverSMResp resp;
-        SendData(headerText(resp, PDU_NAME::DELIVER_SM_RESP,
-                            int32_t(stored ? ESME::ESME_ROK : ESME::ESME_RX_T_APPN), held.sequence));
+        // One write: answers written one by one would wait for each other's
+        // acknowledgement on the socket.
+        QString text;
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            if (held[i].connection != m_connectionSerial)
+                continue;
+            log(QStringLiteral("Sending DELIVER_SM_RESP..."));
+            CPDUDeliverSMResp resp;
+            text += headerText(resp, PDU_NAME::DELIVER_SM_RESP,
+                               int32_t(stored.value(i) ? ESME::ESME_ROK : ESME::ESME_RX_T_APPN), held[i].sequence);
+        }
+        if (!text.isEmpty() && m_socket)
+            SendData(text);
     });
 }
 

@@ -108,9 +108,10 @@ public:
     // answered after the handler but by answerHeld(), so that an owner can
     // store several messages in one transaction before answering them.
     HeldAnswer holdAnswer();
-    // Answers a held deliver_sm, 0 when stored and ESME_RX_T_APPN otherwise;
-    // nothing when its connection has closed since (the SMSC delivers it again).
-    void answerHeld(const HeldAnswer &held, bool stored);
+    // Answers held deliver_sm in order, in one write: stored[i] 0, else
+    // ESME_RX_T_APPN. Those whose connection has closed since get nothing
+    // (the SMSC delivers them again).
+    void answerHeld(const QList<HeldAnswer> &held, const QList<bool> &stored);
 
     // The receipt wait of Sent records, for tests; DefaultReceiptWaitMs otherwise.
     static void setReceiptWaitMs(qint64 ms);

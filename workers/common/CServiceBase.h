@@ -44,6 +44,8 @@ public:
     ErrorRecord lastError() const { return m_lastError; }
     QString connectionLogPath() const { return m_log.fileName(); }
     WorkerDatabase &database() { return m_db; }
+    // For tests: the received-message store, once started.
+    ReceivedMessageStore *receivedStore() { return m_store.get(); }
 
 protected:
     // Accepts only the three dialect words; an other one gets the error block

@@ -50,22 +50,30 @@ ReceivedMessageStore::Outcome ReceivedMessageStore::store(const CMessage &messag
 {
     if (m_database.inOutage())
         return Outcome::Unavailable;
+    return isSingle(message) ? storeSingle(message) : storePart(message);
+}
+
+bool ReceivedMessageStore::isSingle(const CMessage &message)
+{
     const int total = message.concat_total_segments;
     const int number = message.concat_segment_seqnum;
     // Values that cannot be a part make a message of one part.
-    if (total < 2 || number < 1 || number > total)
-        return storeSingle(message);
-    return storePart(message);
+    return total < 2 || number < 1 || number > total;
 }
 
-ReceivedMessageStore::Outcome ReceivedMessageStore::storeSingle(const CMessage &message)
+QVariantList ReceivedMessageStore::singleValues(const CMessage &message) const
 {
     QVariantList values{m_accountId, text(message.ShortMessage), text(message.Source_Number)};
     if (m_withMessageTo)
         values << text(message.Dest_Number);
     values << 0 << 1 << 1 << 1;
-    const Status s = m_database.execute(WorkerDatabase::InsertIncoming, values);
-    if (s == Status::Lost && !m_inGroup) {
+    return values;
+}
+
+ReceivedMessageStore::Outcome ReceivedMessageStore::storeSingle(const CMessage &message)
+{
+    const Status s = m_database.execute(WorkerDatabase::InsertIncoming, singleValues(message));
+    if (s == Status::Lost) {
         // The insert commits on its own: the server may have written it
         // before the connection went.
         m_lastError = m_database.lastError();
@@ -165,14 +173,47 @@ ReceivedMessageStore::Outcome ReceivedMessageStore::storeGroup(const QList<CMess
     if (m_database.beginTransaction() != Status::Ok)
         return fail();
     m_inGroup = true;
+    // Messages of one part go in by runs, in one statement each; a part
+    // between them keeps the rows in arrival order.
+    QList<QVariantList> singles;
+    qsizetype written = 0;
+    auto told = [&](qsizetype n) {
+        if (m_groupHook)
+            m_groupHook(n);
+    };
+    auto insertSingles = [&] {
+        if (singles.isEmpty())
+            return Outcome::Stored;
+        const Status s = m_database.executeRows(WorkerDatabase::InsertIncoming, singles);
+        written += singles.size();
+        singles.clear();
+        if (s != Status::Ok)
+            return fail();
+        told(written);
+        return Outcome::Stored;
+    };
     Outcome outcome = Outcome::Stored;
     for (const CMessage &message : messages) {
-        outcome = store(message);
+        if (isSingle(message)) {
+            singles.append(singleValues(message));
+            continue;
+        }
+        outcome = insertSingles();
+        if (outcome == Outcome::Stored)
+            outcome = storePart(message);
         if (outcome != Outcome::Stored)
             break; // rolled back
+        told(++written);
     }
+    if (outcome == Outcome::Stored)
+        outcome = insertSingles();
     m_inGroup = false;
-    return outcome == Outcome::Stored ? commit() : outcome;
+    if (outcome != Outcome::Stored)
+        return outcome;
+    outcome = commit();
+    if (outcome == Outcome::Stored)
+        told(-1);
+    return outcome;
 }
 
 ReceivedMessageStore::Outcome ReceivedMessageStore::commit()

@@ -53,10 +53,17 @@ public:
 
     ErrorRecord lastError() const { return m_lastError; }
 
+    // Test seam: runs inside storeGroup()'s transaction after each of its
+    // statements with the messages written so far, and with -1 once its
+    // commit succeeded.
+    void setGroupHook(std::function<void(qsizetype written)> hook) { m_groupHook = std::move(hook); }
+
     // Test seam: the clock the age limit is measured by.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
+    static bool isSingle(const CMessage &message);
+    QVariantList singleValues(const CMessage &message) const;
     Outcome storeSingle(const CMessage &message);
     Outcome storePart(const CMessage &message);
     Outcome fail();
@@ -66,6 +73,7 @@ private:
     qint32 m_accountId;
     bool m_withMessageTo;
     bool m_inGroup = false; // storeGroup() holds the transaction
+    std::function<void(qsizetype)> m_groupHook;
     ErrorRecord m_lastError;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

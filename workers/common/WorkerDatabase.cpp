@@ -120,6 +120,11 @@ WorkerDatabase::Status WorkerDatabase::execute(Command command, const QVariantLi
     return callHolding([&](WorkerDatabaseCore &core) { return core.execute(command, values, rowsAffected); });
 }
 
+WorkerDatabase::Status WorkerDatabase::executeRows(Command command, const QList<QVariantList> &rows)
+{
+    return callHolding([&](WorkerDatabaseCore &core) { return core.executeRows(command, rows); });
+}
+
 std::optional<DbResultSet> WorkerDatabase::query(Command command, const QVariantList &values, Status *status)
 {
     return callHolding([&](WorkerDatabaseCore &core) { return core.query(command, values, status); });

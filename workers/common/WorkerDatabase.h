@@ -81,6 +81,8 @@ public:
     // StatusRows rows: a statement costs two round trips, whatever its rows.
     static constexpr int NotificationRows = 50;
     static constexpr int StatusRows = 50;
+    // executeRows() of received messages: up to this many rows a statement.
+    static constexpr int IncomingRows = 50;
 
     explicit WorkerDatabase(QObject *parent = nullptr);
     ~WorkerDatabase() override;
@@ -102,6 +104,9 @@ public:
     QString sqlOf(Command command) const;
 
     Status execute(Command command, const QVariantList &values, qint64 *rowsAffected = nullptr);
+    // The command once for each row (InsertIncoming: in multi-row
+    // statements); on Failed the rows before the failed statement stay.
+    Status executeRows(Command command, const QList<QVariantList> &rows);
     std::optional<DbResultSet> query(Command command, const QVariantList &values, Status *status = nullptr);
     // execute(), but a write that meets an outage (or starts one) is held.
     Status write(Command command, const QVariantList &values);

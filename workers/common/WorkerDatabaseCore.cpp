@@ -109,6 +109,7 @@ void WorkerDatabaseCore::close()
 bool WorkerDatabaseCore::prepareCommands(const QString &dbTypeWord, bool smpp, int batchSize)
 {
     m_dbTypeWord = dbTypeWord;
+    m_smpp = smpp;
     m_sql[WorkerDatabase::SelectDueMessages] = WorkerSql::selectDueMessages(batchSize).forWord(dbTypeWord);
     m_sql[WorkerDatabase::UpdatePoolStatus] = WorkerSql::updatePoolStatus(smpp);
     m_sql[WorkerDatabase::InsertUserNotification] = WorkerSql::insertUserNotification().forWord(dbTypeWord);
@@ -149,9 +150,9 @@ DbCommand *WorkerDatabaseCore::multiRow(Command command, int rows)
     auto at = m_multiRow.find(key);
     if (at != m_multiRow.end())
         return at->get();
-    const QString sql = command == WorkerDatabase::UpdatePoolStatus
-        ? WorkerSql::updatePoolStatuses(rows)
-        : WorkerSql::insertUserNotifications(rows).forWord(m_dbTypeWord);
+    const QString sql = command == WorkerDatabase::UpdatePoolStatus ? WorkerSql::updatePoolStatuses(rows)
+        : command == WorkerDatabase::InsertIncoming ? WorkerSql::insertIncomings(m_smpp, rows).forWord(m_dbTypeWord)
+                                                    : WorkerSql::insertUserNotifications(rows).forWord(m_dbTypeWord);
     if (sql.isEmpty())
         return nullptr;
     auto prepared = std::make_shared<DbCommand>(m_connection);
@@ -269,6 +270,32 @@ WorkerDatabase::Status WorkerDatabaseCore::execute(Command command, const QVaria
     if (m_outage)
         return Status::Lost;
     const Status status = run(command, values, rowsAffected);
+    if (status == Status::Lost)
+        beginOutage();
+    return status;
+}
+
+WorkerDatabase::Status WorkerDatabaseCore::executeRows(Command command, const QList<QVariantList> &rows)
+{
+    if (m_outage)
+        return Status::Lost;
+    // Received messages in multi-row statements, whose logged text names
+    // every row: one round trip for up to IncomingRows messages.
+    Status status = Status::Ok;
+    for (qsizetype at = 0; at < rows.size() && status == Status::Ok; at += WorkerDatabase::IncomingRows) {
+        const QList<QVariantList> chunk = rows.mid(at, WorkerDatabase::IncomingRows);
+        DbCommand *cmd = chunk.size() > 1 ? multiRow(command, int(chunk.size())) : nullptr;
+        if (!cmd) {
+            for (qsizetype i = 0; i < chunk.size() && status == Status::Ok; ++i)
+                status = run(command, chunk[i], nullptr);
+            continue;
+        }
+        QVariantList values;
+        for (const QVariantList &row : chunk)
+            values += row;
+        if (!cmd->execute(values))
+            status = classify(cmd->lastError());
+    }
     if (status == Status::Lost)
         beginOutage();
     return status;

@@ -54,6 +54,8 @@ public:
     bool prepareCommands(const QString &dbTypeWord, bool smpp, int batchSize);
     QString sqlOf(Command command) const { return m_sql[command]; }
     Status execute(Command command, const QVariantList &values, qint64 *rowsAffected);
+    // The command once for each row, as one statement where the dialect has one.
+    Status executeRows(Command command, const QList<QVariantList> &rows);
     std::optional<DbResultSet> query(Command command, const QVariantList &values, Status *status);
     // A one-off statement on the connection; a failure is kept in lastError().
     std::optional<DbResultSet> queryText(const QString &sql, const QVariantList &values);
@@ -112,6 +114,7 @@ private:
     QHash<int, std::shared_ptr<BulkStatement>> m_bulk;                 // command -> its row statement, MYSQL
     QString m_connectionString;
     QString m_dbTypeWord;
+    bool m_smpp = false; // the SMPP forms of the commands
     bool m_prepared = false;
     bool m_outage = false;
     QList<HeldWrite> m_held;

@@ -98,6 +98,26 @@ const QString NotificationColumns = QStringLiteral(
     "SMS_USERMESSAGE (MESSAGE_ID, TYPE, USER_ID, ACCOUNT_ID, "
     "MESSAGE_FROM, MESSAGE_TEXT, CUSTOM_ID, AGENT_ID, RECEIVE_DATE, RECEIVE_TIME)");
 const SqlText NotificationValues = withClock(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, "), QStringLiteral(")"));
+// INSERT of `rows` value tuples into columns (a table and its column list).
+SqlText multiRowInsert(const QString &columns, const SqlText &values, int rows)
+{
+    const int n = qMax(1, rows);
+    const QString insert = QStringLiteral("INSERT INTO ") + columns + QStringLiteral(" VALUES ");
+    QStringList sqlServer;
+    QStringList mySql;
+    QStringList oracle;
+    for (int i = 0; i < n; ++i) {
+        sqlServer << values.sqlServer;
+        mySql << values.mySql;
+        oracle << QStringLiteral("INTO ") + columns + QStringLiteral(" VALUES ") + values.oracle;
+    }
+    SqlText text;
+    text.sqlServer = insert + sqlServer.join(QStringLiteral(", "));
+    text.mySql = insert + mySql.join(QStringLiteral(", "));
+    text.oracle = n == 1 ? insert + values.oracle
+                         : QStringLiteral("INSERT ALL ") + oracle.join(QLatin1Char(' ')) + QStringLiteral(" SELECT * FROM DUAL");
+    return text;
+}
 } // namespace
 
 SqlText WorkerSql::insertUserNotification()
@@ -107,35 +127,24 @@ SqlText WorkerSql::insertUserNotification()
 
 SqlText WorkerSql::insertUserNotifications(int rows)
 {
-    const int n = qMax(1, rows);
-    SqlText text;
-    const QString insert = QStringLiteral("INSERT INTO ") + NotificationColumns + QStringLiteral(" VALUES ");
-    QStringList sqlServer;
-    QStringList mySql;
-    QStringList oracle;
-    for (int i = 0; i < n; ++i) {
-        sqlServer << NotificationValues.sqlServer;
-        mySql << NotificationValues.mySql;
-        oracle << QStringLiteral("INTO ") + NotificationColumns + QStringLiteral(" VALUES ") + NotificationValues.oracle;
-    }
-    text.sqlServer = insert + sqlServer.join(QStringLiteral(", "));
-    text.mySql = insert + mySql.join(QStringLiteral(", "));
-    text.oracle = n == 1 ? insert + NotificationValues.oracle
-                         : QStringLiteral("INSERT ALL ") + oracle.join(QLatin1Char(' ')) + QStringLiteral(" SELECT * FROM DUAL");
-    return text;
+    return multiRowInsert(NotificationColumns, NotificationValues, rows);
 }
 
 SqlText WorkerSql::insertIncoming(bool withMessageTo)
 {
-    if (withMessageTo)
-        return withClock(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL_IN (ACCOUNT_ID, MESSAGE_TEXT, MESSAGE_FROM, "
-                                        "MESSAGE_TO, RECEIVE_DATE, RECEIVE_TIME, MSG_REF_NUM, MSG_TOTAL_SEQ, "
-                                        "MSG_SEQ_NUM, MSG_ALLRECVD) VALUES (?, ?, ?, ?, "),
-                         QStringLiteral(", ?, ?, ?, ?)"));
-    return withClock(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL_IN (ACCOUNT_ID, MESSAGE_TEXT, MESSAGE_FROM, "
-                                    "RECEIVE_DATE, RECEIVE_TIME, MSG_REF_NUM, MSG_TOTAL_SEQ, "
-                                    "MSG_SEQ_NUM, MSG_ALLRECVD) VALUES (?, ?, ?, "),
-                     QStringLiteral(", ?, ?, ?, ?)"));
+    return insertIncomings(withMessageTo, 1);
+}
+
+SqlText WorkerSql::insertIncomings(bool withMessageTo, int rows)
+{
+    const QString columns = withMessageTo
+        ? QStringLiteral("SMS_MESSAGE_POOL_IN (ACCOUNT_ID, MESSAGE_TEXT, MESSAGE_FROM, MESSAGE_TO, RECEIVE_DATE, "
+                         "RECEIVE_TIME, MSG_REF_NUM, MSG_TOTAL_SEQ, MSG_SEQ_NUM, MSG_ALLRECVD)")
+        : QStringLiteral("SMS_MESSAGE_POOL_IN (ACCOUNT_ID, MESSAGE_TEXT, MESSAGE_FROM, RECEIVE_DATE, "
+                         "RECEIVE_TIME, MSG_REF_NUM, MSG_TOTAL_SEQ, MSG_SEQ_NUM, MSG_ALLRECVD)");
+    const SqlText values = withClock(withMessageTo ? QStringLiteral("(?, ?, ?, ?, ") : QStringLiteral("(?, ?, ?, "),
+                                     QStringLiteral(", ?, ?, ?, ?)"));
+    return multiRowInsert(columns, values, rows);
 }
 
 QString WorkerSql::updateAccountState()

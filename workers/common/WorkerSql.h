@@ -30,6 +30,8 @@ public:
     // A received message of one part (or a joined long one written by the
     // store), receive date and time from the database clock.
     static SqlText insertIncoming(bool withMessageTo);
+    // The same insert with `rows` value tuples (at least one), all bound.
+    static SqlText insertIncomings(bool withMessageTo, int rows);
     static QString updateAccountState();
     static QString selectAccount();
 

@@ -314,8 +314,7 @@ void CService::storeReceiveGroup()
     } catch (...) {
         stored = QList<bool>(messages.size(), false);
     }
-    for (qsizetype i = 0; i < answers.size(); ++i)
-        MySession->answerHeld(answers[i], stored.value(i, false));
+    MySession->answerHeld(answers, stored);
 }
 
 void CService::MySession_OnMessageStateChanged(const CMessagePtr &Message)

@@ -35,9 +35,12 @@ public:
     // waits for: the larger the pass, the rarer that wait.
     static constexpr qint32 UnthrottledBatch = 5000;
     // Received messages are stored in one transaction, and answered after
-    // its commit, once this many have arrived or this long after the first.
+    // its commit, once this many have arrived or once those that arrived
+    // together are handled (a timer of 0 ms: the event loop's next turn).
+    // A longer wait stalls an SMSC whose socket holds its next deliver_sm
+    // back until the previous one is acknowledged.
     static constexpr int ReceiveGroupMessages = 100;
-    static constexpr int ReceiveGroupMs = 20;
+    static constexpr int ReceiveGroupMs = 0;
 
     explicit CService(QObject *parent = nullptr);
     ~CService() override;
