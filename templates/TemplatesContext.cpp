@@ -108,19 +108,4 @@ void TemplatesContext::closeConnection()
     gConnection.reset();
 }
 
-ErrorRecord errorOf(const std::exception_ptr &exception)
-{
-    if (!exception)
-        return {};
-    try {
-        std::rethrow_exception(exception);
-    } catch (const ErrorException &e) {
-        return e.record();
-    } catch (const std::exception &e) {
-        return ErrorRecord{-1, QString::fromLocal8Bit(e.what()), 0, Source};
-    } catch (...) {
-        return ErrorRecord{-1, QStringLiteral("Unknown error"), 0, Source};
-    }
-}
-
 } // namespace templates

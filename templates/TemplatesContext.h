@@ -76,9 +76,6 @@ public:
     void closeConnection();
 };
 
-// The error record of an exception caught by catch (...).
-ErrorRecord errorOf(const std::exception_ptr &exception);
-
 // Runs body; any exception ends in the error block of `text` (with a warning
 // box when showBox) and false. Nothing escapes.
 template <class Body>
@@ -88,7 +85,7 @@ bool trapped(const QString &text, bool showBox, Body body)
         body();
         return true;
     } catch (...) {
-        const ErrorRecord error = errorOf(std::current_exception());
+        const ErrorRecord error = currentErrorRecord(-1, QStringLiteral("QOVAMsgTemplates"));
         try {
             TemplatesContext::current().logError(error, text, showBox);
         } catch (...) {

@@ -49,15 +49,20 @@ std::optional<DbResultSet> clsData::byId(const QVariant &id, const QString &all,
     return GetRecordset(one, {recordId(id)});
 }
 
-std::optional<DbResultSet> clsData::byCode(const QVariant &code, const QString &all, const QString &one)
+QString clsData::codeText(const QVariant &code)
 {
-    if (!given(code))
-        return GetRecordset(all);
     const QString text = code.toString();
     // A present but empty code leaves no value to look up.
     if (text.trimmed().isEmpty())
         throw ErrorException(13, QStringLiteral("Type mismatch"), QStringLiteral("clsData"));
-    return GetRecordset(one, {text});
+    return text;
+}
+
+std::optional<DbResultSet> clsData::byCode(const QVariant &code, const QString &all, const QString &one)
+{
+    if (!given(code))
+        return GetRecordset(all);
+    return GetRecordset(one, {codeText(code)});
 }
 
 std::optional<DbResultSet> clsData::GetUserData(const QVariant &id)
@@ -179,8 +184,7 @@ std::optional<DbResultSet> clsData::GetRemoteEvents(const QVariant &eventCode)
 
 std::optional<DbResultSet> clsData::GetRemoteEventTasks(const QVariant &eventCode)
 {
-    const QVariant code = given(eventCode) ? eventCode : QVariant(QString());
-    return byCode(code, QString(), remoteEventTasksStatement());
+    return GetRecordset(remoteEventTasksStatement(), {codeText(eventCode)});
 }
 
 std::optional<DbResultSet> clsData::GetRemoteTasks(const QVariant &taskCode)

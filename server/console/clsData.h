@@ -74,6 +74,9 @@ public:
     // A record id as the statements bind it: a 32-bit whole number, else
     // ErrorException 13 "Type mismatch".
     static qint32 recordId(const QVariant &id);
+    // An event or task code as the statements bind it: its text, else
+    // ErrorException 13 "Type mismatch" for an empty one.
+    static QString codeText(const QVariant &code);
 
 private:
     std::optional<DbResultSet> GetRecordset(const QString &sql, const QVariantList &parameters = {});

@@ -576,8 +576,9 @@ TEST_F(ConsoleWindowTest, MenusInOrderAndTheirForms)
         registerForm(f.form);
         trigger(*console, f.item);
         EXPECT_EQ(FakeForm::lastName, QString::fromLatin1(f.form));
-        if (FakeForm::lastName == QLatin1String("frmNewSms"))
+        if (FakeForm::lastName == QLatin1String("frmNewSms")) {
             EXPECT_EQ(FakeForm::lastSendTo, QString()); // set by the console, not the form's own "<unset>"
+        }
     }
     EXPECT_EQ(FakeForm::runs, 3);
 

@@ -177,8 +177,9 @@ TEST(TreeBuilderTest, AFailingTaskQueryEndsTheBuildAfterItsEvent)
                  << QStringLiteral("RT11|T|RE1|5|") << QStringLiteral("RE2|B|RM1|4|");
         EXPECT_EQ(lines(tree.nodes), expected);
         ASSERT_TRUE(tree.failure.has_value());
-        if (c.throws)
+        if (c.throws) {
             EXPECT_EQ(tree.failure->description, QStringLiteral("lost"));
+        }
     }
 }
 
