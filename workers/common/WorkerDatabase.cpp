@@ -167,6 +167,16 @@ void WorkerDatabase::setTimeouts(int connectSeconds, int readWriteSeconds)
     call([&](WorkerDatabaseCore &core) { core.setTimeouts(connectSeconds, readWriteSeconds); });
 }
 
+void WorkerDatabase::setWriteConnections(int count)
+{
+    call([&](WorkerDatabaseCore &core) { core.setWriteConnections(count); });
+}
+
+QList<qint64> WorkerDatabase::writeConnectionIds()
+{
+    return call([](WorkerDatabaseCore &core) { return core.writeConnectionIds(); });
+}
+
 void WorkerDatabase::setCommitReplyHook(std::function<bool()> hook)
 {
     call([&](WorkerDatabaseCore &core) { core.setCommitReplyHook(std::move(hook)); });

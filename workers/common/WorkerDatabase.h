@@ -83,6 +83,11 @@ public:
     static constexpr int StatusRows = 50;
     // executeRows() of received messages: up to this many rows a statement.
     static constexpr int IncomingRows = 50;
+    // An SMPP worker writes its groups over this many connections, its main
+    // one counted, at the same time: all writes of a row (its notification
+    // rows too) go through the same one, chosen by the row's ID, so that they
+    // stay in order. The other commands use the main connection only.
+    static constexpr int WriteConnections = 2;
 
     explicit WorkerDatabase(QObject *parent = nullptr);
     ~WorkerDatabase() override;
@@ -134,11 +139,12 @@ public:
     Status waitForGroups();
     // Writes collected for the next group (not those handed over).
     qsizetype groupedWrites() const { return m_group.size(); }
-    // Test seam: runs on the database thread after each write of a group
-    // (or of the held writes at the end of an outage) inside its
-    // transaction (a notification row counts as written once it waits for
-    // its insert). It must not use this object, nor a connection of another
-    // thread.
+    // Test seam: runs after each write of a group (or of the held writes at
+    // the end of an outage) inside its transaction, with the writes of the
+    // group done so far over all its connections (a notification row counts
+    // as written once it waits for its insert). It runs on the thread of the
+    // connection that wrote, for several connections at the same time. It
+    // must not use this object, nor a connection of another thread.
     void setGroupWriteHook(std::function<void(qsizetype written)> hook);
     // Test seam: runs on the database thread after a group's COMMIT
     // succeeded; true acts as if the connection went before its answer came.
@@ -160,6 +166,11 @@ public:
     // Test seam: the connection's connect and read/write time-outs (seconds)
     // for its next open, so that a stalled server is seen quickly.
     void setTimeouts(int connectSeconds, int readWriteSeconds);
+    // Test and benchmark seam: WriteConnections for the next prepareCommands().
+    void setWriteConnections(int count);
+    // Test seam: the server's ids of the open write connections (MYSQL's
+    // CONNECTION_ID()), the main one first; -1 for one that does not answer.
+    QList<qint64> writeConnectionIds();
 
 signals:
     void outageBegan(const ErrorRecord &error);

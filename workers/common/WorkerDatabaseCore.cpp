@@ -6,7 +6,9 @@
 #include "workers/common/WorkerSql.h"
 
 #include <QMutexLocker>
-#include <QSet>
+
+#include <algorithm>
+#include <latch>
 
 namespace {
 // ADO's number for an unspecified provider error.
@@ -96,14 +98,22 @@ void WorkerDatabaseCore::close()
     m_reopenTimer->StopTimer();
     m_outage = false;
     m_held.clear();
-    m_commitUnknown.reset();
+    m_commitUnknown.clear();
     m_groupsStatus = Status::Ok;
     m_prepared = false;
     for (auto &command : m_commands)
         command.reset();
-    m_multiRow.clear();
-    m_bulk.clear();
+    m_statements.clear();
+    closeLanes();
     m_connection.close();
+}
+
+void WorkerDatabaseCore::setTimeouts(int connectSeconds, int readWriteSeconds)
+{
+    m_connectTimeout = connectSeconds;
+    m_readWriteTimeout = readWriteSeconds;
+    m_connection.setConnectTimeout(connectSeconds);
+    m_connection.setReadWriteTimeout(readWriteSeconds);
 }
 
 bool WorkerDatabaseCore::prepareCommands(const QString &dbTypeWord, bool smpp, int batchSize)
@@ -129,8 +139,10 @@ bool WorkerDatabaseCore::prepareCommands(const QString &dbTypeWord, bool smpp, i
 bool WorkerDatabaseCore::prepareAll()
 {
     m_prepared = false;
-    m_multiRow.clear();
-    m_bulk.clear();
+    if (!m_statements.prepare(m_dbTypeWord, m_smpp)) {
+        m_lastError = m_statements.lastError();
+        return false;
+    }
     for (int i = 0; i < WorkerDatabase::CommandCount; ++i) {
         m_commands[i] = std::make_unique<DbCommand>(m_connection);
         if (m_sql[i].isEmpty())
@@ -140,114 +152,71 @@ bool WorkerDatabaseCore::prepareAll()
             return false;
         }
     }
+    if (!openLanes())
+        return false;
     m_prepared = true;
     return true;
 }
 
-DbCommand *WorkerDatabaseCore::multiRow(Command command, int rows)
+bool WorkerDatabaseCore::openLanes()
 {
-    const std::pair<int, int> key{command, rows};
-    auto at = m_multiRow.find(key);
-    if (at != m_multiRow.end())
-        return at->get();
-    const QString sql = command == WorkerDatabase::UpdatePoolStatus ? WorkerSql::updatePoolStatuses(rows)
-        : command == WorkerDatabase::InsertIncoming ? WorkerSql::insertIncomings(m_smpp, rows).forWord(m_dbTypeWord)
-                                                    : WorkerSql::insertUserNotifications(rows).forWord(m_dbTypeWord);
-    if (sql.isEmpty())
-        return nullptr;
-    auto prepared = std::make_shared<DbCommand>(m_connection);
-    if (!prepared->prepare(sql)) {
-        m_lastError = providerError(prepared->lastError());
-        return nullptr;
-    }
-    m_multiRow.insert(key, prepared);
-    return prepared.get();
-}
-
-// MYSQL: the notification insert itself, executed for a whole set in one
-// round trip. Status updates stay one multi-row statement: the server runs a
-// bulk update row by row, which measured slower than the CASE form.
-BulkStatement *WorkerDatabaseCore::bulk(Command command)
-{
-    auto at = m_bulk.find(command);
-    if (at != m_bulk.end())
-        return at->get();
-    if (command != WorkerDatabase::InsertUserNotification || !BulkStatement::isSupported(m_connection))
-        return nullptr;
-    auto prepared = std::make_shared<BulkStatement>(m_connection, m_sql[command]);
-    if (!prepared->isPrepared())
-        return nullptr; // the multi-row statements serve instead
-    m_bulk.insert(command, prepared);
-    return prepared.get();
-}
-
-WorkerDatabase::Status WorkerDatabaseCore::runRows(Command command, const QList<HeldWrite> &writes,
-                                                   QList<std::pair<HeldWrite, ErrorRecord>> &failed)
-{
-    auto oneByOne = [&] {
-        for (const HeldWrite &w : writes) {
-            const Status s = run(command, w.values, nullptr);
-            if (s == Status::Lost)
-                return Status::Lost;
-            if (s == Status::Failed)
-                failed.append({w, m_lastError});
-            else if (command == WorkerDatabase::InsertUserNotification)
-                m_groupNotificationId = m_commands[command]->lastInsertId();
+    // Only the SMPP worker writes groups fast enough to need them; the
+    // statements' locking was measured on MariaDB only.
+    const int wanted = m_smpp && m_connection.dialect() == DBType::Dialect::MySql ? m_writeConnections - 1 : 0;
+    closeLanes();
+    while (int(m_lanes.size()) < wanted)
+        m_lanes.push_back(std::make_unique<WriteLane>());
+    while (int(m_lanes.size()) > wanted)
+        m_lanes.pop_back();
+    for (const auto &lane : m_lanes) {
+        QString error;
+        lane->call([&, l = lane.get()] {
+            l->connection().setConnectTimeout(m_connectTimeout);
+            l->connection().setReadWriteTimeout(m_readWriteTimeout);
+            if (!l->connection().open(m_connectionString))
+                error = l->connection().lastError();
+            else if (!l->statements().prepare(m_dbTypeWord, m_smpp))
+                error = l->statements().lastError().description;
+        });
+        if (!error.isNull()) {
+            m_lastError = providerError(error);
+            closeLanes();
+            return false;
         }
-        return Status::Ok;
+    }
+    return true;
+}
+
+QList<qint64> WorkerDatabaseCore::writeConnectionIds()
+{
+    auto idOf = [](DbConnection &connection) {
+        const auto rows = connection.isOpen() ? connection.query(QStringLiteral("SELECT CONNECTION_ID()")) : std::nullopt;
+        return rows && !rows->isEmpty() ? rows->value(0).toLongLong() : qint64(-1);
     };
-    if (writes.size() <= 1)
-        return oneByOne();
-    if (BulkStatement *statement = bulk(command)) {
-        QList<QVariantList> rows;
-        rows.reserve(writes.size());
-        for (const HeldWrite &w : writes)
-            rows.append(w.values);
-        if (statement->execute(rows)) {
-            if (command == WorkerDatabase::InsertUserNotification)
-                m_groupNotificationId = statement->lastInsertId();
-            return Status::Ok;
-        }
-        // as with a multi-row statement: none of its rows stayed
-        if (classify(statement->lastError()) == Status::Lost)
-            return Status::Lost;
-        return oneByOne();
+    QList<qint64> ids{idOf(m_connection)};
+    for (const auto &lane : m_lanes) {
+        qint64 id = -1;
+        lane->call([&, l = lane.get()] { id = idOf(l->connection()); });
+        ids.append(id);
     }
-    DbCommand *cmd = multiRow(command, int(writes.size()));
-    if (!cmd)
-        return m_connection.isOpen() ? oneByOne() : Status::Lost;
-    QVariantList values;
-    if (command == WorkerDatabase::UpdatePoolStatus) {
-        QList<QVariantList> rows;
-        rows.reserve(writes.size());
-        for (const HeldWrite &w : writes)
-            rows.append(w.values);
-        values = WorkerSql::updatePoolStatusesValues(rows);
-    } else {
-        values.reserve(writes.size() * writes.first().values.size());
-        for (const HeldWrite &w : writes)
-            values += w.values;
+    return ids;
+}
+
+void WorkerDatabaseCore::closeLanes()
+{
+    for (const auto &lane : m_lanes) {
+        lane->call([l = lane.get()] {
+            l->statements().clear();
+            l->connection().close();
+        });
     }
-    if (cmd->execute(values)) {
-        if (command == WorkerDatabase::InsertUserNotification)
-            m_groupNotificationId = cmd->lastInsertId();
-        return Status::Ok;
-    }
-    // a failed statement leaves none of its rows; the transaction goes on
-    if (classify(cmd->lastError()) == Status::Lost)
-        return Status::Lost;
-    return oneByOne();
 }
 
 WorkerDatabase::Status WorkerDatabaseCore::classify(const QString &error)
 {
-    m_lastError = providerError(m_connection.maskText(error));
-    if (!m_connection.isOpen())
-        return Status::Lost;
-    const QString check = WorkerSql::checkConnection().forDialect(m_connection.dialect());
-    if (check.isEmpty() || m_connection.query(check))
-        return Status::Failed;
-    return Status::Lost;
+    const Status s = m_statements.classify(error);
+    m_lastError = m_statements.lastError();
+    return s;
 }
 
 WorkerDatabase::Status WorkerDatabaseCore::run(Command command, const QVariantList &values, qint64 *rowsAffected)
@@ -284,7 +253,7 @@ WorkerDatabase::Status WorkerDatabaseCore::executeRows(Command command, const QL
     Status status = Status::Ok;
     for (qsizetype at = 0; at < rows.size() && status == Status::Ok; at += WorkerDatabase::IncomingRows) {
         const QList<QVariantList> chunk = rows.mid(at, WorkerDatabase::IncomingRows);
-        DbCommand *cmd = chunk.size() > 1 ? multiRow(command, int(chunk.size())) : nullptr;
+        DbCommand *cmd = chunk.size() > 1 ? m_statements.multiRow(command, int(chunk.size())) : nullptr;
         if (!cmd) {
             for (qsizetype i = 0; i < chunk.size() && status == Status::Ok; ++i)
                 status = run(command, chunk[i], nullptr);
@@ -366,6 +335,59 @@ WorkerDatabase::Status WorkerDatabaseCore::hold(const QList<HeldWrite> &writes)
     return Status::Held;
 }
 
+// One connection's share of a group: its writes, their places in the group
+// and how writing them went.
+struct WorkerDatabaseCore::Part {
+    QList<HeldWrite> writes;
+    QList<qsizetype> positions;
+    GroupStatements::Failures failed;
+    Status status = Status::Ok;
+    bool begun = false;
+    bool committed = false;
+    ErrorRecord error;
+    QVariant notificationId;
+};
+
+namespace {
+// Every write of a row goes through the same connection, so that each row's
+// writes stay in their order; a notification row goes with its row.
+qsizetype partOf(const WorkerDatabase::HeldWrite &w, qsizetype parts)
+{
+    if (parts <= 1 || w.values.size() != 8)
+        return 0;
+    qint64 id = 0;
+    if (w.command == WorkerDatabase::UpdatePoolStatus)
+        id = w.values[6].toLongLong();
+    else if (w.command == WorkerDatabase::InsertUserNotification)
+        id = w.values[0].toLongLong();
+    else
+        return 0;
+    return qsizetype(((id % parts) + parts) % parts);
+}
+} // namespace
+
+void WorkerDatabaseCore::onEveryLane(std::vector<Part> &parts, const std::function<void(WriteLane &, Part &)> &job,
+                                     const std::function<void(Part &)> &main)
+{
+    std::ptrdiff_t busy = 0;
+    for (size_t i = 1; i < parts.size(); ++i)
+        busy += parts[i].writes.isEmpty() ? 0 : 1;
+    std::latch done(busy);
+    for (size_t i = 1; i < parts.size(); ++i) {
+        if (parts[i].writes.isEmpty())
+            continue;
+        WriteLane *lane = m_lanes[i - 1].get();
+        Part *part = &parts[i];
+        lane->post([&job, &done, lane, part] {
+            job(*lane, *part);
+            done.count_down();
+        });
+    }
+    if (main)
+        main(parts[0]);
+    done.wait();
+}
+
 WorkerDatabase::Status WorkerDatabaseCore::writeTransaction(const QList<HeldWrite> &group)
 {
     if (m_outage) {
@@ -373,11 +395,18 @@ WorkerDatabase::Status WorkerDatabaseCore::writeTransaction(const QList<HeldWrit
         return Status::Lost;
     }
     const bool own = !m_connection.inTransaction();
-    m_groupNotificationId = QVariant();
-    auto lost = [&] {
+    // A transaction the worker began itself holds the whole group.
+    std::vector<Part> parts(own ? m_lanes.size() + 1 : 1);
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        Part &part = parts[size_t(partOf(group[i], qsizetype(parts.size())))];
+        part.writes.append(group[i]);
+        part.positions.append(i);
+    }
+    auto lost = [&](const ErrorRecord &error) {
         // The server rolled the transaction back with the connection; the
         // whole group is written again, in order, after the outage; what the
         // worker thread hands over later is held after it.
+        m_lastError = error;
         m_held = group + m_held;
         beginOutage();
         return Status::Lost;
@@ -391,78 +420,65 @@ WorkerDatabase::Status WorkerDatabaseCore::writeTransaction(const QList<HeldWrit
         }
         if (begun == Status::Failed)
             return Status::Failed; // not reached with a live connection
+        parts[0].begun = true;
     }
-    // Notification rows and SMPP status updates wait for multi-row
-    // statements. Nothing in the group reads the notification rows, so they
-    // may all come later in the same transaction. Status updates wait in
-    // sets that share all values but ID and SMSC id. A status update must
-    // stay before any other write of the group and after its own row's
-    // earlier update, so the waiting updates are written before either comes.
-    QList<std::pair<HeldWrite, ErrorRecord>> failed;
-    QList<HeldWrite> notifications;
-    QList<QList<HeldWrite>> statusSets;
-    QSet<qint64> statusIds;
-    auto writeNotifications = [&] {
-        const Status s = notifications.isEmpty() ? Status::Ok
-                                                 : runRows(WorkerDatabase::InsertUserNotification, notifications, failed);
-        notifications.clear();
+
+    // Each connection writes its share at the same time; the hook counts the
+    // group's writes over all of them.
+    std::atomic<qsizetype> written = 0;
+    const std::function<void()> afterEach = [&] {
+        const qsizetype n = ++written;
+        if (m_groupHook)
+            m_groupHook(n);
+    };
+    const GroupStatements::OtherWrite other = [this](const HeldWrite &w, ErrorRecord &error) {
+        const Status s = run(w.command, w.values, nullptr);
+        error = m_lastError;
         return s;
     };
-    auto writeStatusSet = [&](qsizetype at) {
-        const QList<HeldWrite> set = statusSets.takeAt(at);
-        for (const HeldWrite &w : set)
-            statusIds.remove(w.values[6].toLongLong());
-        return runRows(WorkerDatabase::UpdatePoolStatus, set, failed);
+    onEveryLane(
+        parts,
+        [&afterEach](WriteLane &lane, Part &part) {
+            if (!lane.connection().beginTransaction()) {
+                lane.statements().classify(lane.connection().lastError());
+                part.status = Status::Lost; // the connection is no good for this group
+            } else {
+                part.begun = true;
+                part.status = lane.statements().write(part.writes, part.failed, afterEach);
+            }
+            part.error = lane.statements().lastError();
+            part.notificationId = lane.statements().notificationId();
+        },
+        [&](Part &part) {
+            part.status = m_statements.write(part.writes, part.failed, afterEach, other);
+            part.error = m_statements.lastError();
+            part.notificationId = m_statements.notificationId();
+        });
+    auto rollBackLanes = [&] {
+        onEveryLane(parts, [](WriteLane &lane, Part &part) {
+            if (part.begun && lane.connection().inTransaction())
+                lane.connection().rollback();
+        }, {});
     };
-    auto writeStatuses = [&] {
-        while (!statusSets.isEmpty()) {
-            if (writeStatusSet(0) == Status::Lost)
-                return Status::Lost;
+    for (const Part &part : parts) {
+        if (part.status == Status::Lost) {
+            rollBackLanes();
+            return lost(part.error);
         }
-        return Status::Ok;
-    };
-    auto sameSet = [](const QVariantList &a, const QVariantList &b) {
-        for (int c : {0, 1, 2, 4, 5, 7}) {
-            if (a[c] != b[c])
-                return false;
-        }
-        return true;
-    };
-    for (qsizetype i = 0; i < group.size(); ++i) {
-        const HeldWrite &w = group[i];
-        if (w.command == WorkerDatabase::InsertUserNotification && w.values.size() == 8) {
-            notifications.append(w);
-            if (notifications.size() >= WorkerDatabase::NotificationRows && writeNotifications() == Status::Lost)
-                return lost();
-        } else if (w.command == WorkerDatabase::UpdatePoolStatus && w.values.size() == 8) {
-            const qint64 id = w.values[6].toLongLong();
-            if (statusIds.contains(id) && writeStatuses() == Status::Lost)
-                return lost();
-            qsizetype at = 0;
-            while (at < statusSets.size() && !sameSet(statusSets[at].first().values, w.values))
-                ++at;
-            if (at == statusSets.size())
-                statusSets.append(QList<HeldWrite>{});
-            statusSets[at].append(w);
-            statusIds.insert(id);
-            if (statusSets[at].size() >= WorkerDatabase::StatusRows && writeStatusSet(at) == Status::Lost)
-                return lost();
-        } else {
-            if (writeStatuses() == Status::Lost)
-                return lost();
-            const Status s = run(w.command, w.values, nullptr);
-            if (s == Status::Lost)
-                return lost();
-            if (s == Status::Failed)
-                failed.append({w, m_lastError});
-        }
-        if (m_groupHook)
-            m_groupHook(i + 1);
     }
-    if (writeStatuses() == Status::Lost || writeNotifications() == Status::Lost)
-        return lost();
-    bool committed = !own || m_connection.commit();
-    if (own && committed && m_commitReplyHook && m_commitReplyHook()) {
+    if (!own) {
+        for (const auto &[write, error] : std::as_const(parts[0].failed))
+            raise(Event{Event::GroupWriteFailed, write, error});
+        return parts[0].failed.isEmpty() ? Status::Ok : Status::Failed;
+    }
+
+    // The main connection commits first: a connection that went while the
+    // group was written ends it with nothing of it committed when it is the
+    // main one, and with only the other connections' shares when not.
+    QList<std::pair<HeldWrite, ErrorRecord>> failed;
+    bool committed = m_connection.commit();
+
+    if (committed && m_commitReplyHook && m_commitReplyHook()) {
         // test seam: the server committed, the answer is lost with the connection
         m_connection.close();
         committed = false;
@@ -470,16 +486,53 @@ WorkerDatabase::Status WorkerDatabaseCore::writeTransaction(const QList<HeldWrit
     if (!committed) {
         if (classify(m_connection.lastError()) == Status::Lost) {
             // the server may have committed before the connection went
-            m_commitUnknown = CommitUnknown{group.size(), m_groupNotificationId};
-            return lost();
+            rollBackLanes();
+            m_commitUnknown.append(CommitUnknown{parts[0].positions, parts[0].notificationId});
+            return lost(m_lastError);
         }
         rollback();
-        for (const HeldWrite &w : group)
-            raise(Event{Event::GroupWriteFailed, w, m_lastError});
-        return Status::Failed;
+        for (const HeldWrite &w : std::as_const(parts[0].writes))
+            failed.append({w, m_lastError});
+    } else {
+        failed += parts[0].failed;
+    }
+    onEveryLane(parts, [](WriteLane &lane, Part &part) {
+        part.committed = lane.connection().commit();
+        if (part.committed)
+            return;
+        part.status = lane.statements().classify(lane.connection().lastError());
+        part.error = lane.statements().lastError();
+        if (part.status != Status::Lost && lane.connection().inTransaction())
+            lane.connection().rollback();
+    }, {});
+    QList<HeldWrite> unknown;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        Part &part = parts[i];
+        if (part.writes.isEmpty())
+            continue;
+        if (part.committed) {
+            failed += part.failed;
+        } else if (part.status == Status::Lost) {
+            // held as a whole group would be, its server-side outcome read back first
+            QList<qsizetype> positions;
+            for (const HeldWrite &w : std::as_const(part.writes)) {
+                positions.append(unknown.size());
+                unknown.append(w);
+            }
+            m_commitUnknown.append(CommitUnknown{positions, part.notificationId});
+            m_lastError = part.error;
+        } else {
+            for (const HeldWrite &w : std::as_const(part.writes))
+                failed.append({w, part.error});
+        }
     }
     for (const auto &[write, error] : std::as_const(failed))
         raise(Event{Event::GroupWriteFailed, write, error});
+    if (!unknown.isEmpty()) {
+        m_held = unknown + m_held;
+        beginOutage();
+        return Status::Lost;
+    }
     return failed.isEmpty() ? Status::Ok : Status::Failed;
 }
 
@@ -518,6 +571,7 @@ void WorkerDatabaseCore::beginOutage()
     if (m_outage)
         return;
     m_outage = true;
+    closeLanes();
     m_connection.close();
     m_reopenTimer->StartTimer();
     raise(Event{Event::OutageBegan, {}, m_lastError});
@@ -527,40 +581,52 @@ void WorkerDatabaseCore::tryReopen()
 {
     if (!m_outage)
         return;
+    auto stillOut = [this] {
+        closeLanes();
+        m_connection.close();
+    };
     if (!m_connection.open(m_connectionString))
         return;
     if (!prepareAll()) {
-        m_connection.close();
+        stillOut();
         return;
     }
     // A group whose COMMIT lost its answer is written again only when the
     // server did not commit it: its notification row tells.
-    if (m_commitUnknown) {
-        if (m_commitUnknown->notificationId.isValid() && !m_commitUnknown->notificationId.isNull()) {
-            const auto found = m_connection.query(WorkerSql::countNotification(), {m_commitUnknown->notificationId});
+    if (!m_commitUnknown.isEmpty()) {
+        QList<qsizetype> committed;
+        for (const CommitUnknown &unknown : std::as_const(m_commitUnknown)) {
+            if (!unknown.notificationId.isValid() || unknown.notificationId.isNull())
+                continue;
+            const auto found = m_connection.query(WorkerSql::countNotification(), {unknown.notificationId});
             if (!found) {
-                m_connection.close();
+                stillOut();
                 return;
             }
             if (!found->isEmpty() && found->value(0).toLongLong() > 0)
-                m_held.remove(0, std::min(m_commitUnknown->writes, m_held.size()));
+                committed += unknown.positions;
         }
-        m_commitUnknown.reset();
+        std::sort(committed.begin(), committed.end(), std::greater<>());
+        for (qsizetype at : std::as_const(committed)) {
+            if (at < m_held.size())
+                m_held.removeAt(at);
+        }
+        m_commitUnknown.clear();
     }
     // In one transaction, as a group: a row's state is never committed
     // without the notification that came with it.
     QList<std::pair<HeldWrite, ErrorRecord>> failed;
     if (!m_held.isEmpty()) {
         if (!m_connection.beginTransaction()) {
-            m_connection.close();
+            stillOut();
             return;
         }
         for (qsizetype i = 0; i < m_held.size(); ++i) {
             const HeldWrite &next = m_held[i];
             const Status s = run(next.command, next.values, nullptr);
             if (s == Status::Lost) {
-                m_connection.close();
-                return; // still out; all stays held
+                stillOut();
+                return; // all stays held
             }
             if (s == Status::Failed)
                 failed.append({next, m_lastError});
@@ -568,7 +634,7 @@ void WorkerDatabaseCore::tryReopen()
                 m_groupHook(i + 1);
         }
         if (!m_connection.commit()) {
-            m_connection.close();
+            stillOut();
             return; // written again at the next attempt: the guard keeps the states the same
         }
         m_held.clear();

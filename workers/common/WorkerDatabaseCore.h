@@ -1,10 +1,11 @@
 #pragma once
 
 #include "common/ErrorRecord.h"
-#include "platform/db/BulkStatement.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbResultSet.h"
+#include "workers/common/GroupStatements.h"
 #include "workers/common/WorkerDatabase.h"
+#include "workers/common/WriteLane.h"
 
 #include <QHash>
 #include <QList>
@@ -18,12 +19,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CTimeout;
 class DbCommand;
 
-// The connection side of a WorkerDatabase: its one connection with the
-// prepared commands, the outage with its reopen timer and the held writes.
+// The connection side of a WorkerDatabase: its main connection with the
+// prepared commands, the further connections that share the writing of SMPP
+// groups (WriteLane), the outage with its reopen timer and the held writes.
 // It lives on the database thread and its members run only there, in the
 // order the worker thread asked for them. What the worker thread reads while
 // it works (the published state, the events) is behind a mutex.
@@ -77,11 +80,11 @@ public:
     void tryReopen();
     void setGroupWriteHook(std::function<void(qsizetype)> hook) { m_groupHook = std::move(hook); }
     void setCommitReplyHook(std::function<bool()> hook) { m_commitReplyHook = std::move(hook); }
-    void setTimeouts(int connectSeconds, int readWriteSeconds)
-    {
-        m_connection.setConnectTimeout(connectSeconds);
-        m_connection.setReadWriteTimeout(readWriteSeconds);
-    }
+    void setTimeouts(int connectSeconds, int readWriteSeconds);
+    // Connections that write an SMPP worker's groups, the main one counted;
+    // takes effect when the commands are prepared next.
+    void setWriteConnections(int count) { m_writeConnections = qMax(1, count); }
+    QList<qint64> writeConnectionIds();
     // Copies the state for the worker thread; after each operation.
     void publish();
 
@@ -96,22 +99,28 @@ public:
     std::optional<Event> takeEvent();
 
 private:
+    struct Part;
     Status run(Command command, const QVariantList &values, qint64 *rowsAffected);
     Status classify(const QString &error);
     void beginOutage();
     bool prepareAll();
-    DbCommand *multiRow(Command command, int rows);
-    BulkStatement *bulk(Command command);
-    Status runRows(Command command, const QList<HeldWrite> &writes,
-                   QList<std::pair<HeldWrite, ErrorRecord>> &failed);
+    bool openLanes();
+    void closeLanes();
+    // Runs job(lane, part) for every lane with a part on the lane's thread,
+    // and main(parts[0]) here meanwhile; returns when all are done.
+    void onEveryLane(std::vector<Part> &parts, const std::function<void(WriteLane &, Part &)> &job,
+                     const std::function<void(Part &)> &main);
     Status writeTransaction(const QList<HeldWrite> &group);
     void raise(Event event);
 
     DbConnection m_connection;
+    GroupStatements m_statements{m_connection}; // the group's statements on the main connection
     std::array<std::unique_ptr<DbCommand>, WorkerDatabase::CommandCount> m_commands;
     std::array<QString, WorkerDatabase::CommandCount> m_sql;
-    QHash<std::pair<int, int>, std::shared_ptr<DbCommand>> m_multiRow; // (command, rows) -> prepared
-    QHash<int, std::shared_ptr<BulkStatement>> m_bulk;                 // command -> its row statement, MYSQL
+    std::vector<std::unique_ptr<WriteLane>> m_lanes; // the further write connections, SMPP only
+    int m_writeConnections = WorkerDatabase::WriteConnections;
+    int m_connectTimeout = 15;
+    int m_readWriteTimeout = ConnectionString::DefaultReadWriteTimeout;
     QString m_connectionString;
     QString m_dbTypeWord;
     bool m_smpp = false; // the SMPP forms of the commands
@@ -121,15 +130,15 @@ private:
     Status m_groupsStatus = Status::Ok;
     std::function<void(qsizetype)> m_groupHook;
     std::function<bool()> m_commitReplyHook;
-    // A notification row written in the group being written (its id), and,
-    // after a connection lost at its COMMIT, the group's size and that id:
-    // whether the server committed it is read back before it is written again.
-    QVariant m_groupNotificationId;
+    // After a connection lost at its COMMIT, the writes of the group it
+    // wrote (their places among the held writes) and one notification row
+    // of them: whether the server committed them is read back before they
+    // are written again.
     struct CommitUnknown {
-        qsizetype writes = 0;
+        QList<qsizetype> positions;
         QVariant notificationId;
     };
-    std::optional<CommitUnknown> m_commitUnknown;
+    QList<CommitUnknown> m_commitUnknown;
     ErrorRecord m_lastError;
     CTimeout *m_reopenTimer; // child
     std::function<void()> m_notify;

@@ -57,7 +57,7 @@ QString WorkerSql::updatePoolStatus(bool withSmscId)
         + QStringLiteral("ERROR_CODE = ?, TRY_COUNT = ? WHERE ID = ? AND COALESCE(TRY_COUNT, 0) <= ?");
 }
 
-QString WorkerSql::updatePoolStatuses(int rows)
+SqlText WorkerSql::updatePoolStatuses(int rows)
 {
     // Rows that share every value but their SMSC id: one range of IDs on the
     // key, the SMSC id chosen per row.
@@ -68,10 +68,16 @@ QString WorkerSql::updatePoolStatuses(int rows)
         whens << QStringLiteral("WHEN ? THEN ?");
         ids << QStringLiteral("?");
     }
-    return QStringLiteral("UPDATE SMS_MESSAGE_POOL SET SEND_DATE = ?, SEND_TIME = ?, MESSAGE_STATUS = ?, "
-                          "SMSC_ID = CASE ID ")
+    const QString set = QStringLiteral(" SET SEND_DATE = ?, SEND_TIME = ?, MESSAGE_STATUS = ?, SMSC_ID = CASE ID ")
         + whens.join(QLatin1Char(' ')) + QStringLiteral(" END, ERROR_CODE = ?, TRY_COUNT = ? WHERE ID IN (")
         + ids.join(QStringLiteral(", ")) + QStringLiteral(") AND COALESCE(TRY_COUNT, 0) <= ?");
+    const QString plain = QStringLiteral("UPDATE SMS_MESSAGE_POOL") + set;
+    // On a small table MariaDB scans the whole key for a list of IDs and, in
+    // a repeatable-read transaction, keeps every row it scanned locked: the
+    // worker's other write connection would then wait for this one's commit
+    // while this one waits for it. The hint keeps the locks on the named rows.
+    return SqlText{.sqlServer = plain, .oracle = plain,
+                   .mySql = QStringLiteral("UPDATE SMS_MESSAGE_POOL FORCE INDEX (PRIMARY)") + set};
 }
 
 QVariantList WorkerSql::updatePoolStatusesValues(const QList<QVariantList> &rows)

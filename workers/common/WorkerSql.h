@@ -18,10 +18,10 @@ public:
     // try never overwrites a newer one.
     static QString updatePoolStatus(bool withSmscId);
     // The SMPP form for `rows` rows (at least one) in one statement, for rows
-    // that differ only in ID and SMSC id; the same text in every dialect.
+    // that differ only in ID and SMSC id; MYSQL names the key to read by.
     // Its values come from updatePoolStatusesValues, given each row's values
     // in the single form's order.
-    static QString updatePoolStatuses(int rows);
+    static SqlText updatePoolStatuses(int rows);
     static QVariantList updatePoolStatusesValues(const QList<QVariantList> &rows);
     static SqlText insertUserNotification();
     // The same insert with `rows` value tuples (at least one), all bound:

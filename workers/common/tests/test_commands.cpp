@@ -11,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QCoreApplication>
+#include <QHash>
 #include <QSemaphore>
+#include <QSet>
 #include <QThread>
 #include <QTime>
 
@@ -25,10 +27,13 @@ namespace {
 using Status = WorkerDatabase::Status;
 
 // The worker database on the test database with the SMPP forms prepared.
-void openSmpp(WorkerDatabase &db, const TestDatabase &tdb)
+// The group tests look at one connection's transaction unless they ask for
+// more write connections.
+void openSmpp(WorkerDatabase &db, const TestDatabase &tdb, int writeConnections = 1)
 {
+    db.setWriteConnections(writeConnections);
     ASSERT_TRUE(db.open(tdb.connectionString())) << db.lastError().description.toStdString();
-    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10));
+    ASSERT_TRUE(db.prepareCommands(QStringLiteral("MYSQL"), true, 10)) << db.lastError().description.toStdString();
 }
 
 // The writes that a worker database tells as failed in their group, in the
@@ -412,13 +417,19 @@ TEST(WorkerCommandGroups, SubmissionStatesWaitOneGroupForTheirResponse)
 
 TEST(WorkerCommandGroups, StatusUpdateRowsTextAndValues)
 {
-    for (int rows : {1, 2, WorkerDatabase::StatusRows}) {
-        SCOPED_TRACE(rows);
-        const QString text = WorkerSql::updatePoolStatuses(rows);
-        EXPECT_EQ(DbCommand::countPlaceholders(text), 6 + 3 * rows);
-        EXPECT_EQ(text.count(QStringLiteral("SMS_MESSAGE_POOL")), 1);
-        EXPECT_EQ(text.count(QStringLiteral("WHEN ? THEN ?")), rows);
-        EXPECT_TRUE(text.endsWith(QLatin1String("AND COALESCE(TRY_COUNT, 0) <= ?"))) << text.toStdString();
+    for (const char *word : {"MYSQL", "SQL", "ORACLE"}) {
+        for (int rows : {1, 2, WorkerDatabase::StatusRows}) {
+            SCOPED_TRACE(std::string(word) + " " + std::to_string(rows));
+            const QString text = WorkerSql::updatePoolStatuses(rows).forWord(QString::fromLatin1(word));
+            EXPECT_EQ(DbCommand::countPlaceholders(text), 6 + 3 * rows);
+            EXPECT_EQ(text.count(QStringLiteral("SMS_MESSAGE_POOL")), 1);
+            EXPECT_EQ(text.count(QStringLiteral("WHEN ? THEN ?")), rows);
+            EXPECT_TRUE(text.endsWith(QLatin1String("AND COALESCE(TRY_COUNT, 0) <= ?"))) << text.toStdString();
+            // MYSQL reads the named rows by the key, locking no other row
+            EXPECT_EQ(text.startsWith(QLatin1String("UPDATE SMS_MESSAGE_POOL FORCE INDEX (PRIMARY) SET ")),
+                      qstrcmp(word, "MYSQL") == 0)
+                << text.toStdString();
+        }
     }
     // date, time, status, (ID, SMSC id) per row, error, tries, ID per row, guard
     const QVariantList values = WorkerSql::updatePoolStatusesValues(
@@ -747,3 +758,134 @@ TEST(WorkerCommandGroups, ConnectionLostInAGroupInFlightHoldsEveryWriteInOrder)
 }
 
 } // namespace
+
+// With two write connections every row's writes, its notification row
+// included, go through one of them, in their order, while the rows of the
+// other interleave; both share the group. Triggers log each write with the
+// server connection that made it.
+TEST(WorkerWriteConnections, EachRowsWritesGoThroughOneConnectionInOrder)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    WorkerDatabase db;
+    ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb, 2));
+    const int rows = 12;
+    addRows(tdb, rows);
+    const QList<qint64> connections = db.writeConnectionIds();
+    ASSERT_EQ(connections.size(), 2);
+    ASSERT_NE(connections[0], connections[1]);
+    tdb.exec(QStringLiteral("CREATE TABLE WRITE_LOG (N INT AUTO_INCREMENT PRIMARY KEY, ROW_ID INT, WHAT VARCHAR(8), "
+                            "CONN BIGINT)"));
+    tdb.exec(QStringLiteral("CREATE TRIGGER POOL_WRITES AFTER UPDATE ON SMS_MESSAGE_POOL FOR EACH ROW "
+                            "INSERT INTO WRITE_LOG (ROW_ID, WHAT, CONN) VALUES (NEW.ID, CONCAT('s', NEW.MESSAGE_STATUS), "
+                            "CONNECTION_ID())"));
+    tdb.exec(QStringLiteral("CREATE TRIGGER NOTIFICATION_WRITES AFTER INSERT ON SMS_USERMESSAGE FOR EACH ROW "
+                            "INSERT INTO WRITE_LOG (ROW_ID, WHAT, CONN) VALUES (NEW.MESSAGE_ID, 'n', CONNECTION_ID())"));
+
+    // Round by round over all rows, each write of a newer try so that none
+    // takes the place of another.
+    for (int id = 1; id <= rows; ++id)
+        db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(id, 1, 1));
+    for (int id = rows; id >= 1; --id)
+        db.groupWrite(WorkerDatabase::InsertUserNotification, notificationWrite(id));
+    for (int state : {3, 4}) {
+        for (int id = 1; id <= rows; ++id)
+            db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(id, state, state - 1));
+    }
+    EXPECT_EQ(db.flushGroup(), Status::Ok);
+    EXPECT_EQ(notifications(tdb), rows);
+    EXPECT_EQ(states(tdb), QStringList(rows, QStringLiteral("4/3")).join(QLatin1Char(' ')));
+
+    QHash<int, QStringList> writesOf;
+    QHash<int, QSet<qint64>> connectionsOf;
+    QSet<qint64> used;
+    QSqlQuery log = tdb.exec(QStringLiteral("SELECT ROW_ID, WHAT, CONN FROM WRITE_LOG ORDER BY N"));
+    while (log.next()) {
+        const int row = log.value(0).toInt();
+        writesOf[row] << log.value(1).toString();
+        connectionsOf[row].insert(log.value(2).toLongLong());
+        used.insert(log.value(2).toLongLong());
+    }
+    for (int id = 1; id <= rows; ++id) {
+        SCOPED_TRACE(id);
+        // the notification rows of a connection come after its status updates
+        EXPECT_EQ(writesOf.value(id), (QStringList{QStringLiteral("s1"), QStringLiteral("s3"), QStringLiteral("s4"),
+                                                   QStringLiteral("n")}));
+        EXPECT_EQ(connectionsOf.value(id).size(), 1);
+    }
+    EXPECT_EQ(used, (QSet<qint64>{connections[0], connections[1]}));
+}
+
+// One of two write connections goes inside a group: at the break every row
+// is at its last committed state or at the group's, with its notification
+// row exactly when at the group's, and nothing of the group when the main
+// connection went before its commit. After the outage every row is at the
+// group's state with one notification row: a share whose commit was lost
+// is not written twice.
+TEST(WorkerWriteConnections, AConnectionLostInsideAGroupLeavesEveryRowAtAStateItReached)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    const int rows = 10;
+    addRows(tdb, rows);
+    enum class Fault { KillMain, KillOther, MainCommitAnswerLost };
+    const struct {
+        const char *name;
+        Fault fault;
+        qsizetype afterWrite; // the group's writes done when the connection goes
+    } cases[] = {
+        {"main, first write", Fault::KillMain, 1},
+        {"main, middle", Fault::KillMain, rows},
+        {"main, last write", Fault::KillMain, 2 * rows},
+        {"other, first write", Fault::KillOther, 1},
+        {"other, middle", Fault::KillOther, rows},
+        {"other, last write", Fault::KillOther, 2 * rows},
+        {"main's commit answer lost", Fault::MainCommitAnswerLost, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tdb.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL SET MESSAGE_STATUS = 0, TRY_COUNT = 0"));
+        tdb.exec(QStringLiteral("DELETE FROM SMS_USERMESSAGE"));
+        WorkerDatabase db;
+        ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb, 2));
+        const QList<qint64> connections = db.writeConnectionIds();
+        ASSERT_EQ(connections.size(), 2);
+        for (int id = 1; id <= rows; ++id) {
+            db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(id, 3, 1));
+            db.groupWrite(WorkerDatabase::InsertUserNotification, notificationWrite(id));
+        }
+        if (c.fault == Fault::MainCommitAnswerLost) {
+            db.setCommitReplyHook([] { return true; });
+        } else {
+            const qint64 victim = connections[c.fault == Fault::KillMain ? 0 : 1];
+            const qsizetype at = c.afterWrite;
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            db.setGroupWriteHook([&tdb, victim, at, done](qsizetype written) {
+                if (written == at && !done->exchange(true))
+                    killConnection(tdb.connectionString(), victim);
+            });
+        }
+        EXPECT_EQ(db.flushGroup(), Status::Lost);
+        db.setGroupWriteHook({});
+        db.setCommitReplyHook({});
+        EXPECT_TRUE(db.inOutage());
+
+        auto perRow = [&] {
+            QSqlQuery q = tdb.exec(QStringLiteral(
+                "SELECT CONCAT(P.MESSAGE_STATUS, '/', P.TRY_COUNT, ' ', (SELECT COUNT(*) FROM SMS_USERMESSAGE U "
+                "WHERE U.MESSAGE_ID = P.ID)) FROM SMS_MESSAGE_POOL P ORDER BY P.ID"));
+            QStringList out;
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        const QStringList atBreak = perRow();
+        ASSERT_EQ(atBreak.size(), rows);
+        for (const QString &row : atBreak)
+            EXPECT_TRUE(row == QLatin1String("0/0 0") || row == QLatin1String("3/1 1")) << row.toStdString();
+        if (c.fault == Fault::KillMain)
+            EXPECT_EQ(atBreak, QStringList(rows, QStringLiteral("0/0 0")));
+
+        db.tryReopen();
+        EXPECT_FALSE(db.inOutage());
+        EXPECT_EQ(perRow(), QStringList(rows, QStringLiteral("3/1 1")));
+    }
+}
