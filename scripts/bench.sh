@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Benchmarks that need servers of their own.
 #
-#   scripts/bench.sh smpp-send [--rows N] [--max-messages N] [--poll S]
-#                              [--capacity N] [--window N] [--no-durable]
+#   scripts/bench.sh smpp-send [--rows N] [--connections N] [--max-messages N]
+#                              [--poll S] [--capacity N] [--window N] [--no-durable]
 #   scripts/bench.sh smpp-send --faults [--rows N] [--no-durable]
 #   scripts/bench.sh smpp-receive [--rows N] [--window N] [--long] [--no-durable]
 #
 # smpp-send: builds bench_workers_smpp_send, starts a MariaDB server of its
 # own (scripts/dbserver.sh with a temporary data folder) and runs the
-# benchmark against it; the benchmark starts the SMSC peer itself. The server
-# is stopped and its folder removed whatever happened. Prints end-to-end
-# messages/s, CPU seconds per 1,000 messages and peak memory of the worker's
-# process, the accepted submits at the peer, the peer's own capacity and the
-# ratio. --faults runs the worker's fault scenarios instead (SMSC drop,
-# database restart on a server the benchmark starts itself, poison rows,
-# connection killed; 20,000 rows each, MAX_MESSAGES 0, DATAPOLL_INTERVAL 1):
-# one line per scenario with its figures and PASS or FAIL; exit 1 on a FAIL.
+# benchmark against it; the benchmark starts the SMSC peers itself. The server
+# is stopped and its folder removed whatever happened. --connections N (1)
+# splits the rows over N accounts, each with its worker in the one benchmark
+# process and its own peer. Prints end-to-end messages/s (over all
+# connections first, then each worker's), CPU seconds per 1,000 messages and
+# peak memory of the workers' process, the accepted submits at each peer, the
+# peer's own capacity and the ratio. --faults runs the worker's fault
+# scenarios instead (SMSC drop, database restart on a server the benchmark
+# starts itself, poison rows, connection killed; 20,000 rows each,
+# MAX_MESSAGES 0, DATAPOLL_INTERVAL 1): one line per scenario with its figures
+# and PASS or FAIL; exit 1 on a FAIL.
 # smpp-receive: the same for bench_workers_smpp_receive: the peer delivers N
 # messages (20,000) as deliver_sm, at most --window (100) unanswered, --long
 # every third in three parts; prints received messages/s, CPU per 1,000 and
@@ -27,7 +30,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QOVA_BUILD_DIR:-$root/build}"
 
-usage() { sed -n '2,24p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,27p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 case "${1:-}" in
   smpp-send) target=bench_workers_smpp_send ;;

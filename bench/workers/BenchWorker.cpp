@@ -1,12 +1,12 @@
 #include "bench/workers/BenchWorker.h"
 
 #include "common/CallerIdentity.h"
-#include "platform/com/ServerHost.h"
+#include "workers/common/WorkerApartment.h"
 #include "workers/smpp/SmppWorkerServer.h"
 
 using QOVASMPP34ThreadMGR::CService;
 
-BenchWorker::BenchWorker() : m_apartment(SmppWorkerServer::createService())
+BenchWorker::BenchWorker() : m_host(SmppWorkerServer::host()), m_apartment(createWorkerApartment<CService>(m_host))
 {
     if (isRunning())
         call([](CService &s) { s.setCallerID(callerIdentity()); });
@@ -37,5 +37,8 @@ void BenchWorker::stop()
     m_stopped = true;
     if (m_apartment->isRunning())
         call([](CService &s) { return s.StopSMPP(); });
-    ServerHost::endProcess(SmppWorkerServer::host()->GetProcessID());
+    if (!m_host->releaseApartment(m_apartment))
+        m_apartment->stop(); // the host had ended meanwhile
+    if (m_host->apartments().isEmpty())
+        m_host->end();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/com/Apartment.h"
+#include "platform/com/ServerHost.h"
 #include "workers/smpp/CService.h"
 
 #include <QString>
@@ -10,8 +11,10 @@
 
 // QOVASMPP34ThreadMGR.CService on an apartment of its server host in this
 // process, as the management program runs it: made (and given the caller's
-// identity) when this object is, started by start(), stopped and its host
-// ended by stop() or when this object goes. Used from one thread.
+// identity) when this object is, started by start(), stopped and its
+// apartment released by stop() or when this object goes. Several workers
+// share the host, as the connections of one management program do; the host
+// ends with the last of them. Used from one thread.
 class BenchWorker
 {
 public:
@@ -32,10 +35,12 @@ public:
         return m_apartment->call<QOVASMPP34ThreadMGR::CService>(std::forward<F>(f));
     }
 
-    // StopSMPP, then the host ends and joins the worker's thread. Idempotent.
+    // StopSMPP, then the worker's thread is joined; the host ends when no
+    // other worker is left on it. Idempotent.
     void stop();
 
 private:
+    std::shared_ptr<ServerHost> m_host;
     std::shared_ptr<Apartment> m_apartment;
     QString m_error;
     bool m_stopped = false;

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 
 bool SendBenchQueue::open(const QString &connection)
 {
@@ -56,7 +57,10 @@ bool SendBenchQueue::setDurableCommits()
 
 qint32 SendBenchQueue::addAccount(quint16 smscPort, const QVariantMap &overrides)
 {
-    QVariantMap v{{"NAME", QStringLiteral("Bench %1").arg(QDateTime::currentMSecsSinceEpoch())},
+    // Unique within the process too: the name is the connection log's file,
+    // and accounts made in the same millisecond must not share one.
+    static std::atomic<int> made{0};
+    QVariantMap v{{"NAME", QStringLiteral("Bench %1 %2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++made)},
                   {"TYPE", "S"}, {"SMSC_IP", "127.0.0.1"}, {"SMSC_PORT", QString::number(smscPort)},
                   {"BIND_MODE", "Transmitter"}, {"SYSTEM_ID", "bench"}, {"PASSWORD", "pw"}, {"SYSTEM_TYPE", ""},
                   {"INTERFACE_VERSION", "3.4"}, {"ADDR_TON", 1}, {"ADDR_NPI", 1}, {"ADDRESS_RANGE", ""},

@@ -8,9 +8,10 @@
 # (<build>/compare/<commit>, kept for the next comparison), builds it there, and
 # runs `scripts/bench.sh BENCH ARGS...` for REV and for the working tree in
 # turn, three times each, so that both see the same load of the machine. Prints
-# each run's rate (the first "messages/s" figure the benchmark prints) and CPU
-# per 1,000 messages, both medians and the ratio working tree / REV. Stops when
-# REV's scripts/bench.sh does not know BENCH or a run fails.
+# each run's rate (the first "messages/s" figure the benchmark prints: for
+# smpp-send --connections N the aggregate) and CPU per 1,000 messages, both
+# medians and the ratio working tree / REV. Stops when REV's scripts/bench.sh
+# does not know BENCH or a run fails.
 # QOVA_BUILD_DIR selects the working tree's build folder (default: <project>/build);
 # QOVA_COMPARE_RUNS the runs per side (3).
 set -euo pipefail
