@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Benchmarks that need servers of their own.
 #
-#   scripts/bench.sh smpp-send [--rows N] [--connections N] [--max-messages N]
-#                              [--poll S] [--capacity N] [--window N] [--no-durable]
-#   scripts/bench.sh smpp-send --faults [--rows N] [--no-durable]
+#   scripts/bench.sh smpp-send [--rows N] [--connections N] [--write-connections N]
+#                              [--max-messages N] [--poll S] [--capacity N]
+#                              [--window N] [--no-durable]
+#   scripts/bench.sh smpp-send --faults [--rows N] [--write-connections N] [--no-durable]
 #   scripts/bench.sh smpp-receive [--rows N] [--window N] [--long] [--no-durable]
 #
 # smpp-send: builds bench_workers_smpp_send, starts a MariaDB server of its

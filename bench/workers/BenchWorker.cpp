@@ -19,10 +19,12 @@ BenchWorker::~BenchWorker()
     stop();
 }
 
-qint16 BenchWorker::start(const QString &connection, qint32 account)
+qint16 BenchWorker::start(const QString &connection, qint32 account, int writeConnections)
 {
     if (!isRunning())
         return 0;
+    if (writeConnections > 0)
+        call([&](CService &s) { s.database().setWriteConnections(writeConnections); });
     const qint16 started =
         call([&](CService &s) { return s.StartSMPP(QStringLiteral("MYSQL"), connection, account, QString()); });
     if (started != 1)

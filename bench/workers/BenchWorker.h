@@ -25,7 +25,8 @@ public:
 
     bool isRunning() const { return m_apartment && m_apartment->isRunning(); }
     // StartSMPP with the "MYSQL" dialect: 1 bound, 0 not (errorString() says why).
-    qint16 start(const QString &connection, qint32 account);
+    // writeConnections above 0 replaces the worker's number of write connections.
+    qint16 start(const QString &connection, qint32 account, int writeConnections = 0);
     QString errorString() const { return m_error; }
 
     // Runs f(service) on the worker's thread and waits for it.

@@ -94,7 +94,8 @@ public:
         case Scenario::SmscDrop: smscDrop(); break;
         case Scenario::DatabaseRestart: databaseRestart(); break;
         case Scenario::PoisonRows: poisonRows(); break;
-        case Scenario::ConnectionKilled: connectionKilled(); break;
+        case Scenario::ConnectionKilled: connectionKilled(false); break;
+        case Scenario::WriteConnectionKilled: connectionKilled(true); break;
         }
         m_r.ok = m_r.failures.isEmpty();
         return m_r;
@@ -164,7 +165,7 @@ private:
             return false;
         }
         m_clock.start();
-        if (m_worker.start(m_connection, m_account) != 1) {
+        if (m_worker.start(m_connection, m_account, m_o.writeConnections) != 1) {
             fail(m_worker.errorString());
             return false;
         }
@@ -444,9 +445,25 @@ private:
             || !queue(false) || !startWorker())
             return;
         // early: stopping the server takes a while, and a fast worker would
-        // otherwise send every row before it goes
-        if (!waitForSent(std::max<qint64>(1, m_o.rows / 20)))
-            return;
+        // otherwise send every row before it goes.
+        // Counted without reading the peer's output meanwhile (it waits in the
+        // pipe and the peer's own buffer): at full speed its backlog takes
+        // this thread seconds to read, long enough for every row to go.
+        {
+            const qint64 twentieth = std::max<qint64>(1, m_o.rows / 20);
+            QElapsedTimer waited;
+            waited.start();
+            for (;;) {
+                const qint64 sent = countWhere(QStringLiteral("MESSAGE_STATUS = 3"));
+                if (sent >= twentieth)
+                    break;
+                if (waited.elapsed() > m_o.stallMs) {
+                    fail(QStringLiteral("not %1 rows at 3 after %2 s").arg(twentieth).arg(m_o.stallMs / 1000));
+                    return;
+                }
+                QThread::msleep(10);
+            }
+        }
 
         // MO messages arrive every 100 ms while the server goes and comes back;
         // those refused come again from the peer
@@ -460,20 +477,23 @@ private:
                             {"short_message_hex", SmscPeer::hex(text.toLatin1())}});
             lastMo.start();
         };
+        // The first MO goes once the stop has begun: a command to the peer
+        // waits behind the events it still streams, which at full speed
+        // takes seconds, long enough for every row to go.
         server.setPump([&] {
             pump();
-            if (lastMo.elapsed() >= 100 && moTexts.size() < 60)
+            if ((!lastMo.isValid() || lastMo.elapsed() >= 100) && moTexts.size() < 60)
                 sendMo();
         });
-        sendMo();
         const qint64 sentBefore = countWhere(QStringLiteral("MESSAGE_STATUS = 3"));
+
         if (!expect(server.stop(), QStringLiteral("the server did not stop: ") + server.errorString()))
             return;
         QElapsedTimer away;
         away.start();
         while (away.elapsed() < m_o.serverAwayMs) {
             pump();
-            if (lastMo.elapsed() >= 100)
+            if (!lastMo.isValid() || lastMo.elapsed() >= 100)
                 sendMo();
             QThread::msleep(5);
         }
@@ -637,15 +657,16 @@ private:
         return states;
     }
 
-    void connectionKilled()
+    // other: the worker's second write connection goes instead of its main
+    // one; the main one's share of that group may then stay committed.
+    void connectionKilled(bool other)
     {
         if (!prepare(m_o.connection) || !queue(false) || !startWorker())
             return;
-        const qint64 connectionId = m_worker.call([](CService &s) -> qint64 {
-            const auto id = s.database().queryText(QStringLiteral("SELECT CONNECTION_ID()"));
-            return id && !id->isEmpty() ? id->value(0).toLongLong() : -1;
-        });
-        if (!expect(connectionId > 0, QStringLiteral("no connection id of the worker")))
+        const QList<qint64> ids = m_worker.call([](CService &s) { return s.database().writeConnectionIds(); });
+        const qint64 connectionId = ids.value(other ? 1 : 0, -1);
+        if (!expect(connectionId > 0, other ? QStringLiteral("the worker has no second write connection")
+                                            : QStringLiteral("no connection id of the worker")))
             return;
         auto gate = std::make_shared<KillGate>();
         m_worker.call([gate](CService &s) {
@@ -684,7 +705,7 @@ private:
         qint64 changed = 0;
         for (auto it = after.cbegin(); it != after.cend(); ++it)
             changed += before.value(it.key()) != it.value() ? 1 : 0;
-        expect(changed == 0 && after.size() == before.size(),
+        expect((other || changed == 0) && after.size() == before.size(),
                QStringLiteral("%1 rows changed by the group that was being written").arg(changed));
         const QHash<QString, int> acceptedSoFar = m_peer.counts().byText;
         Tally unreached(QStringLiteral("rows at a state that was not reached"));
@@ -735,7 +756,8 @@ private:
 
 QList<Scenario> SmppFaultBench::scenarios()
 {
-    return {Scenario::SmscDrop, Scenario::DatabaseRestart, Scenario::PoisonRows, Scenario::ConnectionKilled};
+    return {Scenario::SmscDrop, Scenario::DatabaseRestart, Scenario::PoisonRows, Scenario::ConnectionKilled,
+            Scenario::WriteConnectionKilled};
 }
 
 QString SmppFaultBench::nameOf(Scenario scenario)
@@ -745,6 +767,7 @@ QString SmppFaultBench::nameOf(Scenario scenario)
     case Scenario::DatabaseRestart: return QStringLiteral("db-restart");
     case Scenario::PoisonRows: return QStringLiteral("poison-rows");
     case Scenario::ConnectionKilled: return QStringLiteral("connection-killed");
+    case Scenario::WriteConnectionKilled: return QStringLiteral("write-connection-killed");
     }
     return {};
 }

@@ -22,6 +22,7 @@ public:
         DatabaseRestart,  // the database server stopped for a while and started again (a server of its own)
         PoisonRows,       // Null columns, a non-numeric MESSAGE_TO and a refused number among good rows
         ConnectionKilled, // the worker's database connection KILLed inside a group of state writes
+        WriteConnectionKilled, // its second write connection KILLed inside a group (two or more of them)
     };
 
     struct Options {
@@ -30,6 +31,7 @@ public:
         bool durable = true;       // innodb_flush_log_at_trx_commit = 1 on the server
         int serverAwayMs = 3000;   // DatabaseRestart: from stopped to starting again
         int stallMs = 30000;       // a wait without progress for this long fails the scenario
+        int writeConnections = 0;  // the worker's write connections; 0: its own default
     };
 
     struct Result {

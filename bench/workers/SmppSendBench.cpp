@@ -74,7 +74,7 @@ SmppSendBench::Result SmppSendBench::run(const Options &o, const QList<SmscPeer 
     // sending within the binds' few milliseconds of each other.
     clock.start();
     for (int k = 0; k < o.connections; ++k) {
-        if (workers[k]->start(o.connection, r.workers[k].account) != 1) {
+        if (workers[k]->start(o.connection, r.workers[k].account, o.writeConnections) != 1) {
             r.error = QStringLiteral("worker %1: ").arg(k + 1) + workers[k]->errorString();
             return r;
         }

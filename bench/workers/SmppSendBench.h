@@ -22,6 +22,7 @@ public:
         QString connection;     // the system's connection string ("Driver={MySQL ODBC ...")
         bool durable = true;    // innodb_flush_log_at_trx_commit = 1 for the run
         bool checkEach = false; // the peer counts per text: each row accepted once
+        int writeConnections = 0; // each worker's write connections; 0: its own default
     };
 
     // One account and its worker.

@@ -10,6 +10,7 @@
 #include "bench/workers/SmppFaultBench.h"
 #include "bench/workers/SmppSendBench.h"
 #include "testing/smsc/SmscPeer.h"
+#include "workers/common/WorkerDatabase.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -48,7 +49,12 @@ int main(int argc, char **argv)
         QStringLiteral("faults"),
         QStringLiteral("Run the fault scenarios (SMSC drop, database restart, poison rows, connection killed) with "
                        "MAX_MESSAGES 0 and DATAPOLL_INTERVAL 1 instead."));
-    parser.addOptions({rows, connections, maxMessages, poll, capacity, window, noDurable, faults});
+    const QCommandLineOption writeConnections(
+        QStringLiteral("write-connections"),
+        QStringLiteral("Database connections each worker writes its groups over (the worker's own: %1).")
+            .arg(WorkerDatabase::WriteConnections),
+        QStringLiteral("n"), QString::number(WorkerDatabase::WriteConnections));
+    parser.addOptions({rows, connections, maxMessages, poll, capacity, window, noDurable, faults, writeConnections});
     parser.process(app);
 
     const QString connection = benchConnection("smpp-send");
@@ -62,11 +68,21 @@ int main(int argc, char **argv)
         f.rows = parser.isSet(rows) ? parser.value(rows).toLongLong() : 20000;
         f.connection = connection;
         f.durable = !parser.isSet(noDurable);
-        std::printf("faults: rows %lld per scenario, MAX_MESSAGES 0, DATAPOLL_INTERVAL 1, durable commits %s\n",
-                    (long long)f.rows, f.durable ? "on" : "as the server has them");
+        f.writeConnections = parser.value(writeConnections).toInt();
+        if (f.writeConnections < 1) {
+            std::printf("--write-connections must be 1 or more\n");
+            return 2;
+        }
+        std::printf("faults: rows %lld per scenario, MAX_MESSAGES 0, DATAPOLL_INTERVAL 1, write connections %d, "
+                    "durable commits %s\n",
+                    (long long)f.rows, f.writeConnections, f.durable ? "on" : "as the server has them");
         std::fflush(stdout);
         bool passed = true;
         for (const SmppFaultBench::Scenario scenario : SmppFaultBench::scenarios()) {
+            if (scenario == SmppFaultBench::Scenario::WriteConnectionKilled && f.writeConnections < 2) {
+                std::printf("%s: not run, one write connection\n", qPrintable(SmppFaultBench::nameOf(scenario)));
+                continue;
+            }
             const SmppFaultBench::Result r = SmppFaultBench::run(scenario, f);
             std::printf("%s\n", qPrintable(r.line()));
             std::fflush(stdout);
@@ -82,12 +98,14 @@ int main(int argc, char **argv)
     o.dataPollInterval = parser.value(poll).toInt();
     o.connection = connection;
     o.durable = !parser.isSet(noDurable);
-    if (o.connections < 1 || o.rows < 0) {
-        std::printf("--connections must be 1 or more and --rows 0 or more\n");
+    o.writeConnections = parser.value(writeConnections).toInt();
+    if (o.connections < 1 || o.rows < 0 || o.writeConnections < 1) {
+        std::printf("--connections and --write-connections must be 1 or more and --rows 0 or more\n");
         return 2;
     }
-    std::printf("rows %lld, connections %d, MAX_MESSAGES %d, DATAPOLL_INTERVAL %d, durable commits %s\n",
-                (long long)o.rows, o.connections, o.maxMessages, o.dataPollInterval,
+    std::printf("rows %lld, connections %d, write connections %d, MAX_MESSAGES %d, DATAPOLL_INTERVAL %d, "
+                "durable commits %s\n",
+                (long long)o.rows, o.connections, o.writeConnections, o.maxMessages, o.dataPollInterval,
                 o.durable ? "on" : "as the server has them");
     if (o.dataPollInterval <= 0)
         std::printf("note: DATAPOLL_INTERVAL %d arms no poll timer; the worker sends nothing\n", o.dataPollInterval);

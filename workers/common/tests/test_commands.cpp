@@ -879,10 +879,12 @@ TEST(WorkerWriteConnections, AConnectionLostInsideAGroupLeavesEveryRowAtAStateIt
         };
         const QStringList atBreak = perRow();
         ASSERT_EQ(atBreak.size(), rows);
-        for (const QString &row : atBreak)
+        for (const QString &row : atBreak) {
             EXPECT_TRUE(row == QLatin1String("0/0 0") || row == QLatin1String("3/1 1")) << row.toStdString();
-        if (c.fault == Fault::KillMain)
+        }
+        if (c.fault == Fault::KillMain) {
             EXPECT_EQ(atBreak, QStringList(rows, QStringLiteral("0/0 0")));
+        }
 
         db.tryReopen();
         EXPECT_FALSE(db.inOutage());
