@@ -165,7 +165,11 @@ private:
             return false;
         }
         m_clock.start();
-        if (m_worker.start(m_connection, m_account, m_o.writeConnections) != 1) {
+        // a second write connection to KILL, whatever the worker's own number
+        const int writeConnections = m_r.scenario == Scenario::WriteConnectionKilled
+            ? std::max(2, m_o.writeConnections)
+            : m_o.writeConnections;
+        if (m_worker.start(m_connection, m_account, writeConnections) != 1) {
             fail(m_worker.errorString());
             return false;
         }

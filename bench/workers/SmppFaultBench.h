@@ -22,7 +22,7 @@ public:
         DatabaseRestart,  // the database server stopped for a while and started again (a server of its own)
         PoisonRows,       // Null columns, a non-numeric MESSAGE_TO and a refused number among good rows
         ConnectionKilled, // the worker's database connection KILLed inside a group of state writes
-        WriteConnectionKilled, // its second write connection KILLed inside a group (two or more of them)
+        WriteConnectionKilled, // its second write connection KILLed inside a group (two at least)
     };
 
     struct Options {

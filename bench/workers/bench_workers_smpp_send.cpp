@@ -79,10 +79,6 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         bool passed = true;
         for (const SmppFaultBench::Scenario scenario : SmppFaultBench::scenarios()) {
-            if (scenario == SmppFaultBench::Scenario::WriteConnectionKilled && f.writeConnections < 2) {
-                std::printf("%s: not run, one write connection\n", qPrintable(SmppFaultBench::nameOf(scenario)));
-                continue;
-            }
             const SmppFaultBench::Result r = SmppFaultBench::run(scenario, f);
             std::printf("%s\n", qPrintable(r.line()));
             std::fflush(stdout);

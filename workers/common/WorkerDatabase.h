@@ -86,8 +86,11 @@ public:
     // An SMPP worker writes its groups over this many connections, its main
     // one counted, at the same time: all writes of a row (its notification
     // rows too) go through the same one, chosen by the row's ID, so that they
-    // stay in order. The other commands use the main connection only.
-    static constexpr int WriteConnections = 2;
+    // stay in order. The other commands use the main connection only. One:
+    // on MariaDB a second one measured no faster for one worker and slower
+    // for four (each status update lengthens its row, the key's leaf pages
+    // split, and a split holds the index latch against the other sessions).
+    static constexpr int WriteConnections = 1;
 
     explicit WorkerDatabase(QObject *parent = nullptr);
     ~WorkerDatabase() override;
