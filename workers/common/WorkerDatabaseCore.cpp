@@ -477,7 +477,6 @@ WorkerDatabase::Status WorkerDatabaseCore::writeTransaction(const QList<HeldWrit
     // main one, and with only the other connections' shares when not.
     QList<std::pair<HeldWrite, ErrorRecord>> failed;
     bool committed = m_connection.commit();
-
     if (committed && m_commitReplyHook && m_commitReplyHook()) {
         // test seam: the server committed, the answer is lost with the connection
         m_connection.close();
