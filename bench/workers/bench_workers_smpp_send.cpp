@@ -47,8 +47,8 @@ int main(int argc, char **argv)
                                        QStringLiteral("Leave innodb_flush_log_at_trx_commit as the server has it."));
     const QCommandLineOption faults(
         QStringLiteral("faults"),
-        QStringLiteral("Run the fault scenarios (SMSC drop, database restart, poison rows, connection killed) with "
-                       "MAX_MESSAGES 0 and DATAPOLL_INTERVAL 1 instead."));
+        QStringLiteral("Run the fault scenarios (SMSC drop, database restart, poison rows, the main or the second "
+                       "write connection killed) with MAX_MESSAGES 0 and DATAPOLL_INTERVAL 1 instead."));
     const QCommandLineOption writeConnections(
         QStringLiteral("write-connections"),
         QStringLiteral("Database connections each worker writes its groups over (the worker's own: %1).")

@@ -8,9 +8,6 @@
 #include <QSet>
 
 namespace {
-// ADO's number for an unspecified provider error.
-constexpr qint32 ProviderError = qint32(0x80004005);
-
 bool isGroupForm(const WorkerDatabase::HeldWrite &w)
 {
     return (w.command == WorkerDatabase::UpdatePoolStatus || w.command == WorkerDatabase::InsertUserNotification)
@@ -19,6 +16,16 @@ bool isGroupForm(const WorkerDatabase::HeldWrite &w)
 } // namespace
 
 GroupStatements::GroupStatements(DbConnection &connection) : m_connection(connection) {}
+
+ErrorRecord GroupStatements::providerError(const QString &text)
+{
+    return ErrorRecord{qint32(0x80004005), text, 0, QStringLiteral("QovaDb")};
+}
+
+ErrorRecord GroupStatements::noStatementText(const QString &dbTypeWord)
+{
+    return providerError(QStringLiteral("No statement text for the database type \"%1\"").arg(dbTypeWord));
+}
 
 GroupStatements::~GroupStatements() = default;
 
@@ -43,7 +50,7 @@ bool GroupStatements::prepare(const QString &dbTypeWord, bool smpp)
         if (sql.isEmpty())
             continue; // a dialect without texts: executing it fails
         if (!command->prepare(sql)) {
-            m_lastError = ErrorRecord{ProviderError, command->lastError(), 0, QStringLiteral("QovaDb")};
+            m_lastError = providerError(command->lastError());
             return false;
         }
     }
@@ -63,7 +70,7 @@ DbCommand *GroupStatements::multiRow(Command command, int rows)
         return nullptr;
     auto prepared = std::make_shared<DbCommand>(m_connection);
     if (!prepared->prepare(sql)) {
-        m_lastError = ErrorRecord{ProviderError, prepared->lastError(), 0, QStringLiteral("QovaDb")};
+        m_lastError = providerError(prepared->lastError());
         return nullptr;
     }
     m_multiRow.insert(key, prepared);
@@ -75,12 +82,11 @@ DbCommand *GroupStatements::multiRow(Command command, int rows)
 // bulk update row by row, which measured slower than the CASE form, and the
 // CASE form executed through the client library measured slower than
 // through Qt's driver.
-BulkStatement *GroupStatements::bulk(Command command)
+BulkStatement *GroupStatements::bulkNotifications()
 {
     if (m_bulkNotifications)
         return m_bulkNotifications.get();
-    if (command != WorkerDatabase::InsertUserNotification || m_notificationSql.isEmpty()
-        || !BulkStatement::isSupported(m_connection))
+    if (m_notificationSql.isEmpty() || !BulkStatement::isSupported(m_connection))
         return nullptr;
     auto prepared = std::make_unique<BulkStatement>(m_connection, m_notificationSql);
     if (!prepared->isPrepared())
@@ -91,7 +97,7 @@ BulkStatement *GroupStatements::bulk(Command command)
 
 GroupStatements::Status GroupStatements::classify(const QString &error)
 {
-    m_lastError = ErrorRecord{ProviderError, m_connection.maskText(error), 0, QStringLiteral("QovaDb")};
+    m_lastError = providerError(m_connection.maskText(error));
     if (!m_connection.isOpen())
         return Status::Lost;
     const QString check = WorkerSql::checkConnection().forDialect(m_connection.dialect());
@@ -104,9 +110,7 @@ GroupStatements::Status GroupStatements::runOne(Command command, const QVariantL
 {
     DbCommand *cmd = command == WorkerDatabase::UpdatePoolStatus ? m_status.get() : m_notification.get();
     if (!cmd || !cmd->isPrepared()) {
-        m_lastError = ErrorRecord{ProviderError,
-                                  QStringLiteral("No statement text for the database type \"%1\"").arg(m_dbTypeWord),
-                                  0, QStringLiteral("QovaDb")};
+        m_lastError = noStatementText(m_dbTypeWord);
         return Status::Failed;
     }
     if (!cmd->execute(values))
@@ -134,7 +138,7 @@ GroupStatements::Status GroupStatements::runRows(Command command, const QList<He
     rows.reserve(writes.size());
     for (const HeldWrite &w : writes)
         rows.append(w.values);
-    BulkStatement *statement = command == WorkerDatabase::InsertUserNotification ? bulk(command) : nullptr;
+    BulkStatement *statement = command == WorkerDatabase::InsertUserNotification ? bulkNotifications() : nullptr;
     if (statement) {
         if (statement->execute(rows)) {
             m_notificationId = statement->lastInsertId();

@@ -54,6 +54,11 @@ public:
     Status write(const QList<HeldWrite> &writes, Failures &failed, const std::function<void()> &afterEach,
                  const OtherWrite &other = {});
 
+    // A failure of the database layer as the workers report it (ADO's
+    // unspecified provider error), and the one of a dialect without texts.
+    static ErrorRecord providerError(const QString &text);
+    static ErrorRecord noStatementText(const QString &dbTypeWord);
+
     // Tells a statement error (Failed) from a lost connection (Lost) by a check query.
     Status classify(const QString &error);
     // A notification row inserted by the last write() (its id), or invalid.
@@ -63,7 +68,7 @@ public:
 private:
     Status runOne(Command command, const QVariantList &values);
     Status runRows(Command command, const QList<HeldWrite> &writes, Failures &failed);
-    BulkStatement *bulk(Command command);
+    BulkStatement *bulkNotifications();
 
     DbConnection &m_connection;
     QString m_dbTypeWord;

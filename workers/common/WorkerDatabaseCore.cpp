@@ -11,14 +11,6 @@
 #include <latch>
 
 namespace {
-// ADO's number for an unspecified provider error.
-constexpr qint32 ProviderError = qint32(0x80004005);
-
-ErrorRecord providerError(const QString &text)
-{
-    return ErrorRecord{ProviderError, text, 0, QStringLiteral("QovaDb")};
-}
-
 WorkerDatabase::Status worse(WorkerDatabase::Status a, WorkerDatabase::Status b)
 {
     using Status = WorkerDatabase::Status;
@@ -89,7 +81,7 @@ bool WorkerDatabaseCore::open(const QString &connectionString)
     m_connectionString = connectionString;
     if (m_connection.open(connectionString))
         return true;
-    m_lastError = providerError(m_connection.lastError());
+    m_lastError = GroupStatements::providerError(m_connection.lastError());
     return false;
 }
 
@@ -148,7 +140,7 @@ bool WorkerDatabaseCore::prepareAll()
         if (m_sql[i].isEmpty())
             continue; // a dialect without texts: executing it fails
         if (!m_commands[i]->prepare(m_sql[i])) {
-            m_lastError = providerError(m_commands[i]->lastError());
+            m_lastError = GroupStatements::providerError(m_commands[i]->lastError());
             return false;
         }
     }
@@ -179,7 +171,7 @@ bool WorkerDatabaseCore::openLanes()
                 error = l->statements().lastError().description;
         });
         if (!error.isNull()) {
-            m_lastError = providerError(error);
+            m_lastError = GroupStatements::providerError(error);
             closeLanes();
             return false;
         }
@@ -223,7 +215,7 @@ WorkerDatabase::Status WorkerDatabaseCore::run(Command command, const QVariantLi
 {
     DbCommand *cmd = m_commands[command].get();
     if (!cmd || m_sql[command].isEmpty()) {
-        m_lastError = providerError(QStringLiteral("No statement text for the database type \"%1\"").arg(m_dbTypeWord));
+        m_lastError = GroupStatements::noStatementText(m_dbTypeWord);
         return Status::Failed;
     }
     if (cmd->execute(values)) {
@@ -301,7 +293,7 @@ std::optional<DbResultSet> WorkerDatabaseCore::queryText(const QString &sql, con
 {
     std::optional<DbResultSet> rows = m_connection.query(sql, values);
     if (!rows)
-        m_lastError = providerError(m_connection.lastError());
+        m_lastError = GroupStatements::providerError(m_connection.lastError());
     return rows;
 }
 
