@@ -151,7 +151,7 @@ void CFetchText::SendMessagesFromTextFile()
     const QString errorText = QStringLiteral("Error while posting messages. Sub : SendMessagesFromTextFile()");
     try {
         const WildcardMatcher matcher(m_ext);
-        const QStringList files = matcher.matchingFiles(m_unsent, QString::fromLatin1(ProbePrefix));
+        const QStringList files = settledFiles(matcher.matchingFiles(m_unsent, QString::fromLatin1(ProbePrefix)));
         if (files.isEmpty())
             return;
 
@@ -233,6 +233,22 @@ int CFetchText::ProcessMessageFile(const QString &path)
         return 0;
     }
     return 1;
+}
+
+QStringList CFetchText::settledFiles(const QStringList &files)
+{
+    QHash<QString, FileStamp> seen;
+    QStringList settled;
+    for (const QString &name : files) {
+        const QFileInfo info(QDir(m_unsent).filePath(name));
+        const FileStamp stamp{info.size(), info.lastModified()};
+        seen.insert(name, stamp);
+        const auto previous = m_previousPoll.constFind(name);
+        if (previous != m_previousPoll.constEnd() && *previous == stamp)
+            settled << name;
+    }
+    m_previousPoll = std::move(seen);
+    return settled;
 }
 
 void CFetchText::trimFolder(const QString &folder, qint32 limit)

@@ -2,6 +2,8 @@
 
 #include "datafetch/FetchJob.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 
 // The job object of a text-file job: every poll interval it queues the
@@ -44,6 +46,17 @@ private:
     int ProcessMessageFile(const QString &path);
     // Throws when more than the limit's files remain and one cannot be deleted.
     void trimFolder(const QString &folder, qint32 limit);
+    // The matching files whose size and modification time are what the
+    // previous poll saw; every file is remembered for the next poll. A file
+    // that is still being written changes between two polls and waits.
+    QStringList settledFiles(const QStringList &files);
+
+    struct FileStamp {
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const FileStamp &) const = default;
+    };
+    QHash<QString, FileStamp> m_previousPoll;
 
     QString m_unsent;
     QString m_sent;

@@ -1,6 +1,7 @@
 #include "common/JobSettings.h"
 #include "datafetch/CFetchText.h"
 #include "datafetch/CJob.h"
+#include "datafetch/JobContext.h"
 #include "datafetch/tests/JobTestFixture.h"
 #include "platform/com/Apartment.h"
 
@@ -64,6 +65,69 @@ protected:
     QTemporaryDir m_folders;
     int m_account = 0;
 };
+
+// Passes run by hand on this thread, so that each write falls between two
+// known polls; the timer is armed for longer than the test takes.
+TEST_F(TextJobTest, FileStillBeingWrittenWaitsUntilItStandsStillForAPoll)
+{
+    const QDateTime base = QDateTime::currentDateTime().addSecs(-3600);
+    struct Step {
+        QByteArray append;    // written to the file before the poll
+        int modifiedOffset;   // its modification time, seconds after base
+    };
+    struct Case {
+        const char *name;
+        QList<Step> writes; // one a poll; the file then stands still
+        QString expectedText;
+    };
+    const Case cases[] = {
+        {"two halves", {{"to=123\r\nmessage=First half", 0}, {" and second half\r\n", 1}},
+         QStringLiteral("First half and second half")},
+        // Rewritten to the same size: only the modification time tells.
+        {"same size", {{"to=123\r\nmessage=AAAA\r\n", 0}, {"", 2}}, QStringLiteral("AAAA")},
+        {"three pieces", {{"to=1", 0}, {"23\r\nmessage=Hel", 1}, {"lo\r\n", 2}}, QStringLiteral("Hello")},
+    };
+    JobSettings::TextJob t;
+    t.unsent = folder("unsent");
+    t.sent = folder("sent");
+    t.error = folder("error");
+    t.ext = QStringLiteral("*.msg");
+    t.maxSent = t.maxError = QStringLiteral("0");
+    t.every = QStringLiteral("100000");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = poolCount();
+        JobContext context;
+        context.JobLogFile = m_home.filePath(QStringLiteral("Settle.log"));
+        CFetchText job(context);
+        ASSERT_EQ(job.StartTextJob("1", 1, "Settle", m_account, "MYSQL", m_db->connectionString(),
+                                   JobSettings::textJobText(t)),
+                  1);
+        const QString path = folder("unsent") + "/m.msg";
+        for (const Step &step : c.writes) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(step.append);
+            f.close();
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            ASSERT_TRUE(f.setFileTime(base.addSecs(step.modifiedOffset), QFileDevice::FileModificationTime));
+            f.close();
+            job.SendMessagesFromTextFile();
+            EXPECT_EQ(poolCount(), before);
+            EXPECT_EQ(names(folder("unsent")), QStringList({"m.msg"}));
+        }
+        job.SendMessagesFromTextFile(); // unchanged since the previous poll
+        EXPECT_EQ(poolCount(), before + 1);
+        EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT MESSAGE_TEXT FROM SMS_MESSAGE_POOL ORDER BY ID DESC LIMIT 1"))
+                      .toString(),
+                  c.expectedText);
+        EXPECT_TRUE(names(folder("unsent")).isEmpty());
+        EXPECT_EQ(names(folder("error")), QStringList());
+        job.SendMessagesFromTextFile();
+        EXPECT_EQ(poolCount(), before + 1);
+        job.StopTextJob();
+    }
+}
 
 TEST_F(TextJobTest, QueuesGoodFilesAndSortsOutBadOnes)
 {
