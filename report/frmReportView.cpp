@@ -70,11 +70,47 @@ QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 
 template <typename F> void frmReportView::busy(F operation)
 {
-    ++m_busy;
+    if (m_busy++ == 0)
+        holdGrid();
     operation();
-    --m_busy;
+    if (--m_busy == 0)
+        releaseGrid();
     if (m_busy == 0 && m_closeAfterBusy)
         done(QDialog::Rejected);
+}
+
+void frmReportView::holdGrid()
+{
+    // An export or reset walks the rows as they stood at its start: nothing
+    // may sort, refetch or rewrite them under it.
+    m_held.clear();
+    for (QPushButton *b : {cmdExport, cmdResetFailedMsgs, cmdRefresh}) {
+        m_held.insert(b, b->isEnabled());
+        b->setEnabled(false);
+    }
+    vsfReport->horizontalHeader()->setSectionsClickable(false);
+    m_fetchHeld = tmrFetchData->isActive();
+    tmrFetchData->stop();
+}
+
+void frmReportView::releaseGrid()
+{
+    vsfReport->horizontalHeader()->setSectionsClickable(true);
+    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it)
+        it.key()->setEnabled(it.value());
+    m_held.clear();
+    if (m_fetchHeld && !m_closeAfterBusy)
+        tmrFetchData->start();
+    m_fetchHeld = false;
+}
+
+void frmReportView::enable(QPushButton *b, bool on)
+{
+    // while a run holds the button, the state it gets back at the end
+    if (m_held.contains(b))
+        m_held[b] = on;
+    else
+        b->setEnabled(on);
 }
 
 frmReportView::frmReportView(ReportProgram &program, const ReportQueries &queries, QWidget *parent)
@@ -272,7 +308,7 @@ void frmReportView::tmrFetchData_Timer()
         lblDataFetch->show();
         pgrDataFetch->show();
         cmdReset->setEnabled(false);
-        cmdExport->setEnabled(false);
+        enable(cmdExport, false);
         repaint();
     }
     if (m_queries.ReportIncoming) {
@@ -280,7 +316,7 @@ void frmReportView::tmrFetchData_Timer()
         return;
     }
     if (StatusSummary::takeStatusRows(m_counters, plainRead(m_program.gDBString, m_queries.SqlStatusCount)))
-        cmdResetFailedMsgs->setEnabled(true);
+        enable(cmdResetFailedMsgs, true);
     txtSummary->setText(StatusSummary::text(m_counters));
 }
 
@@ -307,12 +343,12 @@ void frmReportView::fetchComplete()
     m_sort.CurrentSortOrder = 2;
     showSortIndicator();
     if (m_model->rowCount() > 0) {
-        cmdExport->setEnabled(true);
+        enable(cmdExport, true);
         cmdReset->setEnabled(true);
         vsfReport->setCurrentIndex(m_model->index(0, m_model->columnOf(QStringLiteral("ID"))));
         vsfReport->selectRow(0);
     }
-    cmdRefresh->setEnabled(true);
+    enable(cmdRefresh, true);
 }
 
 void frmReportView::showSortIndicator()
@@ -361,6 +397,19 @@ QString frmReportView::defaultExportFile()
     return dialog.selectedFiles().constFirst();
 }
 
+QList<int> frmReportView::shownColumns() const
+{
+    QList<int> shown;
+    const QHeaderView *header = vsfReport->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        // a column dragged to no width is as hidden as a hidden one
+        if (!header->isSectionHidden(column) && header->sectionSize(column) > 0)
+            shown << column;
+    }
+    return shown;
+}
+
 void frmReportView::cmdExport_Click()
 {
     const QString path = chooseExportFile ? chooseExportFile() : QString();
@@ -376,20 +425,20 @@ void frmReportView::cmdExport_Click()
             lblDataFetch->show();
             pgrDataFetch->show();
             repaint();
-            const QHeaderView *header = vsfReport->horizontalHeader();
-            for (int row = 0; row < m_model->rowCount(); ++row) {
+            // The rows and shown columns as they stand now: rows a listing
+            // still adds and columns moved meanwhile belong to no line.
+            const int rows = m_model->rowCount();
+            const QList<int> shown = shownColumns();
+            int written = 0;
+            for (int row = 0; row < rows; ++row) {
                 pgrDataFetch->setValue(std::min(row + 1, pgrDataFetch->maximum()));
                 QStringList cells;
-                QList<bool> hidden;
-                for (int visual = 0; visual < header->count(); ++visual) {
-                    const int column = header->logicalIndex(visual);
+                for (int column : shown)
                     cells << m_model->text(row, column);
-                    // a column dragged to no width is as hidden as a hidden one
-                    hidden << (header->isSectionHidden(column) || header->sectionSize(column) == 0);
-                }
-                const QByteArray line = ReportCsv::encoded(ReportCsv::line(cells, hidden));
+                const QByteArray line = ReportCsv::encoded(ReportCsv::line(cells, {}));
                 if (file.write(line) != line.size() || !file.flush())
                     throw ErrorException(75, file.errorString(), QStringLiteral("QOVAMessageReport"));
+                ++written;
                 QCoreApplication::processEvents();
                 if (StopRequested) {
                     m_program.gUtility.ShowMessage(QStringLiteral("Operation cancelled by user!!"),
@@ -398,9 +447,11 @@ void frmReportView::cmdExport_Click()
                 }
             }
             file.close();
+            if (file.error() != QFileDevice::NoError)
+                throw ErrorException(75, file.errorString(), QStringLiteral("QOVAMessageReport"));
             lblDataFetch->hide();
             pgrDataFetch->hide();
-            if (!StopRequested)
+            if (!StopRequested && written == rows)
                 m_program.gUtility.ShowMessage(QStringLiteral("Report successfully exported to ") + path,
                                                MessageSink::Information);
             StopRequested = false;
@@ -437,7 +488,7 @@ void frmReportView::cmdResetFailedMsgs_Click()
             return;
         }
         StopRequested = false;
-        cmdResetFailedMsgs->setEnabled(false);
+        enable(cmdResetFailedMsgs, false);
         pgrDataFetch->hide();
         txtSummary->setText(StatusSummary::text(m_counters));
     });

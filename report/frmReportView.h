@@ -7,6 +7,8 @@
 #include "report/StatusSummary.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -71,8 +73,15 @@ private:
     void cmdResetFailedMsgs_Click();
     void ShowMessageDetails(int row);
     QString defaultExportFile();
-    // Export and reset: Close waits for them to end.
+    // Export and reset: Close waits for them to end; while one runs, the
+    // grid is held (no sort, refresh, other run).
     template <typename F> void busy(F operation);
+    void holdGrid();
+    void releaseGrid();
+    // Sets a button's state, or the state a held button gets back.
+    void enable(QPushButton *button, bool on);
+    // The model columns the export writes, in their shown order.
+    QList<int> shownColumns() const;
 
     ReportProgram &m_program;
     ReportQueries m_queries;
@@ -85,5 +94,7 @@ private:
     bool StopRequested = false;
     int m_busy = 0; // exports and resets running, one inside another's yield
     bool m_closeAfterBusy = false;
+    QHash<QPushButton *, bool> m_held; // buttons held by a run, with their states after it
+    bool m_fetchHeld = false;          // a fetch was due when the run began
     FailedMessageStore m_resetStore; // adoCmdResetFailed
 };

@@ -63,6 +63,42 @@ void tenWithThreeFailed(const TestDatabase &db)
     }
 }
 
+// The lines the export writes for the grid as it stands: the shown columns
+// in their order, without the line ends.
+QStringList gridLines(const frmReportView &view)
+{
+    const QHeaderView *header = view.vsfReport->horizontalHeader();
+    QList<int> shown;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column) && header->sectionSize(column) > 0)
+            shown << column;
+    }
+    QStringList lines;
+    for (int row = 0; row < view.model().rowCount(); ++row) {
+        QStringList fields;
+        for (int column : shown)
+            fields << view.model().text(row, column).replace(u',', u' ');
+        lines << fields.join(u',').replace(u'\r', u' ').remove(u'\n');
+    }
+    return lines;
+}
+
+// Once the progress bar shows `value`, `act` runs among the events the run
+// lets through after that row.
+void whenProgressReaches(frmReportView &view, int value, std::function<void()> act)
+{
+    auto *once = new QObject(&view);
+    QObject::connect(view.pgrDataFetch, &QProgressBar::valueChanged, once, [once, value, act](int now) {
+        if (now != value)
+            return;
+        QTimer::singleShot(0, once, [once, act] {
+            act();
+            once->deleteLater();
+        });
+    });
+}
+
 } // namespace
 
 using ReportViewTest = ReportWindowTest;
@@ -432,4 +468,81 @@ TEST_F(ReportViewTest, AResetCommandThatCouldNotBePreparedFailsTheRunAtItsFirstF
     EXPECT_TRUE(view.cmdResetFailedMsgs->isEnabled());
     EXPECT_EQ(view.txtSummary->text(), before);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_STATUS = 2")).toInt(), 2);
+}
+
+TEST_F(ReportViewTest, ASortAndARefreshPressedDuringAnExportLeaveTheFileAsTheGridWasAtItsStart)
+{
+    QOVA_TEST_DATABASE(db);
+    open(db, false);
+    // 5,000 rows whose numbers, sorted, come in another order than their ids
+    db.exec(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL (ACCOUNT_ID, USER_ID, MESSAGE_TO, MESSAGE_TEXT, "
+                           "CREATE_DATE, CREATE_TIME, MESSAGE_STATUS, TRY_COUNT) "
+                           "SELECT 3, 1, CONCAT('4477', LPAD(MOD(seq * 7919, 5000), 6, '0')), CONCAT('row ', seq), "
+                           "'20240305', '10:00:00', 3, 1 FROM seq_1_to_5000"));
+    frmReportView view(m_program, queries());
+    view.show();
+    fetch(view);
+    ASSERT_EQ(view.model().rowCount(), 5000);
+    const QStringList atStart = gridLines(view);
+    const QString file = m_home.file(QStringLiteral("big.csv"));
+    view.chooseExportFile = [file] { return file; };
+
+    bool heldMidway = false;
+    whenProgressReaches(view, 2500, [&] {
+        heldMidway = !view.cmdRefresh->isEnabled() && !view.cmdExport->isEnabled()
+            && !view.cmdResetFailedMsgs->isEnabled();
+        clickCaption(view, QStringLiteral("MESSAGE_TO"));
+        view.cmdRefresh->click();
+    });
+    view.cmdExport->click();
+
+    EXPECT_TRUE(heldMidway);
+    EXPECT_EQ(m_sink->texts(), QStringList{QStringLiteral("Report successfully exported to ") + file});
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(written.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.takeLast(), QString());
+    ASSERT_EQ(lines.size(), atStart.size());
+    EXPECT_TRUE(lines == atStart);
+    EXPECT_EQ(gridLines(view), atStart); // the click came while the grid was held
+
+    // afterwards the grid sorts and refreshes again
+    EXPECT_TRUE(view.cmdRefresh->isEnabled());
+    EXPECT_TRUE(view.cmdExport->isEnabled());
+    clickCaption(view, QStringLiteral("MESSAGE_TO"));
+    EXPECT_EQ(view.sort().CurrentSortKey, QStringLiteral("MESSAGE_TO"));
+    EXPECT_NE(gridLines(view), atStart);
+}
+
+TEST_F(ReportViewTest, ASortPressedDuringTheResetSkipsNoFailedRow)
+{
+    QOVA_TEST_DATABASE(db);
+    open(db, false);
+    tenWithThreeFailed(db);
+    frmReportView view(m_program, queries());
+    view.show();
+    fetch(view);
+    ASSERT_EQ(texts(view, QStringLiteral("ID")).first(), QStringLiteral("10"));
+
+    // after ids 10 to 5, an ascending sort would put 7 to 10 where 4 to 1 stood
+    bool heldMidway = false;
+    whenProgressReaches(view, 6, [&] {
+        heldMidway = !view.cmdRefresh->isEnabled() && !view.cmdExport->isEnabled()
+            && !view.cmdResetFailedMsgs->isEnabled();
+        clickCaption(view, QStringLiteral("ID"));
+        view.cmdRefresh->click();
+    });
+    m_sink->enqueueResult(MessageSink::Yes);
+    view.cmdResetFailedMsgs->click();
+
+    EXPECT_TRUE(heldMidway);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM SMS_MESSAGE_POOL "
+                                       "WHERE MESSAGE_STATUS = 0 AND TRY_COUNT = 0")).toString(),
+              QStringLiteral("2,5,9"));
+    EXPECT_EQ(view.txtSummary->text(), summary(10, 7, 0, 3, 0));
+    EXPECT_EQ(texts(view, QStringLiteral("ID")).first(), QStringLiteral("10"));
+    EXPECT_FALSE(view.cmdResetFailedMsgs->isEnabled()); // as every run that got past the question ends
+    EXPECT_TRUE(view.cmdRefresh->isEnabled());
+    EXPECT_TRUE(view.cmdExport->isEnabled());
+    EXPECT_FALSE(view.tmrFetchData->isActive());
 }
