@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/runtime/DefaultRecords.h"
+
 #include <QString>
 
 // The connection editor's fields as their controls hold them, named after
@@ -22,7 +24,7 @@ struct ConnectionForm {
     bool chkActivateLogPhone = true;
     QString txtIMEI;
 
-    QString txtSMSCIP; // the window puts the default gateway address here
+    QString txtSMSCIP = QString::fromLatin1(DefaultRecords::DefaultSmscAddress);
     QString txtSMSCPort = QStringLiteral("5555");
     QString cboBindMode = QStringLiteral("Transmitter");
     QString cboSMPPversion = QStringLiteral("3.4");

@@ -88,7 +88,7 @@ ConnectionForm ConnectionRecord::fromRow(const DbResultSet &row)
         r.keepName("ADDR_NPI", f.cboSourceNPI, NpiName);
         f.txtSourceAddr = r.text("SOURCE_ADDR");
         f.txtESMEShortCode = r.text("ADDRESS_RANGE");
-        f.txtMessageLength = r.text("MESSAGE_LENGTH");
+        r.keep("MESSAGE_LENGTH", f.txtMessageLength);
         f.txtBindTimeOut = r.text("BIND_TIMEOUT");
         f.txtDataPollInterval = r.text("DATAPOLL_INTERVAL");
         f.txtEnquireInterval = r.text("ENQUIRELINK_INTERVAL");

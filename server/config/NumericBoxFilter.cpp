@@ -3,32 +3,38 @@
 #include "server/runtime/ServerLookups.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+
+namespace {
+
+constexpr qint16 PasteKey = 22;
+
+} // namespace
 
 void NumericBoxFilter::install(QLineEdit &box, bool blockDecimals)
 {
     box.installEventFilter(new NumericBoxFilter(&box, blockDecimals));
 }
 
+bool NumericBoxFilter::refuses(const QKeyEvent &key, bool blockDecimals)
+{
+    if (key.matches(QKeySequence::Paste))
+        return !ServerLookups::NumericKeyFilter(PasteKey, blockDecimals);
+    // A shortcut types nothing, whatever text the platform gives it.
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QList<uint> characters = key.text().toUcs4();
+    if (characters.isEmpty() || !QChar::isPrint(char32_t(characters.first())))
+        return false;
+    const uint code = characters.first();
+    // A character beyond the rule's key codes is no digit.
+    return code > 32767 || !ServerLookups::NumericKeyFilter(qint16(code), blockDecimals);
+}
+
 bool NumericBoxFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    int code = -1;
-    if (key->modifiers() & Qt::ControlModifier) {
-        switch (key->key()) {
-        case Qt::Key_C: code = 3; break;
-        case Qt::Key_V: code = 22; break;
-        case Qt::Key_X: code = 24; break;
-        default: code = 0; break;
-        }
-    } else if (key->key() == Qt::Key_Backspace) {
-        code = 8;
-    } else if (!key->text().isEmpty()) {
-        code = key->text().at(0).unicode();
-    }
-    if (code < 0 || code > 32767)
-        return false;
-    return !ServerLookups::NumericKeyFilter(qint16(code), m_blockDecimals);
+    if (event->type() == QEvent::KeyPress && refuses(*static_cast<QKeyEvent *>(event), m_blockDecimals))
+        return true;
+    return QObject::eventFilter(watched, event);
 }

@@ -12,7 +12,6 @@
 #include "server/console/IBaseData.h"
 #include "server/console/WaitCursor.h"
 #include "server/runtime/ComponentObject.h"
-#include "server/runtime/DefaultRecords.h"
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/Service.h"
@@ -189,11 +188,6 @@ frmAccount::frmAccount(ConsoleRefresh &console, QWidget *parent) : QDialog(paren
 }
 
 frmAccount::~frmAccount() = default;
-
-QString frmAccount::defaultSmscAddress()
-{
-    return QString::fromLatin1(DefaultRecords::DefaultSmscAddress);
-}
 
 void frmAccount::buildGsmFrame()
 {
@@ -485,7 +479,7 @@ void frmAccount::writeForm(const ConnectionForm &f)
     chkActivateLogPhone->setChecked(f.chkActivateLogPhone);
     txtIMEI->setText(f.txtIMEI);
 
-    txtSMSCIP->setText(f.txtSMSCIP.isNull() ? defaultSmscAddress() : f.txtSMSCIP);
+    txtSMSCIP->setText(f.txtSMSCIP);
     txtSMSCPort->setText(f.txtSMSCPort);
     choose(*cboBindMode, f.cboBindMode);
     choose(*cboSMPPversion, f.cboSMPPversion);

@@ -36,9 +36,6 @@ public:
     QString AccountID() const { return m_accountId; }
     void setAccountID(const QString &id) { m_accountId = id; }
 
-    // The default gateway address of a new SMPP connection.
-    static QString defaultSmscAddress();
-
     QLineEdit *txtName;
     QButtonGroup *optAccountType;
     QLineEdit *txtTryCount;

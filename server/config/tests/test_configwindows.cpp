@@ -6,10 +6,14 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -81,6 +85,85 @@ TEST_F(ConfigWindowsTest, NumericBoxesDropTheKeysTheRuleRefuses)
     w.txtESMEShortCode->clear();
     QTest::keyClicks(w.txtESMEShortCode, QStringLiteral("a.1 *"));
     EXPECT_EQ(w.txtESMEShortCode->text(), QStringLiteral("a.1 *"));
+}
+
+TEST_F(ConfigWindowsTest, NumericBoxesTakeEveryEditingKeyAndRefuseOnlyPrintableNonDigits)
+{
+    frmAccount w(console);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](QLineEdit &box) { QTest::keyClick(&box, k, m); };
+    };
+    const auto typed = [](const char *text) {
+        return [text](QLineEdit &box) { QTest::keyClicks(&box, QString::fromLatin1(text)); };
+    };
+    const auto clipboard = [](const char *text) {
+        return [text](QLineEdit &) { QGuiApplication::clipboard()->setText(QString::fromLatin1(text)); };
+    };
+    using Step = std::function<void(QLineEdit &)>;
+    struct Case {
+        const char *what;
+        QLineEdit *box;
+        QList<Step> steps;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"Ctrl+A then typing replaces", w.txtSMSCPort, {key(Qt::Key_A, Qt::ControlModifier), typed("5575")}, "5575"},
+        {"Home, Delete", w.txtSMSCPort, {key(Qt::Key_Home), key(Qt::Key_Delete)}, "555"},
+        {"Backspace at the end", w.txtSMSCPort, {key(Qt::Key_End), key(Qt::Key_Backspace)}, "555"},
+        {"Left then a digit", w.txtSMSCPort, {key(Qt::Key_End), key(Qt::Key_Left), typed("9")}, "55595"},
+        {"Right from Home then a digit", w.txtSMSCPort, {key(Qt::Key_Home), key(Qt::Key_Right), typed("7")}, "57555"},
+        {"Shift+End selects, a digit replaces", w.txtSMSCPort,
+         {key(Qt::Key_Home), key(Qt::Key_Right), key(Qt::Key_End, Qt::ShiftModifier), typed("1")}, "51"},
+        {"Ctrl+Z undoes", w.txtSMSCPort, {key(Qt::Key_End), typed("12"), key(Qt::Key_Z, Qt::ControlModifier)}, "5555"},
+        {"Ctrl+A, Ctrl+C, End, Ctrl+V", w.txtIMEI,
+         {key(Qt::Key_A, Qt::ControlModifier), key(Qt::Key_C, Qt::ControlModifier), key(Qt::Key_End),
+          key(Qt::Key_V, Qt::ControlModifier)},
+         "55555555"},
+        {"Ctrl+A, Ctrl+X empties", w.txtSMSCPort,
+         {key(Qt::Key_A, Qt::ControlModifier), key(Qt::Key_X, Qt::ControlModifier)}, ""},
+        {"a paste of digits", w.txtIMEI, {clipboard("42"), key(Qt::Key_End), key(Qt::Key_V, Qt::ControlModifier)},
+         "555542"},
+        {"a paste holding a letter is refused", w.txtIMEI,
+         {clipboard("4a2"), key(Qt::Key_End), key(Qt::Key_V, Qt::ControlModifier)}, "5555"},
+        {"Shift+Insert pastes under the same check", w.txtIMEI,
+         {clipboard("4.2"), key(Qt::Key_End), key(Qt::Key_Insert, Qt::ShiftModifier)}, "5555"},
+        {"letters, blanks, signs and points are refused", w.txtSMSCPort, {key(Qt::Key_End), typed("a -.+x")}, "5555"},
+        {"the address box takes points but no letters", w.txtSMSCIP,
+         {key(Qt::Key_A, Qt::ControlModifier), typed("10.0x.1")}, "10.0.1"},
+        {"a paste of a decimal number in the address box", w.txtSMSCIP,
+         {clipboard("10.5"), key(Qt::Key_A, Qt::ControlModifier), key(Qt::Key_V, Qt::ControlModifier)}, "10.5"},
+    };
+    for (const Case &c : cases) {
+        c.box->setText(c.box == w.txtSMSCIP ? QStringLiteral("127.0.0.1") : QStringLiteral("5555"));
+        c.box->setFocus();
+        for (const Step &step : c.steps)
+            step(*c.box);
+        EXPECT_EQ(c.box->text(), c.expected) << c.what;
+    }
+}
+
+TEST_F(ConfigWindowsTest, EnterInANumericBoxPressesOkAndEscCancels)
+{
+    onNode(QStringLiteral("AC"));
+    for (const Qt::Key pressed : {Qt::Key_Escape, Qt::Key_Return}) {
+        frmAccount w(console);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        type(w, "txtName", QStringLiteral("Keyboard"));
+        type(w, "txtUserName", QStringLiteral("esme"));
+        type(w, "txtSourceAddr", QStringLiteral("12345"));
+        w.txtSMSCPort->setFocus();
+        QTest::keyClick(w.txtSMSCPort, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.txtSMSCPort, QStringLiteral("2775"));
+        QTest::keyClick(w.txtSMSCPort, pressed);
+        const bool ok = pressed == Qt::Key_Return;
+        EXPECT_FALSE(w.isVisible()) << ok;
+        EXPECT_EQ(w.result(), ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(column(QStringLiteral("SELECT CONCAT(NAME, ':', SMSC_PORT) FROM SMS_ACCOUNT")),
+                  ok ? QStringList{QStringLiteral("Keyboard:2775")} : QStringList{});
+    }
 }
 
 TEST_F(ConfigWindowsTest, ManageUserRightsWidensAndNarrowsTheConnectionEditor)

@@ -59,6 +59,7 @@ ConnectionForm https()
     f.txtURL = QStringLiteral("https://gw.example.com/send");
     f.txtHTTPSUserName = QStringLiteral("u");
     f.txtHTTPSPassword = QStringLiteral("p");
+    f.txtHTTPSPort = QStringLiteral("443");
     return f;
 }
 
@@ -231,12 +232,18 @@ TEST(ConnectionValidator, NoMessagesPerSecondLimitIsAskedAbout)
 
 TEST(ConnectionValidator, HttpsFields)
 {
+    constexpr auto HttpsPortText = "Invalid port number. Enter a port from 1 to 65535, or leave the box empty.";
     const auto f = [](auto change) { return with(https(), change); };
     expectCases({
         {"capital scheme", f([](auto &x) { x.txtURL = "HTTP://a.b"; }), "Enter URL in valid format.", "txtURL"},
         {"no dot in the host", f([](auto &x) { x.txtURL = "http://ab"; }), "Enter URL in valid format.", "txtURL"},
         {"words before the URL", f([](auto &x) { x.txtURL = "go to https://gw.example.com:80/?u=1"; }), "", ""},
         {"blank port", f([](auto &x) { x.txtHTTPSPort = ""; }), "", ""},
+        {"port 1", f([](auto &x) { x.txtHTTPSPort = "1"; }), "", ""},
+        {"port 65535", f([](auto &x) { x.txtHTTPSPort = "65535"; }), "", ""},
+        {"port 0", f([](auto &x) { x.txtHTTPSPort = "0"; }), HttpsPortText, "txtHTTPSPort"},
+        {"port 65536", f([](auto &x) { x.txtHTTPSPort = "65536"; }), HttpsPortText, "txtHTTPSPort"},
+        {"ten digits", f([](auto &x) { x.txtHTTPSPort = "9999999999"; }), HttpsPortText, "txtHTTPSPort"},
         {"blank password", f([](auto &x) { x.txtHTTPSPassword = ""; }), "Enter password.", "txtHTTPSPassword"},
         {"blank prefix", f([](auto &x) { x.txtCountryPrefix = " "; }), "Enter Country Prefix.", "txtCountryPrefix"},
     });

@@ -205,3 +205,44 @@ TEST_F(AccountEditorTest, AnIncompleteLoadIsNeverSaved)
               QStringLiteral("Gateway"));
     EXPECT_TRUE(w->isVisible());
 }
+
+TEST_F(AccountEditorTest, NullAddressAndLengthLoadEmptyAndInitialAndTheAddressMustBeEntered)
+{
+    const qint32 id = insertSmpp(QStringLiteral("Bare"));
+    db().exec(QStringLiteral("UPDATE SMS_ACCOUNT SET SMSC_IP = NULL, MESSAGE_LENGTH = NULL WHERE ID = ?"), {id});
+    onNode(QStringLiteral("AC"), QString::number(id));
+    auto w = open(QString::number(id));
+    EXPECT_EQ(w->txtSMSCIP->text(), QString()) << "no address is made up";
+    EXPECT_EQ(w->txtMessageLength->text(), QStringLiteral("160"));
+    click(*w, "cmdOK");
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Enter the SMPP Gateway IP Address.")});
+    EXPECT_EQ(w->focusWidget(), static_cast<QWidget *>(w->txtSMSCIP));
+    EXPECT_EQ(column(QStringLiteral("SELECT CONCAT_WS(':', SMSC_IP, MESSAGE_LENGTH) FROM SMS_ACCOUNT")),
+              QStringList{QString()}) << "nothing was written";
+
+    type(*w, "txtSMSCIP", QStringLiteral("10.0.0.9"));
+    click(*w, "cmdOK");
+    EXPECT_EQ(w->result(), QDialog::Accepted) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT CONCAT(SMSC_IP, ':', MESSAGE_LENGTH) FROM SMS_ACCOUNT")),
+              QStringList{QStringLiteral("10.0.0.9:160")});
+}
+
+TEST_F(AccountEditorTest, AnHttpsPortOutsideOneTo65535IsRefusedBeforeAnyWrite)
+{
+    onNode(QStringLiteral("AC"));
+    auto w = open();
+    w->optAccountType->button(2)->click();
+    type(*w, "txtName", QStringLiteral("Web"));
+    w->txtURL->setPlainText(QStringLiteral("https://sms.example.com/send"));
+    type(*w, "txtHTTPSUserName", QStringLiteral("u"));
+    type(*w, "txtHTTPSPassword", QStringLiteral("p"));
+    type(*w, "txtHTTPSPort", QStringLiteral("9999999999"));
+    click(*w, "cmdOK");
+    EXPECT_EQ(boxTexts(),
+              QStringList{QStringLiteral("Invalid port number. Enter a port from 1 to 65535, or leave the box empty.")});
+    EXPECT_EQ(w->focusWidget(), static_cast<QWidget *>(w->txtHTTPSPort));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_ACCOUNT")).toInt(), 0);
+    type(*w, "txtHTTPSPort", QStringLiteral("8443"));
+    click(*w, "cmdOK");
+    EXPECT_EQ(column(QStringLiteral("SELECT SMSC_PORT FROM SMS_ACCOUNT")), QStringList{QStringLiteral("8443")});
+}
