@@ -100,15 +100,15 @@ qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QSt
             m_mark = std::make_unique<DbCommand>(*m_source);
             m_context.log(QStringLiteral("Command for updating flag field in interface table created"));
         } else {
-            m_context.log(QStringLiteral("No id column: rows are marked by their values."));
+            m_context.log(QStringLiteral("Warning: No id column: rows are marked by their values. A row whose values "
+                                         "the source does not match exactly as fetched (a FLOAT, fractions of a "
+                                         "second) cannot be marked and is not queued."));
         }
 
         createQueueWriter(mStrDBtype, OutAccount, SystemUserid.toInt());
 
         m_context.log(QStringLiteral("Creating command for fetching data from source table..."));
         const QString list = FetchStatements::columnList(m_columnMap, m_idColumn, m_statusColumn);
-        m_fetchSql = FetchStatements::fetch(m_sourceDbType, m_sourceTable, list, m_statusColumn, m_batchSize);
-        m_fetch = std::make_unique<DbCommand>(*m_source);
         m_fetchedColumns.clear();
         for (const QString &c : list.split(u',', Qt::SkipEmptyParts)) {
             bool seen = c.compare(m_statusColumn, Qt::CaseInsensitive) == 0;
@@ -117,6 +117,11 @@ qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QSt
             if (!seen)
                 m_fetchedColumns << c;
         }
+        // Oldest first by the id; without one, any stable order will do.
+        const QStringList order = m_idColumn.isEmpty() ? m_fetchedColumns : QStringList{m_idColumn};
+        m_fetchSql = FetchStatements::fetch(m_sourceDbType, m_sourceTable, list, m_statusColumn, m_batchSize,
+                                            order.isEmpty() ? QStringList{m_statusColumn} : order);
+        m_fetch = std::make_unique<DbCommand>(*m_source);
         m_context.log(QStringLiteral("Command for fetching data from source table created"));
 
         m_context.log(QStringLiteral("Creating command for unsent message count per session..."));
@@ -183,7 +188,7 @@ bool CFetchDB::CheckDBConnection(const QString &connectionString)
 bool CFetchDB::CheckMessageSelection()
 {
     m_context.log(QStringLiteral("Checking message selection from source table..."));
-    if (!m_fetch->prepare(m_fetchSql) || !m_fetch->executeQuery()) {
+    if (!m_fetch->prepare(m_fetchSql) || !m_fetch->executeQuery(fetchParameters())) {
         m_context.logError(DbErrors::record(m_fetch->lastError()),
                            QStringLiteral("Error occurred while checking message selection from source table.")
                                + QStringLiteral("\r\n") + logDateTime() + QStringLiteral(" Statement failed : ")
@@ -241,17 +246,22 @@ void CFetchDB::SendMessagesFromDB()
 
         // The whole batch is read before any row is marked: a MySQL
         // connection runs nothing else while a result is open.
-        std::optional<DbResultSet> rows = m_fetch->executeQuery();
+        std::optional<DbResultSet> rows = m_fetch->executeQuery(fetchParameters());
         if (!rows)
             throwDb(m_fetch->lastError());
 
         m_passRunning = true;
+        qint64 leftWaiting = 0;
         for (rows->moveFirst(); !rows->isEof(); rows->moveNext()) {
-            if (InsertData(*rows) == 1)
-                markRow(*rows);
+            if (!postRow(*rows))
+                ++leftWaiting;
             if (stopAfterItem())
                 break;
         }
+        // The rows left waiting come first in the order; the next pass takes
+        // the batch after them, until one comes back short and the next
+        // starts from the beginning again.
+        m_skip = rows->recordCount() < m_batchSize.toLongLong() ? 0 : m_skip + leftWaiting;
         m_context.log(QStringLiteral("Message posting completed ") + timeOfDay());
         m_passRunning = false;
         if (!m_stopRequested)
@@ -292,20 +302,49 @@ int CFetchDB::InsertData(const DbResultSet &rows)
     case RowValidator::Outcome::Kind::Accepted:
         break;
     }
+    // The insert stays uncommitted until the source row is marked (postRow).
     try {
+        if (!m_server->beginTransaction())
+            throwDb(m_server->lastError());
         m_insert->insert(outcome.row);
     } catch (const ErrorException &e) {
+        if (m_server->inTransaction())
+            m_server->rollback();
         m_context.log(outcome.label);
         m_context.logError(e.record(), errorText);
         return 0;
     }
-    m_context.log(QStringLiteral("Successfully Posted. ") + outcome.label);
     return 1;
 }
 
-void CFetchDB::markRow(const DbResultSet &rows)
+bool CFetchDB::postRow(const DbResultSet &rows)
 {
+    if (InsertData(rows) != 1)
+        return false;
     QString error;
+    if (!markRow(rows, &error)) {
+        m_server->rollback();
+        m_context.log(m_lastLabel + QStringLiteral("\r\n\t\tMessage withdrawn from the queue: the source row could "
+                                                   "not be marked. ") + error);
+        return false;
+    }
+    if (!m_server->commit()) {
+        m_context.log(m_lastLabel + QStringLiteral("\r\n\t\tThe source row was marked but its message could not "
+                                                   "be queued."));
+        throwDb(m_server->lastError());
+    }
+    m_context.log(QStringLiteral("Successfully Posted. ") + m_lastLabel);
+    return true;
+}
+
+QVariantList CFetchDB::fetchParameters() const
+{
+    return m_fetch->parameterCount() > 0 ? QVariantList{m_skip} : QVariantList{};
+}
+
+bool CFetchDB::markRow(const DbResultSet &rows, QString *errorText)
+{
+    QString &error = *errorText;
     if (m_mark) {
         const QString id = rows.value(fieldName(m_idColumn)).toString();
         if (!m_mark->execute({id}))
@@ -337,11 +376,7 @@ void CFetchDB::markRow(const DbResultSet &rows)
                 error = QStringLiteral("No waiting source row matched the fetched values.");
         }
     }
-    if (error.isEmpty())
-        return;
-    // Queued already: the operator must mark this row, or it is sent again.
-    m_context.log(m_lastLabel + QStringLiteral("\r\n\t\tMessage queued but the source row could not be marked."));
-    throwDb(error);
+    return error.isEmpty();
 }
 
 void CFetchDB::StopDBJob()

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
@@ -45,10 +46,17 @@ private:
     bool ReadJobINI(const QString &settingsText);
     bool CheckDBConnection(const QString &connectionString);
     bool CheckMessageSelection();
-    // 1 queued, 0 rejected or failed.
+    // 1 queued, with the insert left uncommitted in a transaction of the
+    // QOVA connection; 0 rejected or failed.
     int InsertData(const DbResultSet &rows);
-    // Throws when the row could not be marked.
-    void markRow(const DbResultSet &rows);
+    // Queues the row and marks it: the queued message is committed only once
+    // the mark went through, and withdrawn when it did not, so a row is never
+    // queued twice. False when the row stays waiting. Throws when the commit
+    // failed.
+    bool postRow(const DbResultSet &rows);
+    // False, with the reason, when the row could not be marked.
+    bool markRow(const DbResultSet &rows, QString *error);
+    QVariantList fetchParameters() const;
     void failPass(const ErrorRecord &error);
 
     // Commands after their connection, so they are destroyed first.
@@ -64,6 +72,7 @@ private:
     QStringList m_fetchedColumns; // distinct, for marking by values
     QString m_lastLabel;
     bool m_passRunning = false;
+    qint64 m_skip = 0; // rows at the start of the order left waiting in this sweep
 
     QString m_sourceDbType;
     QString m_sourceConnectionString;

@@ -58,20 +58,23 @@ QString FetchStatements::columnList(const QStringList &mappedColumns, const QStr
 }
 
 QString FetchStatements::fetch(const QString &dialect, const QString &table, const QString &columnList,
-                               const QString &statusColumn, const QString &batchSize)
+                               const QString &statusColumn, const QString &batchSize, const QStringList &orderColumns)
 {
-    switch (DBType::dialectOf(dialect)) {
+    const Dialect d = DBType::dialectOf(dialect);
+    const QString select = QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + tableName(d, table)
+        + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" = 0");
+    const QString order = QStringLiteral(" ORDER BY ") + orderColumns.join(u',');
+    switch (d) {
     case Dialect::SqlServer:
-        return QStringLiteral("SELECT TOP ") + batchSize + u' ' + columnList + QStringLiteral(" FROM ")
-            + tableName(Dialect::SqlServer, table) + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" = 0");
+        // FETCH NEXT takes one row at least.
+        if (batchSize.toLongLong() == 0)
+            return QStringLiteral("SELECT TOP 0 ") + columnList + QStringLiteral(" FROM ") + tableName(d, table)
+                + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" = 0");
+        [[fallthrough]];
     case Dialect::Oracle:
-        return QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + tableName(Dialect::Oracle, table)
-            + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" = 0 ")
-            + QStringLiteral(" AND ROWNUM < ") + QString::number(batchSize.toLongLong() + 1);
+        return select + order + QStringLiteral(" OFFSET ? ROWS FETCH NEXT ") + batchSize + QStringLiteral(" ROWS ONLY");
     case Dialect::MySql:
-        return QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + tableName(Dialect::MySql, table)
-            + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" = 0 ")
-            + QStringLiteral(" LIMIT ") + batchSize;
+        return select + order + QStringLiteral(" LIMIT ") + batchSize + QStringLiteral(" OFFSET ?");
     case Dialect::Other:
         break;
     }

@@ -20,10 +20,13 @@ public:
     static QString columnList(const QStringList &mappedColumns, const QString &idColumn,
                               const QString &statusColumn);
 
-    // With an unknown dialect word the fetch "statement" is the bare list,
-    // which fails when it is run.
+    // At most batchSize waiting rows in the stable order of orderColumns,
+    // after skipping as many as its one parameter says (the rows a pass left
+    // waiting, so that they do not fill every batch). SQL Server's batch of 0
+    // takes no parameter. With an unknown dialect word the fetch "statement"
+    // is the bare list, which fails when it is run.
     static QString fetch(const QString &dialect, const QString &table, const QString &columnList,
-                         const QString &statusColumn, const QString &batchSize);
+                         const QString &statusColumn, const QString &batchSize, const QStringList &orderColumns);
     static QString count(const QString &dialect, const QString &table, const QString &statusColumn);
     static QString mark(const QString &dialect, const QString &table, const QString &statusColumn,
                         const QString &idColumn);

@@ -218,7 +218,7 @@ TEST_F(DbJobTest, StartRefusals)
         {"everytext", settingsFor(con, "OUTBOX", "STATUS", "ID", TextAndPhone, "soon"), {startBlock}},
         {"nosuchtable", settingsFor(con, "NOSUCH", "STATUS", "ID", TextAndPhone),
          {"Error occurred while checking message selection from source table.",
-          " Statement failed : SELECT MSG,PHONE,ID,STATUS FROM NOSUCH WHERE STATUS = 0  LIMIT 50"}},
+          " Statement failed : SELECT MSG,PHONE,ID,STATUS FROM NOSUCH WHERE STATUS = 0 ORDER BY ID LIMIT 50 OFFSET ?"}},
         {"otherdialect", settingsFor(con, "OUTBOX", "STATUS", "ID", TextAndPhone, "1", "DB2"),
          {" Statement failed : MSG,PHONE,ID,STATUS"}},
     };
@@ -264,7 +264,7 @@ TEST_F(DbJobTest, BatchSizeThatIsNoWholeNumberFailsTheStart)
     context.JobLogFile = m_home.filePath(QStringLiteral("Batch.log"));
     CFetchDB job(context);
     EXPECT_EQ(job.StartDBJob("1", jobId, "Batch", 0, "MYSQL", m_db->connectionString(), settings, " +7 "), 1);
-    EXPECT_TRUE(job.FetchSQL().endsWith(QStringLiteral(" LIMIT 7"))) << job.FetchSQL().toStdString();
+    EXPECT_TRUE(job.FetchSQL().endsWith(QStringLiteral(" LIMIT 7 OFFSET ?"))) << job.FetchSQL().toStdString();
     job.StopDBJob();
     EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM OUTBOX")).toInt(), 2);
 }
@@ -340,7 +340,7 @@ TEST_F(DbJobTest, DefaultJobQueuesTheErpRows)
     ASSERT_EQ(start(job, jobId), 1);
     EXPECT_EQ(job->call<CJob>([](CJob &j) { return j.dbJob()->FetchSQL(); }),
               QStringLiteral("SELECT TEXT,MOBILENO,SMS_ACKREQD,SMS_FLASH,CODE,STATUS FROM KVS$VALID_SMS WHERE "
-                             "STATUS = 0  LIMIT 30"));
+                             "STATUS = 0 ORDER BY CODE LIMIT 30 OFFSET ?"));
     ASSERT_TRUE(waitFor([&] { return poolCount() == waiting; }));
     ASSERT_TRUE(waitFor([&] {
         return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM KVS$VALID_SMS WHERE STATUS = 0")).toInt() == 0;
@@ -406,4 +406,91 @@ TEST_F(DbJobTest, LoadFailuresAndNames)
     const QString logFile = job->call<CJob>([](CJob &j) { return j.JobLogFile(); });
     EXPECT_EQ(QFileInfo(logFile).absolutePath(), QDir(m_home.path()).absolutePath());
     release(job);
+}
+
+TEST_F(DbJobTest, InvalidRowsAheadOfValidOnesDoNotFillEveryBatch)
+{
+    QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
+    // Twelve rows that stay waiting come first in the table's order, ahead of
+    // three good ones, with a batch of five.
+    struct Case {
+        const char *name;
+        const char *idColumn;
+    };
+    const Case cases[] = {{"byid", "ID"}, {"byvalues", ""}};
+    const int account = addAccount(QStringLiteral("P"), 5, QVariant());
+    int queued = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QStringLiteral("AHEAD_") + QString::fromLatin1(c.name).toUpper();
+        src.exec(QStringLiteral("CREATE TABLE %1 (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, STATUS INT NOT NULL "
+                                "DEFAULT 0, MSG VARCHAR(50), PHONE VARCHAR(30))").arg(table));
+        for (int i = 0; i < 12; ++i)
+            src.exec(QStringLiteral("INSERT INTO %1 (MSG, PHONE) VALUES (?, 'not a number')").arg(table),
+                     {QStringLiteral("a bad %1").arg(i, 2, 10, QLatin1Char('0'))});
+        for (int i = 0; i < 3; ++i)
+            src.exec(QStringLiteral("INSERT INTO %1 (MSG, PHONE) VALUES (?, '123')").arg(table),
+                     {QStringLiteral("z good %1").arg(i)});
+        const QString name = QString::fromLatin1(c.name);
+        const int jobId = addJob(name, 1, account,
+                                 settingsFor(src.connectionString(), table, "STATUS", QString::fromLatin1(c.idColumn),
+                                             TextAndPhone));
+        std::shared_ptr<Apartment> job = newJob();
+        ASSERT_EQ(start(job, jobId), 1);
+        EXPECT_EQ(job->call<CJob>([](CJob &j) { return j.BatchSize(); }), 5);
+        // Every good row is queued, and the bad ones are still checked and
+        // logged again once the sweep starts over.
+        ASSERT_TRUE(waitFor([&] {
+            return poolCount() == queued + 3 && occurrences(logText(name), "Message Text : a bad 00 ") >= 2;
+        })) << logText(name).toStdString();
+        EXPECT_TRUE(stop(job));
+        release(job);
+        queued += 3;
+        EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE JOB_ID = ? AND "
+                                              "MESSAGE_TEXT LIKE 'z good %'"), {jobId}).toInt(), 3);
+        EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE STATUS = 0").arg(table)).toInt(), 12);
+        const QString log = logText(name);
+        EXPECT_TRUE(log.contains("Message Text : a bad 11 Recipient : not a number\r\n\t\tMobile no. must be numeric."));
+        EXPECT_EQ(occurrences(log, "Successfully Posted."), 3);
+        EXPECT_EQ(jobState(jobId), 0);
+    }
+    EXPECT_EQ(poolCount(), queued);
+}
+
+TEST_F(DbJobTest, RowThatCannotBeMarkedByItsValuesIsNeverQueued)
+{
+    QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
+    // A FLOAT does not come back as the value it compares equal to.
+    src.exec(QStringLiteral("CREATE TABLE AMOUNTS (STATUS INT NOT NULL DEFAULT 0, MSG VARCHAR(50), PHONE VARCHAR(20), "
+                            "AMOUNT FLOAT)"));
+    src.exec(QStringLiteral("INSERT INTO AMOUNTS (MSG, PHONE, AMOUNT) VALUES ('tenth', '1', 0.1), "
+                            "('half', '2', 0.5), ('third', '3', 0.3333)"));
+    Mapping mapping = TextAndPhone;
+    mapping << JobSettings::MappingRow{QStringLiteral("CUSTOM_ID"), QStringLiteral("AMOUNT")};
+    const int jobId = addJob(QStringLiteral("Floats"), 1, addAccount(QStringLiteral("P"), 10, QVariant()),
+                             settingsFor(src.connectionString(), "AMOUNTS", "STATUS", "", mapping));
+    const QString withdrawn = QStringLiteral("\r\n\t\tMessage withdrawn from the queue: the source row could not be "
+                                             "marked. No waiting source row matched the fetched values.");
+    // Started twice: the second run finds the unmarked rows again.
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        std::shared_ptr<Apartment> job = newJob();
+        ASSERT_EQ(start(job, jobId), 1);
+        ASSERT_TRUE(waitFor([&] {
+            return occurrences(logText("Floats"), "Message Text : tenth Recipient : 1" + withdrawn) >= 2 * run
+                && occurrences(logText("Floats"), "Message Text : third Recipient : 3" + withdrawn) >= 2 * run;
+        })) << logText("Floats").toStdString();
+        EXPECT_EQ(jobState(jobId), 1);
+        EXPECT_FALSE(job->call<CJob>([](CJob &j) { return j.JobError(); }));
+        EXPECT_TRUE(stop(job));
+        release(job);
+        EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT = 'half'"))
+                      .toInt(), 1);
+        EXPECT_EQ(poolCount(), 1);
+        EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM AMOUNTS WHERE STATUS = 0")).toInt(), 2);
+    }
+    const QString log = logText(QStringLiteral("Floats"));
+    EXPECT_EQ(occurrences(log, "Warning: No id column: rows are marked by their values."), 2);
+    EXPECT_EQ(occurrences(log, "Successfully Posted. "), 1);
+    EXPECT_FALSE(log.contains("Error while posting messages"));
 }
