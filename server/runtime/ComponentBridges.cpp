@@ -161,6 +161,9 @@ void ComponentBridges::install()
 #ifdef QOVA_HAVE_QOVAMessageRules
     RuleUI::registerClass();
 #endif
+#ifdef QOVA_HAVE_QOVAImpExp
+    impexp::Manager::registerClass();
+#endif
 }
 
 #if defined(QOVA_HAVE_QOVATPDataFetch) || defined(QOVA_HAVE_QOVASMPP34ThreadMGR) || defined(QOVA_HAVE_QOVAPDUThreadMGR) \

@@ -9,6 +9,9 @@
 #include "server/runtime/ComponentBridges.h"
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"
+#include "impexp/frmImport.h"
+#include "testing/Screenshot.h"
+#include "testing/WindowDriving.h"
 #include "testing/db/TestDatabase.h"
 #include "testing/smsc/SmscPeer.h"
 
@@ -16,6 +19,9 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +107,31 @@ protected:
     }
 
     QTreeWidget *list() const { return console->findChild<QTreeWidget *>(QStringLiteral("lvwGeneral")); }
+    QTreeWidget *tree() const { return console->findChild<QTreeWidget *>(QStringLiteral("tvwUser")); }
+
+    // A click of the button on the tree node, as the operator makes it.
+    void clickNode(const QString &key, Qt::MouseButton button)
+    {
+        QTreeWidgetItem *node = nullptr;
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it) {
+            if ((*it)->data(0, ConsoleList::KeyRole).toString() == key)
+                node = *it;
+        }
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        tree()->scrollToItem(node);
+        QTest::mouseClick(tree()->viewport(), button, Qt::NoModifier, tree()->visualItemRect(node).center());
+    }
+
+    QString fileText(const QString &name) const
+    {
+        QString text;
+        for (const QString &file : QDir(home.path()).entryList({name}, QDir::Files)) {
+            QFile f(home.filePath(file));
+            if (f.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(f.readAll());
+        }
+        return text;
+    }
 
     QTreeWidgetItem *row(const QString &key) const
     {
@@ -198,4 +229,34 @@ TEST_F(ConsoleRealComponents, StartsAndStopsAConnectionAndAJobFromTheToolBar)
     EXPECT_EQ(state("SMS_JOBS", job), 0);
     EXPECT_EQ(statusOf(feed, 1), QStringLiteral("Stopped"));
     EXPECT_EQ(sink->callCount(), 0);
+}
+
+// "&Import Contacts" of the address book's menu opens the import/export
+// component's wizard, as QOVA registers it.
+TEST_F(ConsoleRealComponents, ImportContactsFromTheAddressBookMenuOpensTheWizard)
+{
+    seed();
+    showConsole();
+    QString chosenFrom;
+    QTimer::singleShot(0, [&chosenFrom] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            chosenFrom = menu->objectName();
+            QTest::keyClick(menu, Qt::Key_I);
+        }
+    });
+    bool wizardShown = false;
+    ModalDriver driver;
+    driver.on<impexp::frmImport>([&wizardShown](impexp::frmImport &wizard) {
+        wizardShown = wizard.isVisible();
+        EXPECT_FALSE(saveScreenshot(wizard, QStringLiteral("console-import-wizard")).isEmpty());
+        wizard.reject();
+    });
+    clickNode(QStringLiteral("CN"), Qt::RightButton);
+
+    EXPECT_EQ(chosenFrom, QStringLiteral("mnuContext"));
+    EXPECT_TRUE(wizardShown);
+    EXPECT_EQ(sink->callCount(), 0) << sink->texts().join(u'\n').toStdString();
+    EXPECT_TRUE(fileText(QStringLiteral("Import*.log")).contains(QStringLiteral("QOVAImpExp: Initialization routine completed.....")))
+        << fileText(QStringLiteral("Import*.log")).toStdString();
+    EXPECT_TRUE(RuntimeState::instance().ImpExp);
 }

@@ -1,5 +1,13 @@
+#include "platform/com/ComRegistry.h"
+#include "platform/sink/MessageSink.h"
+#include "platform/sink/TestMessageSink.h"
+#include "server/runtime/ComponentBridges.h"
+#include "server/runtime/ComponentObject.h"
+#include "server/runtime/RunningComponents.h"
+#include "server/runtime/RuntimeState.h"
 #include "testing/db/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -9,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -120,4 +129,108 @@ TEST(Program, HeadlessFirstRunAndOrderlyStopOnSigterm)
     // The real message processor runs in QOVA and writes into the server log.
     EXPECT_TRUE(log.contains(QStringLiteral(" Message Processor Engine running."))) << log.toStdString();
 #endif
+}
+
+// Every component QOVA links, reached as the start-up, the console and the
+// start requests reach it: made by its ProgID through the running
+// components' registry once the program's bridges are installed, then one
+// member called by name. A component linked without a row here fails.
+TEST(Program, EveryLinkedComponentIsMadeByItsProgIdAndAnswersByName)
+{
+    QOVA_TEST_DATABASE(db);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("QOVA_HOME", home.path().toUtf8());
+    qputenv("QOVA_REGISTRY", (home.path() + QStringLiteral("/registry.reg")).toUtf8());
+    auto sink = std::make_shared<TestMessageSink>();
+    MessageSink::setInstance(sink);
+    RuntimeState::reset();
+    RunningComponents::reset();
+    RuntimeState &s = RuntimeState::instance();
+    s.ServerDBString = db.connectionString();
+    s.ServerDBType = QStringLiteral("MYSQL");
+    s.ServerLogFile = home.filePath(QStringLiteral("QOVA.log"));
+    ComponentBridges::install();
+
+    const QString log = home.filePath(QStringLiteral("component.log"));
+    // On the caller's thread, as the console holds them.
+    using OwnCall = std::function<QVariant(QObject &)>;
+    // On the apartment of its server program, as the start requests run them.
+    using HostedCall = std::function<QVariant(ComponentObject &)>;
+    // A start as the start request makes it, of a connection that is not there.
+    const auto workerStart = [](bool smpp) -> HostedCall {
+        return [smpp](ComponentObject &o) { return QVariant(RunningComponents::startConnection(o, smpp, 999999, QString())); };
+    };
+    struct Linked {
+        const char *program;
+        const char *progId;
+        OwnCall own;
+        HostedCall hosted;
+        QVariant expected;
+    };
+    const Linked linked[] = {
+        {"QOVAAddressBook", "QOVAAddressBook.clsMain",
+         [&](QObject &o) { return ComponentObject::invoke(o, "Init", {QString(), s.ServerDBString, 1, s.ServerDBType, log}); },
+         nullptr, 1},
+        {"QOVAMsgTemplates", "QOVAMsgTemplates.Manager",
+         [&](QObject &o) { return ComponentObject::invoke(o, "Init", {s.ServerDBString, s.ServerDBType, 0, QStringLiteral("1"), log}); },
+         nullptr, 1},
+        {"QOVAImpExp", "QOVAImpExp.Manager",
+         [&](QObject &o) {
+             ComponentObject::invoke(o, "Init", {QString(), s.ServerDBString, 1, log});
+             return ComponentObject::read(o, "LogFile");
+         },
+         nullptr, log},
+        // A user id that is no number: refused by the component itself.
+        {"QOVAMessageRules", "QOVAMessageRules.RuleUI",
+         [](QObject &o) { return ComponentObject::invoke(o, "ShowRules", {QStringLiteral("none"), QString()}); }, nullptr,
+         0},
+        {"QOVASMPP34ThreadMGR", RunningComponents::SmppProgID, nullptr, workerStart(true), qint16(0)},
+        {"QOVAPDUThreadMGR", RunningComponents::PhoneProgID, nullptr, workerStart(false), qint16(0)},
+        {"QOVATPDataFetch", RunningComponents::JobProgID, nullptr, [](ComponentObject &o) { return o.call("StopJob"); },
+         true},
+        {"QOVAMessageProcessor", RunningComponents::ProcessorProgID, nullptr,
+         [](ComponentObject &o) { return o.get("Status"); }, 0},
+    };
+
+    const QStringList programs =
+        QString::fromLatin1(QOVA_LINKED_PROGRAMS).split(u',', Qt::SkipEmptyParts);
+    EXPECT_FALSE(programs.isEmpty());
+    for (const QString &program : programs) {
+        SCOPED_TRACE(program.toStdString());
+        const Linked *row = nullptr;
+        for (const Linked &l : linked) {
+            if (program == QLatin1String(l.program))
+                row = &l;
+        }
+        ASSERT_NE(row, nullptr) << "a linked program without a component check";
+        const QString progId = QString::fromLatin1(row->progId);
+        QVariant answer;
+        if (row->own) {
+            QString reason;
+            std::unique_ptr<QObject> object = RunningComponents::instance().registry().create(progId, &reason);
+            ASSERT_TRUE(object) << reason.toStdString();
+            answer = row->own(*object);
+        } else {
+            const std::shared_ptr<ComponentObject> object = RunningComponents::instance().createComponent(program, progId);
+            ASSERT_TRUE(object);
+            answer = row->hosted(*object);
+        }
+        EXPECT_EQ(answer, row->expected) << answer.toString().toStdString();
+    }
+    EXPECT_EQ(sink->callCount(), 0) << sink->texts().join(u'\n').toStdString();
+    // The log's name as its writer numbers it.
+    QString written;
+    for (const QString &name : QDir(home.path()).entryList({QStringLiteral("component*")}, QDir::Files)) {
+        QFile f(home.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            written += QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(written.contains(QStringLiteral("QOVAImpExp: Initialization routine completed....."))) << written.toStdString();
+
+    RunningComponents::reset();
+    RuntimeState::reset();
+    MessageSink::setInstance(nullptr);
+    qunsetenv("QOVA_HOME");
+    qunsetenv("QOVA_REGISTRY");
 }
