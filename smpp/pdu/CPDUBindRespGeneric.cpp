@@ -7,13 +7,14 @@ QString CPDUBindRespGeneric::LoadMessage(const QString &Message, bool *ok)
 {
     return SmppTrap::run(QStringLiteral("CPDUBindRespGeneric_LoadMessage"), QString(), [&] {
         QString text = Message;
+        m_tailReadable = true;
         m_systemId = CHelper::OctetToText(CHelper::GetHexString(text, true));
         if (text.isEmpty())
             return text;
+        // The SMSC accepted the bind: a tail it wrote wrongly must not undo that.
         bool tlvOk = false;
         text = m_tlv.LoadMessage(text, &tlvOk);
-        if (!tlvOk)
-            throw SmppTrap::AlreadyReported{};
+        m_tailReadable = tlvOk;
         return text;
     }, ok);
 }

@@ -28,6 +28,7 @@ QString CPDUDeliverSM::LoadMessage(const QString &Message, bool *ok)
 {
     QString rest = SmppTrap::run(QStringLiteral("CPDUDeliverSM_LoadMessage"), QString(), [&] {
         QString text = Message;
+        m_tailReadable = true;
         m_service_type = takeCOctet(text);
         m_source_addr_ton = static_cast<NumberTons>(takeOctet(text));
         m_source_addr_npi = static_cast<NumericPlanIndicators>(npiFromWire(takeOctet(text)));
@@ -62,10 +63,11 @@ QString CPDUDeliverSM::LoadMessage(const QString &Message, bool *ok)
         }
         m_short_message = CHelper::bytesOfHex(octets);
 
+        // The message is whole once short_message is read; what follows is
+        // extra, and the session decides whether the text can be had.
         bool tlvOk = false;
         text = m_tlv.LoadMessage(text, int32_t(m_data_coding), m_context, &tlvOk);
-        if (!tlvOk)
-            throw SmppTrap::AlreadyReported{};
+        m_tailReadable = tlvOk;
         return text;
     }, ok);
     // A CTLV read on its own afterwards sees this deliver_sm's values.

@@ -66,9 +66,12 @@ public:
     int32_t concat_segment_seqnum() const { return m_context.concatSegmentSeqnum; }
 
     // Reads the body and its optional parameters; returns what is left
-    // (normally ""). A mandatory C-Octet field without its NUL, a cut past
-    // the end or a bad optional parameter fails, reported through *ok.
+    // (normally ""). A mandatory C-Octet field without its NUL or a cut
+    // before the end of short_message fails, reported through *ok. Optional
+    // parameters that cannot all be read do not fail the body: those read
+    // before the fault stay, and tailReadable() tells it.
     QString LoadMessage(const QString &Message, bool *ok = nullptr);
+    bool tailReadable() const { return m_tailReadable; }
 
     // Sets message_type and Message_features from esm_class.
     void ParseMessageClass();
@@ -101,4 +104,5 @@ private:
     QByteArray m_short_message;
     CPDUDeliverSM_TLV m_tlv;
     DeliverReadContext m_context;
+    bool m_tailReadable = true;
 };

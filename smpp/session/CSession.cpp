@@ -696,7 +696,7 @@ void CSession::handlePdu(const QString &pduHex)
         handleGenericNack(status, sequence);
         break;
     case 0x80000001u: case 0x80000002u: case 0x80000009u:
-        handleBindResp(int32_t(id), status, body);
+        handleBindResp(int32_t(id), status, pduHex, body);
         break;
     case 0x80000003u:
         log(QStringLiteral("\tReceived... QUERY_SM_RESP"));
@@ -745,7 +745,16 @@ void CSession::handleDeliverSm(const QString &pduHex, const QString &body, int32
         if (capture.captured())
             reason = capture.first().description;
     }
-    if (!ok) {
+    // Without a readable tail, a text that was to come from message_payload
+    // cannot be had unless the payload was read before the fault.
+    const bool payloadRead = !std::holds_alternative<std::monostate>(deliver.PDUDeliverSM_TLV().message_payload().Value());
+    const ESMCLASS_SMSCESME_MessageType type = deliver.message_type();
+    const bool shortTextEmpty = receivedText(deliver.short_message(), int32_t(deliver.data_coding())).trimmed().isEmpty();
+    const bool textLost = ok && !deliver.tailReadable() && !payloadRead && shortTextEmpty
+        && (type == ESMCLASS_SMSCESME_MessageType::NormalMessage
+            || (type == ESMCLASS_SMSCESME_MessageType::DeliveryReceipt
+                && Windows1252::toUnicode(deliver.short_message()).trimmed().isEmpty()));
+    if (!ok || textLost) {
         // The same octets would fail again: a permanent refusal, after a trace.
         emit OnMessageUndecodable(deliver.source_addr(), QStringLiteral("undecodable deliver_sm: ") + reason, pduHex);
         answer(ESME::ESME_RX_P_APPN);
@@ -754,6 +763,9 @@ void CSession::handleDeliverSm(const QString &pduHex, const QString &body, int32
                                      QStringLiteral("Malformed deliver_sm: ") + pduHex, 0, {}});
         return;
     }
+    if (!deliver.tailReadable())
+        emit OnPduTailUnreadable(deliver.source_addr(), QStringLiteral("optional parameters of deliver_sm: ") + reason,
+                                 pduHex);
     if (m_sessionLog)
         log(QStringLiteral("\tMessage received from ") + m_smscName);
 
@@ -771,7 +783,7 @@ void CSession::handleDeliverSm(const QString &pduHex, const QString &body, int32
         return text;
     };
 
-    switch (deliver.message_type()) {
+    switch (type) {
     case ESMCLASS_SMSCESME_MessageType::NormalMessage: {
         auto message = std::make_shared<CMessage>();
         message->DataCoding = deliver.data_coding();
@@ -886,7 +898,7 @@ void CSession::applyReceipt(const QString &receiptText)
         removePending(again);
 }
 
-void CSession::handleBindResp(int32_t commandId, int32_t status, const QString &body)
+void CSession::handleBindResp(int32_t commandId, int32_t status, const QString &pduHex, const QString &body)
 {
     const QString name = bindRespName(uint32_t(commandId));
     if (status != 0) {
@@ -899,9 +911,19 @@ void CSession::handleBindResp(int32_t commandId, int32_t status, const QString &
     }
     CPDUBindRespGeneric resp;
     bool ok = false;
-    resp.LoadMessage(body, &ok);
+    QString reason;
+    {
+        SessionErrorCapture capture;
+        resp.LoadMessage(body, &ok);
+        if (capture.captured())
+            reason = capture.first().description;
+    }
     if (!ok)
         throw SmppTrap::AlreadyReported{};
+    // Accepted is accepted: the SMSC holds the session open whatever its tail says.
+    if (!resp.tailReadable())
+        emit OnPduTailUnreadable(QString(), QStringLiteral("optional parameters of ") + name.toLower() + QStringLiteral(": ") + reason,
+                                 pduHex);
     switch (uint32_t(commandId)) {
     case 0x80000001u: m_state = SMSCSessionStates::SessionBOUND_RX; break;
     case 0x80000002u: m_state = SMSCSessionStates::SessionBOUND_TX; break;

@@ -129,6 +129,11 @@ signals:
     // refusal whatever the session log's switch: the source address as far
     // as it was read, why it failed, and the whole PDU as hex.
     void OnMessageUndecodable(const QString &Sender, const QString &Reason, const QString &PduHex);
+    // A received PDU handled with what was read although its optional
+    // parameters could not all be read, raised once for it whatever the
+    // session log's switch: the source address (empty for a bind
+    // response), why, and the whole PDU as hex.
+    void OnPduTailUnreadable(const QString &Sender, const QString &Reason, const QString &PduHex);
     void OnSessionError(ESME ErrCode, const QString &ErrDescript);
 
 private:
@@ -184,7 +189,7 @@ private:
     void handlePdu(const QString &pduHex);
     void handleDeliverSm(const QString &pduHex, const QString &body, int32_t sequence);
     void applyReceipt(const QString &receiptText);
-    void handleBindResp(int32_t commandId, int32_t status, const QString &body);
+    void handleBindResp(int32_t commandId, int32_t status, const QString &pduHex, const QString &body);
     void handleSubmitSmResp(int32_t status, int32_t sequence, const QString &body);
     void handleGenericNack(int32_t status, int32_t sequence);
     void handleUnbindResp(int32_t status);

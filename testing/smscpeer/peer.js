@@ -47,7 +47,8 @@
 //                unanswered: [command names, "*" for every request], message_ids,
 //                bind_delay_ms (answer binds late), bind_resp_command (answer every bind with
 //                this response, e.g. "bind_receiver_resp"), bind_version (false: no
-//                sc_interface_version), submit_rules: [{status, every: n, destination, text}]
+//                sc_interface_version), bind_resp_body_hex (an accepted bind's answer carries
+//                these body octets as they are, malformed or not; "" or null off), submit_rules: [{status, every: n, destination, text}]
 //                (first match wins, before submit_status), submit_nack (answer submit_sm
 //                with generic_nack of this status; 0 off), unbind_status (our unbind's
 //                answer), enquire_link_status, enquire_link_every_ms (0 off),
@@ -117,6 +118,7 @@ const knobs = {
   bindDelayMs: 0,
   bindRespCommand: null,
   bindVersion: true,
+  bindRespBodyHex: null,
   submitRules: [],
   submitNack: 0,
   unbindStatus: 0,
@@ -238,6 +240,18 @@ function send(s, pdu) {
   return pdu.sequence_number;
 }
 
+// The PDU's header with command_length set for body, then body as it is.
+function sendWithBody(s, pdu, bodyHex) {
+  const body = Buffer.from(bodyHex, 'hex');
+  const head = Buffer.from(pdu.toBuffer().subarray(0, 16));
+  head.writeUInt32BE(16 + body.length, 0);
+  const buf = Buffer.concat([head, body]);
+  if (!s.socket.writable) return false;
+  if (!knobs.quiet) emit(Object.assign({ event: 'sent', session: s.id }, describe(buf)));
+  s.socket.write(buf);
+  return pdu.sequence_number;
+}
+
 function newMessageId() {
   if (knobs.messageIds === 'random') {
     return require('crypto').randomBytes(5).toString('hex').toUpperCase();
@@ -259,7 +273,8 @@ function answerBind(s, pdu) {
       s.boundAt = ++order;
       const params = { sequence_number: pdu.sequence_number, system_id: 'SMSC' };
       if (knobs.bindVersion) params.sc_interface_version = 0x34;
-      send(s, new PDU(respCommand, params));
+      if (knobs.bindRespBodyHex) sendWithBody(s, new PDU(respCommand, params), knobs.bindRespBodyHex);
+      else send(s, new PDU(respCommand, params));
       if (knobs.dropAfterBind === 'reset') s.socket.resetAndDestroy();
       else if (knobs.dropAfterBind) s.socket.end();
     } else {
@@ -549,6 +564,7 @@ function setKnobs(c) {
   if ('bind_delay_ms' in c) knobs.bindDelayMs = Number(c.bind_delay_ms) || 0;
   if ('bind_resp_command' in c) knobs.bindRespCommand = c.bind_resp_command || null;
   if ('bind_version' in c) knobs.bindVersion = !!c.bind_version;
+  if ('bind_resp_body_hex' in c) knobs.bindRespBodyHex = c.bind_resp_body_hex || null;
   if ('submit_rules' in c) knobs.submitRules = c.submit_rules || [];
   if ('submit_nack' in c) knobs.submitNack = c.submit_nack ? status(c.submit_nack) : 0;
   if ('unbind_status' in c) knobs.unbindStatus = status(c.unbind_status);

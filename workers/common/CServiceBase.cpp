@@ -265,3 +265,12 @@ void CServiceBase::logUndecodable(const QString &sender, const QString &reason, 
         line += QStringLiteral(", Sender : ") + sender;
     m_log.write(line + QStringLiteral(", Reason : ") + reason + QStringLiteral(", PDU : ") + pduHex);
 }
+
+void CServiceBase::logUnreadableTail(const QString &sender, const QString &reason, const QString &pduHex) const
+{
+    QString line = QStringLiteral("Unreadable tail of a received PDU, handled with what was read. Connection ID : ")
+        + QString::number(m_accountId);
+    if (!sender.isEmpty())
+        line += QStringLiteral(", Sender : ") + sender;
+    m_log.write(line + QStringLiteral(", Reason : ") + reason + QStringLiteral(", PDU : ") + pduHex);
+}

@@ -83,6 +83,8 @@ protected:
     // or deletes it: one line in the connection log, whatever the logging
     // switch, so that it leaves a trace.
     void logUndecodable(const QString &sender, const QString &reason, const QString &pduHex) const;
+    // A received PDU handled although its optional parameters could not all be read.
+    void logUnreadableTail(const QString &sender, const QString &reason, const QString &pduHex) const;
     // Ages the parts of long received messages (at most once a minute).
     void sweepParts(bool force = false);
     // The held writes as text for the error block of a stop in an outage.

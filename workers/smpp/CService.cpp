@@ -57,6 +57,7 @@ CService::CService(QObject *parent)
     connect(MySession.get(), &CSession::OnMessageStateChanged, this, &CService::MySession_OnMessageStateChanged,
             Qt::DirectConnection);
     connect(MySession.get(), &CSession::OnMessageUndecodable, this, &CService::logUndecodable, Qt::DirectConnection);
+    connect(MySession.get(), &CSession::OnPduTailUnreadable, this, &CService::logUnreadableTail, Qt::DirectConnection);
     connect(DBPollTimer, &CTimeout::Timeout, this, &CService::DBPollTimer_Timeout);
     connect(EnquireLinkTimer, &CTimeout::Timeout, this, &CService::EnquireLinkTimer_Timeout);
     connect(AutoReconnectTimer, &CTimeout::Timeout, this, &CService::AutoReconnectTimer_Timeout);

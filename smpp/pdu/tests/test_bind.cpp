@@ -143,13 +143,29 @@ TEST(BindResp, BodyWithoutNulIsReadAsOptionalParameters)
     EXPECT_EQ(int32_t(resp.PDUBindRespGeneric_TLV().sc_interface_version()), 0);
 }
 
-TEST(BindResp, BrokenOptionalParameterIsReportedOnce)
+// The SMSC accepted the bind: an unreadable tail is reported once and
+// whatever was read before it stays.
+TEST(BindResp, UnreadableTailIsReportedOnceAndTheBodyStays)
 {
-    SinkRecorder sink;
+    struct Case { const char *name; const char *body; const char *systemId; int32_t version; const char *text; };
+    const Case cases[] = {
+        {"parameter cut short", "534D5343000210000234", "SMSC", 0, "Error occured. Sub: CTLV_LoadMessage()"},
+        {"after the version", "534D53430002100001340204", "SMSC", 52, "Error occured. Sub: CTLV_LoadMessage()"},
+        {"stray octet", "534D5343003F", "SMSC", 0, "Error occured. Sub: CTLV_LoadMessage()"},
+        {"system_id without its NUL", "534D5343", "", 0, "Error occured. Sub: CTLV_LoadMessage()"},
+    };
+    for (const Case &c : cases) {
+        SinkRecorder sink;
+        CPDUBindRespGeneric resp;
+        bool ok = false;
+        EXPECT_EQ(resp.LoadMessage(QLatin1String(c.body), &ok), QString()) << c.name;
+        EXPECT_TRUE(ok) << c.name;
+        EXPECT_FALSE(resp.tailReadable()) << c.name;
+        EXPECT_EQ(resp.system_id(), QLatin1String(c.systemId)) << c.name;
+        EXPECT_EQ(int32_t(resp.PDUBindRespGeneric_TLV().sc_interface_version()), c.version) << c.name;
+        EXPECT_EQ(sink.texts, QStringList{QLatin1String(c.text)}) << c.name;
+    }
     CPDUBindRespGeneric resp;
-    bool ok = true;
-    EXPECT_EQ(resp.LoadMessage(QStringLiteral("534D5343000210000234"), &ok), QString());
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(resp.system_id(), QStringLiteral("SMSC"));
-    EXPECT_EQ(sink.texts, QStringList{QStringLiteral("Error occured. Sub: CTLV_LoadMessage()")});
+    resp.LoadMessage(QStringLiteral("534D5343000210000134"));
+    EXPECT_TRUE(resp.tailReadable());
 }

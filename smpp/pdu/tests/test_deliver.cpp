@@ -181,15 +181,13 @@ TEST(DeliverSm, ToStringWritesTheFieldsAsTheyAre)
 
 TEST(DeliverSm, MalformedBodiesFail)
 {
-    struct Case { const char *name; QString body; const char *text; };
+    struct Case { const char *name; QString body; };
     const Case cases[] = {
-        {"no NUL in source_addr", QStringLiteral("000101393837"), "Error occured. Sub: CPDUDeliverSM_LoadMessage()"},
-        {"cut in fixed fields", QStringLiteral("0001013938370001013132333435000400"), "Error occured. Sub: CPDUDeliverSM_LoadMessage()"},
-        {"sm_length past the end", QStringLiteral("0001013938370001013132333435000000000000000000000568656C"), "Error occured. Sub: CPDUDeliverSM_LoadMessage()"},
-        {"UDH longer than sm_length", QStringLiteral("000101393837000101313233343500400000000000000000030500032A0302"), "Error occured. Sub: CPDUDeliverSM_LoadMessage()"},
-        {"UDH element too short", QStringLiteral("00010139383700010131323334350040000000000000000004030002012A"), "Error occured. Sub: CPDUDeliverSM_LoadMessage()"},
-        {"broken TLV", QStringLiteral("00010139383700010131323334350000000000000000000000001E000541"), "Error occured. Sub: CTLV_LoadMessage()"},
-        {"stray TLV digits", QStringLiteral("0001013938370001013132333435000000000000000000000004"), "Error occured. Sub: CPDUDeliverSM_TLV_LoadMessage()"},
+        {"no NUL in source_addr", QStringLiteral("000101393837")},
+        {"cut in fixed fields", QStringLiteral("0001013938370001013132333435000400")},
+        {"sm_length past the end", QStringLiteral("0001013938370001013132333435000000000000000000000568656C")},
+        {"UDH longer than sm_length", QStringLiteral("000101393837000101313233343500400000000000000000030500032A0302")},
+        {"UDH element too short", QStringLiteral("00010139383700010131323334350040000000000000000004030002012A")},
     };
     for (const Case &c : cases) {
         SinkRecorder sink;
@@ -197,13 +195,58 @@ TEST(DeliverSm, MalformedBodiesFail)
         bool ok = true;
         EXPECT_EQ(pdu.LoadMessage(c.body, &ok), QString()) << c.name;
         EXPECT_FALSE(ok) << c.name;
-        EXPECT_EQ(sink.texts, QStringList{QLatin1String(c.text)}) << c.name;
+        EXPECT_EQ(sink.texts, QStringList{QStringLiteral("Error occured. Sub: CPDUDeliverSM_LoadMessage()")}) << c.name;
     }
     // Fields read before the failure stay.
     CPDUDeliverSM pdu;
     pdu.LoadMessage(QStringLiteral("0001013938370001013132333435000400"));
     EXPECT_EQ(pdu.source_addr(), QStringLiteral("987"));
     EXPECT_EQ(pdu.message_type(), ESMCLASS_SMSCESME_MessageType::DeliveryReceipt);
+}
+
+// Once short_message is read the message is whole: an unreadable tail is
+// reported once, by the part that failed, and what came before it stays.
+TEST(DeliverSm, UnreadableTailKeepsTheMessage)
+{
+    const QString body = QStringLiteral("0001013938370001013132333435000000000000000000000568656C6C6F");
+    struct Case { const char *name; QString tail; const char *text; int messageState; };
+    const Case cases[] = {
+        {"parameter cut short", QStringLiteral("001E000541"), "Error occured. Sub: CTLV_LoadMessage()", 0},
+        {"stray digits", QStringLiteral("0004"), "Error occured. Sub: CPDUDeliverSM_TLV_LoadMessage()", 0},
+        {"unknown parameter past the end", QStringLiteral("140100094142"), "Error occured. Sub: CPDUDeliverSM_TLV_LoadMessage()", 0},
+        {"after a good parameter", QStringLiteral("042700010214"), "Error occured. Sub: CPDUDeliverSM_TLV_LoadMessage()", 2},
+        {"integer too long", QStringLiteral("0427000500000000020000"), "Error occured. Sub: CTLV_LoadMessage()", 0},
+    };
+    for (const Case &c : cases) {
+        SinkRecorder sink;
+        CPDUDeliverSM pdu;
+        bool ok = false;
+        EXPECT_EQ(pdu.LoadMessage(body + c.tail, &ok), QString()) << c.name;
+        EXPECT_TRUE(ok) << c.name;
+        EXPECT_FALSE(pdu.tailReadable()) << c.name;
+        EXPECT_EQ(pdu.short_message(), QByteArray("hello")) << c.name;
+        EXPECT_EQ(pdu.source_addr(), QStringLiteral("987")) << c.name;
+        EXPECT_EQ(pdu.dest_addresses(), QStringLiteral("12345")) << c.name;
+        const auto *state = std::get_if<int32_t>(&pdu.PDUDeliverSM_TLV().message_state().Value());
+        EXPECT_EQ(state ? *state : 0, c.messageState) << c.name;
+        EXPECT_EQ(sink.texts, QStringList{QLatin1String(c.text)}) << c.name;
+    }
+    // A readable tail, and a second read on the same object, report a whole tail.
+    CPDUDeliverSM pdu;
+    pdu.LoadMessage(body + QStringLiteral("0004"));
+    EXPECT_FALSE(pdu.tailReadable());
+    bool ok = false;
+    pdu.LoadMessage(body + QStringLiteral("04270001020"), &ok);
+    EXPECT_FALSE(pdu.tailReadable());
+    pdu.LoadMessage(body + QStringLiteral("0427000102"), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(pdu.tailReadable());
+    // A payload whose header cannot be read leaves no payload text.
+    CPDUDeliverSM payload;
+    payload.LoadMessage(QStringLiteral("000101393837000101313233343500400000000000000000000424000305000341"), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(payload.tailReadable());
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(payload.PDUDeliverSM_TLV().message_payload().Value()));
 }
 
 TEST(ReceivedText, ByDataCoding)
