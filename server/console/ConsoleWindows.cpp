@@ -3,8 +3,10 @@
 #include "server/runtime/Service.h"
 
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 
 namespace {
 
@@ -24,6 +26,13 @@ ConsoleWindows::Factory factoryFor(const QString &formName)
 {
     QMutexLocker lock(&tableMutex());
     return table().value(formName.toLower());
+}
+
+// The windows running modally, innermost last; GUI thread only.
+QList<QPointer<QDialog>> &running()
+{
+    static QList<QPointer<QDialog>> windows;
+    return windows;
 }
 
 } // namespace
@@ -58,6 +67,30 @@ bool ConsoleWindows::showModal(const QString &formName, const Properties &proper
         form->setParent(parent, form->windowFlags() | Qt::Dialog);
     for (const auto &[name, value] : properties)
         form->setProperty(name.constData(), value);
-    form->exec();
+    runModal(std::move(form));
     return true;
+}
+
+int ConsoleWindows::runModal(std::unique_ptr<QDialog> form)
+{
+    QPointer<QDialog> open(form.get());
+    running().append(open);
+    const int result = form->exec();
+    running().removeAll(open);
+    running().removeAll(nullptr);
+    if (!open) {
+        // Deleted under its own loop (by its parent): not ours to delete.
+        [[maybe_unused]] QDialog *gone = form.release();
+        return QDialog::Rejected;
+    }
+    return result;
+}
+
+void ConsoleWindows::closeAll()
+{
+    const QList<QPointer<QDialog>> windows = running();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (*it)
+            (*it)->reject();
+    }
 }

@@ -939,8 +939,7 @@ void frmConsole::showForm(const QString &formName)
 void frmConsole::mnuViewLogs_Click()
 {
     trapped("Error while activating button menu items. Sub : tlbButtonMenu_ButtonClick", [this] {
-        frmViewLog viewer(this);
-        viewer.exec();
+        ConsoleWindows::runModal(std::make_unique<frmViewLog>(this));
     });
 }
 
@@ -975,7 +974,6 @@ void frmConsole::mnuHelpContents_Click()
 void frmConsole::mnuAbout_Click()
 {
     trapped("Error while activating button menu items. Sub : tlbButtonMenu_ButtonClick", [this] {
-        frmAbout about(this);
-        about.exec();
+        ConsoleWindows::runModal(std::make_unique<frmAbout>(this));
     });
 }

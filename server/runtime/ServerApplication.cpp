@@ -2,6 +2,7 @@
 
 #include "common/ProgramFolder.h"
 #include "platform/sink/QtMessageSink.h"
+#include "server/console/ConsoleWindows.h"
 #include "server/console/frmConsole.h"
 #include "server/runtime/ComponentStartSequence.h"
 #include "server/runtime/HeadlessMessageSink.h"
@@ -15,6 +16,7 @@
 #include "server/runtime/frmWarnShutdown.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -71,10 +73,17 @@ bool ServerApplication::start()
         }
     };
     hooks.unloadConsole = [this] {
-        if (m_console) {
-            m_console->unload();
-            m_console.reset();
+        // The open windows close first and their loops return as control
+        // unwinds to them; the console itself goes only once the main loop
+        // has ended, never from under a running dialog.
+        ConsoleWindows::closeAll();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(w);
+            if (dialog && dialog->isVisible() && dialog->isModal())
+                dialog->reject();
         }
+        if (m_console)
+            m_console->unload();
     };
     hooks.unloadTray = [this] {
         if (m_tray)
