@@ -44,6 +44,7 @@ void DbCommand::connectionClosing()
         *m_query = QSqlQuery(static_cast<QSqlResult *>(nullptr));
     else
         m_query.reset();
+    m_preparedWhenClosed = m_prepared || m_preparedWhenClosed;
     m_prepared = false;
 }
 
@@ -90,6 +91,7 @@ bool DbCommand::prepare(const QString &sql)
     if (m_busy)
         return fail(QStringLiteral("The command is still fetching rows"));
     m_prepared = false;
+    m_preparedWhenClosed = false;
     m_query.reset();
     m_sql = sql;
     m_parameterCount = countPlaceholders(sql);

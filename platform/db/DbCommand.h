@@ -83,6 +83,7 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     QString m_sql;
     bool m_prepared = false;
+    bool m_preparedWhenClosed = false; // prepared again by DbConnection::prepareCommandsAgain
     bool m_busy = false;
     int m_parameterCount = 0;
     QList<int> m_outputs;

@@ -214,6 +214,24 @@ bool DbConnection::callProcedure(const QString &name, const QVariantList &argume
     return execute(text, arguments);
 }
 
+bool DbConnection::prepareCommandsAgain(QString *error)
+{
+    if (!checkThread("prepareCommandsAgain"))
+        return false;
+    const auto commands = m_commands;
+    for (DbCommand *command : commands) {
+        if (!command->m_preparedWhenClosed)
+            continue;
+        if (!command->prepare(command->sql())) {
+            command->m_preparedWhenClosed = true; // still due at the next reopen
+            if (error)
+                *error = command->lastError();
+            return fail(command->lastError());
+        }
+    }
+    return true;
+}
+
 void DbConnection::attach(DbCommand *command)
 {
     m_commands.append(command);

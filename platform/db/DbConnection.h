@@ -74,6 +74,11 @@ public:
     // Text with the connection's passwords masked.
     QString maskText(const QString &text) const;
 
+    // After a reopen: prepares again, with their texts, the commands made on
+    // this connection that were prepared when it closed. False at the first
+    // that fails, with its error.
+    bool prepareCommandsAgain(QString *error = nullptr);
+
 private:
     friend class DbCommand;
     friend class BulkStatement; // binds through the driver's own handle
