@@ -99,12 +99,15 @@ ReceivedMessageStore::Outcome ReceivedMessageStore::storePart(const CMessage &me
         return fail();
 
     bool completedBefore = false;
+    const QDateTime redeliveredAfter = m_clock().addSecs(-RedeliveryWindowSeconds);
     for (parts->moveFirst(); !parts->isEof(); parts->moveNext()) {
         if (parts->toInt(QStringLiteral("COMPLETED")) == 0)
             continue;
         completedBefore = true;
         if (parts->toInt(QStringLiteral("MSG_SEQ_NUM")) == number
-            && parts->text(QStringLiteral("MESSAGE_TEXT")) == text(message.ShortMessage)) {
+            && parts->text(QStringLiteral("MESSAGE_TEXT")) == text(message.ShortMessage)
+            && arrival(parts->value(QStringLiteral("RECEIVE_DATE")), parts->value(QStringLiteral("RECEIVE_TIME")))
+                   >= redeliveredAfter) {
             // a redelivery of a part of a message already complete
             return commit();
         }

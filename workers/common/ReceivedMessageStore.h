@@ -14,14 +14,19 @@ class WorkerDatabase;
 // part goes in at once; the parts of a long one wait in SMS_MESSAGE_PARTS_IN
 // until every number 1..total is there, then one transaction writes the
 // joined row (texts in part order) and marks the parts completed. A repeated
-// part is ignored, also after its message was completed. A message counts as
-// stored once its transaction committed.
+// part is ignored; after its message was completed only as a redelivery
+// (the same number and text within the redelivery window), later it starts
+// a new message. A message counts as stored once its transaction committed.
 class ReceivedMessageStore
 {
 public:
     // Parts of a message still incomplete after this long are written out
     // joined, MSG_ALLRECVD 0, and completed parts are forgotten.
     static constexpr qint64 PartsAgeLimitSeconds = 24 * 3600;
+    // An SMSC delivers again what was stored but not answered within
+    // minutes; a completed part's number and text seen later are a new
+    // message (a sender reusing its 8-bit reference).
+    static constexpr qint64 RedeliveryWindowSeconds = 10 * 60;
 
     enum class Outcome {
         Stored,      // committed (a repeated part included)
@@ -58,7 +63,7 @@ public:
     // commit succeeded.
     void setGroupHook(std::function<void(qsizetype written)> hook) { m_groupHook = std::move(hook); }
 
-    // Test seam: the clock the age limit is measured by.
+    // Test seam: the clock the age limit and the redelivery window are measured by.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:

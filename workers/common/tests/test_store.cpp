@@ -128,6 +128,57 @@ TEST_F(StoreTest, SinglesRepeatsAndAccounts)
     EXPECT_EQ(inbox(tdb).last().text, QStringLiteral("N1N2"));
 }
 
+// A sender reusing its 8-bit reference may repeat a part's text: only a
+// repeat within minutes of the first copy is a redelivery.
+TEST_F(StoreTest, RepeatedPartIsARedeliveryOnlyWithinTheWindow)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    open(tdb);
+    struct Step {
+        const char *text;
+        int seq;
+        qint64 laterSeconds; // the store's clock ahead of the database's by this much
+    };
+    struct Case {
+        const char *name;
+        QList<Step> steps;
+        QStringList stored; // joined rows, all complete
+    };
+    const qint64 window = ReceivedMessageStore::RedeliveryWindowSeconds;
+    const qint64 hour = 3600;
+    const Case cases[] = {
+        {"redelivery within the window", {{"hello ", 1, 0}, {"world", 2, 0}, {"hello ", 1, 60}, {"world", 2, window - 60}},
+         {"hello world"}},
+        {"last part redelivered", {{"hello ", 1, 0}, {"world", 2, 0}, {"world", 2, 0}}, {"hello world"}},
+        {"same message an hour later", {{"hello ", 1, 0}, {"world", 2, 0}, {"hello ", 1, hour}, {"world", 2, hour}},
+         {"hello world", "hello world"}},
+        {"an hour later, last part first", {{"hello ", 1, 0}, {"world", 2, 0}, {"world", 2, hour}, {"hello ", 1, hour}},
+         {"hello world", "hello world"}},
+        {"sharing one part's text", {{"hello ", 1, 0}, {"world", 2, 0}, {"hello ", 1, hour}, {"there", 2, hour}},
+         {"hello world", "hello there"}},
+        {"sharing the last part's text", {{"hello ", 1, 0}, {"world", 2, 0}, {"bye ", 1, hour}, {"world", 2, hour}},
+         {"hello world", "bye world"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tdb.truncateAll();
+        ReceivedMessageStore store(db, 4, true);
+        for (const Step &step : c.steps) {
+            const qint64 later = step.laterSeconds;
+            store.setClock([later] { return QDateTime::currentDateTime().addSecs(later); });
+            EXPECT_EQ(store.store(part(QLatin1String(step.text), 77, 2, step.seq)), Outcome::Stored) << step.text;
+        }
+        QStringList texts;
+        for (const InRow &row : inbox(tdb)) {
+            texts << row.text;
+            EXPECT_EQ(row.all, 1);
+            EXPECT_EQ(row.ref, 77);
+        }
+        EXPECT_EQ(texts, c.stored);
+        EXPECT_EQ(tdb.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_PARTS_IN WHERE COMPLETED = 0")).toInt(), 0);
+    }
+}
+
 TEST_F(StoreTest, ModemFormKeepsTheFinalAt)
 {
     QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
