@@ -22,10 +22,9 @@ QList<GrantLists::Item> GrantLists::offeredUsers(DbResultSet users, qint32 syste
 {
     QList<Item> items;
     for (users.moveFirst(); !users.isEof(); users.moveNext()) {
-        if (users.toLongLong(QStringLiteral("ID")) == systemUserId)
-            continue;
         items.append({QStringLiteral("US") + users.text(QStringLiteral("ID")), users.text(QStringLiteral("NAME")),
-                      users.toInt(QStringLiteral("ADMIN")) == 1 ? QStringLiteral("Yes") : QStringLiteral("No")});
+                      users.toInt(QStringLiteral("ADMIN")) == 1 ? QStringLiteral("Yes") : QStringLiteral("No"),
+                      users.toLongLong(QStringLiteral("ID")) == systemUserId});
     }
     return items;
 }
@@ -73,10 +72,13 @@ void GrantLists::rewriteConnectionGrants(DbConnection &connection, qint32 accoun
     ConfigSql::execute(connection, QStringLiteral("DELETE FROM SMS_USERACCOUNT WHERE ACCOUNT_ID = ?"), {accountId});
     ConfigSql::execute(connection, QStringLiteral("INSERT INTO SMS_USERACCOUNT (USER_ID, ACCOUNT_ID) VALUES (?, ?)"),
                        {systemUserId, accountId});
-    for (qint32 userId : userIds)
+    for (qint32 userId : userIds) {
+        if (userId == systemUserId)
+            continue;
         ConfigSql::execute(connection,
                            QStringLiteral("INSERT INTO SMS_USERACCOUNT (ACCOUNT_ID , USER_ID) VALUES (?, ?)"),
                            {accountId, userId});
+    }
 }
 
 GrantLists::SnapIn GrantLists::SnapIn::centred(int screenWidth)

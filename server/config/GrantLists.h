@@ -18,12 +18,13 @@ public:
         QString key;  // "AC" or "US" followed by the id
         QString text; // NAME
         QString administrator; // users only: "Yes" or "No"
+        bool fixedGrant = false; // the SYSTEM user: granted by every save, not the operator's choice
     };
 
     // The live connections a user may be granted: every bind mode but
     // receiver (any case) and none.
     static QList<Item> offeredAccounts(DbResultSet accounts);
-    // The live users but the SYSTEM user.
+    // The live users; the SYSTEM user's item has a fixed grant.
     static QList<Item> offeredUsers(DbResultSet users, qint32 systemUserId);
 
     // Item keys of the grants to mark.
@@ -32,7 +33,7 @@ public:
 
     // Delete-then-insert, on the caller's connection and transaction.
     static void rewriteUserGrants(DbConnection &connection, qint32 userId, const QList<qint32> &accountIds);
-    // The SYSTEM user first, then each checked user.
+    // The SYSTEM user first, then each other checked user.
     static void rewriteConnectionGrants(DbConnection &connection, qint32 accountId, qint32 systemUserId,
                                         const QList<qint32> &userIds);
 

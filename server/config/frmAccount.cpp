@@ -8,6 +8,7 @@
 #include "server/config/NumericBoxFilter.h"
 #include "server/config/SerialPortLines.h"
 #include "server/config/frmSerialPorts.h"
+#include "server/console/ColumnFit.h"
 #include "server/console/ConsoleRefresh.h"
 #include "server/console/IBaseData.h"
 #include "server/console/WaitCursor.h"
@@ -429,8 +430,15 @@ void frmAccount::LoadUsers()
     if (!m_repository)
         return;
     try {
-        for (const GrantLists::Item &user : m_repository->users())
-            addCheckItem(*lvwUsers, user.key, {user.text, user.administrator});
+        for (const GrantLists::Item &user : m_repository->users()) {
+            QTreeWidgetItem *item = addCheckItem(*lvwUsers, user.key, {user.text, user.administrator});
+            if (user.fixedGrant) {
+                // Shown so the panel lists every grant the connection has or gets.
+                item->setCheckState(0, Qt::Checked);
+                item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
+            }
+        }
+        ColumnFit::widen(*lvwUsers, *lvwUsers->header());
     } catch (...) {
         logTrapped(QStringLiteral("Error occurred while loading Users.Sub:LoadUsers()"), false);
         throw;

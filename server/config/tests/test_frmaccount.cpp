@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "server/config/frmAccount.h"
+#include "server/runtime/DefaultRecords.h"
 #include "testing/Screenshot.h"
 
 #include <QButtonGroup>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -48,7 +51,9 @@ TEST_F(AccountEditorTest, ANewConnectionWithTheInitialValuesIsAnSmppRowGrantedTo
     EXPECT_EQ(w->windowTitle(), QStringLiteral("New Connection"));
     EXPECT_EQ(w->fraTypeSettings->currentWidget(), static_cast<QWidget *>(w->fraSMPPSettings));
     EXPECT_EQ(w->txtSMSCIP->text(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(keys(*w->lvwUsers), QStringList{QStringLiteral("US2")}) << "SYSTEM is never listed";
+    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US1"), QStringLiteral("US2")}));
+    EXPECT_EQ(checkedKeys(*w->lvwUsers), QStringList{QStringLiteral("US1")}) << "every save grants SYSTEM";
+    EXPECT_FALSE(w->lvwUsers->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable);
     type(*w, "txtName", QStringLiteral("O'Brien link"));
     type(*w, "txtUserName", QStringLiteral("esme"));
     type(*w, "txtSourceAddr", QStringLiteral("12345"));
@@ -160,7 +165,7 @@ TEST_F(AccountEditorTest, AFailingGrantLeavesRowAndGrantsAsTheyWereAndTheEditorO
     failGrantsOf(2);
     onNode(QStringLiteral("AC"), QString::number(id));
     auto w = open(QString::number(id));
-    EXPECT_EQ(checkedKeys(*w->lvwUsers), QStringList{QStringLiteral("US2")});
+    EXPECT_EQ(checkedKeys(*w->lvwUsers), (QStringList{QStringLiteral("US1"), QStringLiteral("US2")}));
     type(*w, "txtName", QStringLiteral("Renamed"));
     click(*w, "cmdOK");
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Error occured while saving Connection data.Sub:cmdOK_Click()")});
@@ -180,12 +185,13 @@ TEST_F(AccountEditorTest, ADeletedUsersGrantIsNeitherListedNorKeptAndTheUserList
     db().exec(QStringLiteral("INSERT INTO SMS_USERACCOUNT (USER_ID, ACCOUNT_ID) VALUES (3, ?)"), {id});
     onNode(QStringLiteral("AC"), QString::number(id));
     auto w = open(QString::number(id));
-    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US2"), QStringLiteral("US4")}));
-    EXPECT_EQ(w->lvwUsers->topLevelItem(0)->text(1), QStringLiteral("Yes"));
+    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US1"), QStringLiteral("US2"), QStringLiteral("US4")}));
+    EXPECT_EQ(w->lvwUsers->topLevelItem(1)->text(1), QStringLiteral("Yes"));
     w->lvwUsers->header()->sectionClicked(0);
-    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US4"), QStringLiteral("US2")})) << "first click descends";
+    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US4"), QStringLiteral("US2"), QStringLiteral("US1")}))
+        << "first click descends";
     w->lvwUsers->header()->sectionClicked(0);
-    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US2"), QStringLiteral("US4")}));
+    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US1"), QStringLiteral("US2"), QStringLiteral("US4")}));
     click(*w, "cmdOK");
     EXPECT_EQ(column(QStringLiteral("SELECT USER_ID FROM SMS_USERACCOUNT WHERE ACCOUNT_ID = ?"), {id}),
               QStringList{QStringLiteral("1")});
@@ -245,4 +251,35 @@ TEST_F(AccountEditorTest, AnHttpsPortOutsideOneTo65535IsRefusedBeforeAnyWrite)
     type(*w, "txtHTTPSPort", QStringLiteral("8443"));
     click(*w, "cmdOK");
     EXPECT_EQ(column(QStringLiteral("SELECT SMSC_PORT FROM SMS_ACCOUNT")), QStringList{QStringLiteral("8443")});
+}
+
+TEST_F(AccountEditorTest, TheFirstRunsConnectionsListTheirSystemGrant)
+{
+    db().exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, ADMIN) VALUES (2, 'alice', 'Alice', 0)"));
+    DefaultRecords().CreateDefaultConnections();
+    const QStringList ids = column(QStringLiteral("SELECT ID FROM SMS_ACCOUNT ORDER BY ID"));
+    ASSERT_EQ(ids.size(), 2);
+    for (const QString &id : ids) {
+        onNode(QStringLiteral("AC"), id);
+        auto w = open(id);
+        EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US1"), QStringLiteral("US2")})) << id.toStdString();
+        EXPECT_EQ(checkedKeys(*w->lvwUsers), QStringList{QStringLiteral("US1")}) << id.toStdString();
+        EXPECT_EQ(w->lvwUsers->topLevelItem(0)->text(0), QStringLiteral("SYSTEM"));
+        for (int c = 0; c < 2; ++c)
+            EXPECT_GE(w->lvwUsers->header()->sectionSize(c), w->lvwUsers->header()->sectionSizeHint(c))
+                << "the caption is not cut";
+        w->lvwUsers->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        type(*w, "txtUserName", QStringLiteral("esme"));
+        if (id == ids.last()) {
+            w->cmdManageUsers->click();
+            for (int i = 0; i < 1000 && w->tmrSnapIn->isActive(); ++i)
+                QTest::qWait(5);
+            saveScreenshot(*w, QStringLiteral("frmAccount-user-rights"));
+        }
+        click(*w, "cmdOK");
+        EXPECT_EQ(column(QStringLiteral("SELECT USER_ID FROM SMS_USERACCOUNT WHERE ACCOUNT_ID = ? ORDER BY USER_ID"),
+                         {id}),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2")}))
+            << "SYSTEM once, then the checked user";
+    }
 }
