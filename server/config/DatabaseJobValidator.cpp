@@ -14,7 +14,8 @@ bool hasRule(const QString &kind)
 // The type rule of steps 6 and 7 for the column chosen in that list.
 std::optional<ValidationResult> typeRule(const JobEditorState &state, const QString &column, const QString &field)
 {
-    if (!hasRule(state.SourceDBType))
+    // A kept source's types were checked when it was tested and saved.
+    if (state.sourceKept || !hasRule(state.SourceDBType))
         return std::nullopt;
     const QString type =
         SourceCatalog::typeOf(state.SourceColumns, column.trimmed(), Qt::CaseSensitive).value_or(QString());

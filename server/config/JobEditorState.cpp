@@ -9,6 +9,19 @@ QString JobEditorState::settingsText() const
     return JobSettings::textJobText({unsent, sent, error, ext, maxSent, maxError, interval});
 }
 
+void JobEditorState::keepStoredSource(const QString &storedText)
+{
+    const JobSettings settings(storedText);
+    SourceDBType = settings.value(QStringLiteral("DB"), QStringLiteral("dbtype"));
+    SourceConnectionString = settings.value(QStringLiteral("DB"), QStringLiteral("connectionstring"));
+    tableName = settings.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("tablename"));
+    statusColumn = settings.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("statuscolumn"));
+    idColumn = settings.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("id"));
+    for (JobSettings::MappingRow &row : mapping)
+        row.source = settings.value(QStringLiteral("MAPPING"), row.column).trimmed();
+    sourceKept = true;
+}
+
 void JobEditorState::readSettings(int type, const QString &text)
 {
     const JobSettings settings(text);

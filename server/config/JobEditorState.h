@@ -30,6 +30,9 @@ struct JobEditorState {
     QString idColumn;
     QStringList SourceColumns; // "name,type" per source column, then one empty entry
     QList<JobSettings::MappingRow> mapping; // grid order
+    // The stored source was taken as it was, untested: it could not be reached
+    // and its settings are unchanged, so its columns' types cannot be read.
+    bool sourceKept = false;
 
     QString unsent;
     QString sent;
@@ -47,4 +50,7 @@ struct JobEditorState {
     // Fills the fields of the stored type from its text: 1 database, any
     // other text folders. The mapping is left to the grid.
     void readSettings(int type, const QString &text);
+    // Takes the source part of a stored database job's text: kind word,
+    // connection string, table, columns and the mapping of the grid's rows.
+    void keepStoredSource(const QString &storedText);
 };

@@ -5,6 +5,7 @@
 #include "platform/sink/MessageSink.h"
 #include "server/config/JobEditorState.h"
 #include "server/runtime/ConnectionStringParser.h"
+#include "server/runtime/RuntimeState.h"
 #include "server/runtime/Service.h"
 
 const QString SourceConnectionStrings::OracleDescriptorTemplate = QStringLiteral(
@@ -159,6 +160,36 @@ bool SourceConnectionStrings::testFields(JobEditorState &state, const Fields &f,
     default:
         return false;
     }
+}
+
+SourceConnectionStrings::Fields SourceConnectionStrings::serverDefaults(const QString &serverDbType,
+                                                                        const ParsedConnection &server)
+{
+    Fields f;
+    const QString word = serverDbType.toUpper();
+    if (word == QLatin1String("MYSQL")) {
+        f.kind = MySql;
+        f.mysqlServer = server.ServerDBHost;
+        f.mysqlDatabase = server.ServerDBName;
+        f.mysqlUid = server.ServerDBUser;
+        f.mysqlPassword = server.ServerDBPassword;
+        if (!server.ServerDBPort.trimmed().isEmpty())
+            f.mysqlPort = server.ServerDBPort;
+    } else if (word == QLatin1String("SQL")) {
+        f.kind = SqlServer;
+        f.sqlServer = server.ServerDBHost;
+        f.sqlCatalog = server.ServerDBName;
+        f.sqlUser = server.ServerDBUser;
+        f.sqlPassword = server.ServerDBPassword;
+    } else {
+        f.kind = Oracle;
+        f.oracleUser = server.ServerDBUser;
+        f.oraclePassword = server.ServerDBPassword;
+        f.oracleHost = server.ServerDBHost;
+        f.oracleService = server.ServerDBService;
+        f.oraclePort = server.ServerDBPort;
+    }
+    return f;
 }
 
 QString SourceConnectionStrings::unsupportedText()

@@ -3,6 +3,7 @@
 #include <QString>
 
 struct JobEditorState;
+struct ParsedConnection;
 
 // The job editor's source database connection: the three stored string
 // forms, reading a stored string back into the page's fields, and the
@@ -30,6 +31,8 @@ public:
         QString mysqlPort = QStringLiteral("3306");
         QString mysqlUid;
         QString mysqlPassword;
+
+        bool operator==(const Fields &) const = default;
     };
 
     enum class ParseResult {
@@ -53,6 +56,10 @@ public:
     static QString build(const QString &kindWord, const QString &server, const QString &database,
                          const QString &user, const QString &password, const QString &port,
                          const QString &service);
+
+    // A new job's page: the kind of the server database chosen, its fields
+    // filled from the server's settings, the other kinds' fields blank.
+    static Fields serverDefaults(const QString &serverDbType, const ParsedConnection &server);
 
     // Fills `fields` from a stored string; leaves them unchanged unless Filled.
     static ParseResult ParseSourceConnectionString(const QString &text, const QString &kindWord, Fields &fields);

@@ -12,6 +12,7 @@
 #include "server/config/SourceCatalog.h"
 #include "server/config/TextJobValidator.h"
 #include "server/config/frmSelectDir.h"
+#include "server/console/ColumnFit.h"
 #include "server/console/ConsoleRefresh.h"
 #include "server/console/WaitCursor.h"
 #include "server/runtime/RuntimeState.h"
@@ -540,12 +541,8 @@ void frmJob::Form_Load()
                                                "SMS_MESSAGE_POOL.Sub:Form_Load()"),
                                 [this] {
                                     SetFetchType(JobEditorState::Database);
-                                    const ParsedConnection &server = RuntimeState::instance().parsed;
-                                    txtORACLEUser->setText(server.ServerDBUser);
-                                    txtORACLEPassword->setText(server.ServerDBPassword);
-                                    txtORACLEHostName->setText(server.ServerDBHost);
-                                    txtORACLEServiceName->setText(server.ServerDBService);
-                                    txtORACLEPort->setText(server.ServerDBPort);
+                                    const RuntimeState &s = RuntimeState::instance();
+                                    writeFields(SCS::serverDefaults(s.ServerDBType, s.parsed));
                                     if (!GetAccounts()) {
                                         Service::ShowServerMessage(
                                             QStringLiteral("Unable to load connection details.Please view log file "
@@ -576,6 +573,7 @@ bool frmJob::GetAccounts()
                                  QStringLiteral("ConsoleData"));
         for (const JobRepository::Account &account : JobRepository::sendingAccounts(*data))
             addCheckItem(*lvwOutAccount, account.key, {account.text});
+        ColumnFit::widen(*lvwOutAccount, *lvwOutAccount->header());
     });
 }
 
@@ -670,8 +668,9 @@ void frmJob::loadDatabaseSource(const JobRepository::Job &job)
         return;
     case SCS::ParseResult::Filled: {
         writeFields(f);
+        m_storedSource = StoredSource{fields(), job.settings};
         const WaitCursor hourglass;
-        if (!SCS::testFields(m_state, f, false))
+        if (!testSource(f, false))
             Service::AppendLogLine(RuntimeState::instance().ServerLogFile,
                                    QStringLiteral("Could not connect to the specified source database."));
         break;
@@ -737,7 +736,7 @@ bool frmJob::CheckWizardPage(int page)
 {
     if (page == 1) {
         const WaitCursor hourglass;
-        if (SCS::testFields(m_state, fields(), false)) {
+        if (testSource(fields(), false)) {
             closeSource();
             m_source = std::make_unique<DbConnection>();
             m_source->setConnectTimeout(15);
@@ -789,8 +788,36 @@ void frmJob::cmdTest_Click(int kind)
         SCS::Fields f = fields();
         f.kind = kind;
         const WaitCursor hourglass;
-        SCS::testFields(m_state, f, true);
+        testSource(f, true);
     });
+}
+
+bool frmJob::testSource(const SourceConnectionStrings::Fields &f, bool showMessage)
+{
+    const bool ok = SCS::testFields(m_state, f, showMessage);
+    m_testedFields = ok ? std::optional<SCS::Fields>(f) : std::nullopt;
+    return ok;
+}
+
+JobEditorState frmJob::checkedState()
+{
+    if (m_state.fetchType != JobEditorState::Database)
+        return m_state;
+    const SCS::Fields shown = fields();
+    if (!m_state.SourceConnectionString.isEmpty() && m_testedFields == shown)
+        return m_state;
+    // Unchanged stored settings are kept as they are, reached or not.
+    if (m_storedSource && m_storedSource->fields == shown && m_state.SourceConnectionString.isEmpty()) {
+        JobEditorState kept = m_state;
+        kept.keepStoredSource(m_storedSource->settings);
+        return kept;
+    }
+    // Settings changed since their test are tested again, so the string saved is theirs.
+    if (m_testedFields && *m_testedFields != shown) {
+        const WaitCursor hourglass;
+        testSource(shown, false);
+    }
+    return m_state;
 }
 
 void frmJob::cmdRefresh_Click()
@@ -948,13 +975,14 @@ void frmJob::cmdOK_Click()
         if (refuseIncompleteLoad(m_loadComplete))
             return;
         readControls();
+        const JobEditorState state = checkedState();
         ValidationResult checked;
         const auto nameInUse = [this](const QString &name) { return m_repository->nameInUse(name); };
         const bool ran = trapped(
             ValidateErrorText,
             [&] {
                 if (m_state.fetchType == JobEditorState::Database) {
-                    checked = DatabaseJobValidator(nameInUse).Validate_Data(m_state);
+                    checked = DatabaseJobValidator(nameInUse).Validate_Data(state);
                 } else {
                     TextJobValidator::Lookups lookups;
                     lookups.nameInUse = nameInUse;
@@ -963,7 +991,7 @@ void frmJob::cmdOK_Click()
                                MessageSink::Yes;
                     };
                     lookups.testFolderWrite = testFolderWrite;
-                    checked = TextJobValidator(lookups).ValidateTextJob(m_state);
+                    checked = TextJobValidator(lookups).ValidateTextJob(state);
                 }
             },
             true);
@@ -973,7 +1001,7 @@ void frmJob::cmdOK_Click()
             showResult(*this, checked);
             return;
         }
-        if (!SaveJob())
+        if (!SaveJob(state))
             return;
         const bool isNew = m_state.isNewJob();
         accept();
@@ -981,10 +1009,10 @@ void frmJob::cmdOK_Click()
     });
 }
 
-bool frmJob::SaveJob()
+bool frmJob::SaveJob(const JobEditorState &state)
 {
     JobRepository::Saved saved;
-    if (!trapped(SaveErrorText, [&] { saved = m_repository->save(m_state); }, true))
+    if (!trapped(SaveErrorText, [&] { saved = m_repository->save(state); }, true))
         return false;
     if (saved.running)
         Service::ShowServerMessage(

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class ConsoleRefresh;
 class DbConnection;
@@ -149,7 +150,9 @@ private:
     void optSearch_Click();
     void accountChanged(QTreeWidgetItem *item);
     void cmdOK_Click();
-    bool SaveJob();
+    bool SaveJob(const JobEditorState &state);
+    bool testSource(const SourceConnectionStrings::Fields &fields, bool showMessage);
+    JobEditorState checkedState();
     void closeSource();
 
     SourceConnectionStrings::Fields fields() const;
@@ -160,6 +163,14 @@ private:
     JobEditorState m_state;
     std::unique_ptr<JobRepository> m_repository;
     std::unique_ptr<DbConnection> m_source;
+    // The page's fields of the last successful source test.
+    std::optional<SourceConnectionStrings::Fields> m_testedFields;
+    // A loaded database job's source: its fields as loaded and its text.
+    struct StoredSource {
+        SourceConnectionStrings::Fields fields;
+        QString settings;
+    };
+    std::optional<StoredSource> m_storedSource;
     MappingModel *m_mapping;
     bool m_loaded = false;
     bool m_loadComplete = true;

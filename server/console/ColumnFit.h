@@ -20,8 +20,12 @@ public:
             if (header.isSectionHidden(i) || header.sectionSize(i) == 0)
                 continue;
             const int wanted = std::max(view.sizeHintForColumn(i), header.sectionSizeHint(i));
-            if (wanted > header.sectionSize(i))
-                header.resizeSection(i, wanted);
+            if (wanted <= header.sectionSize(i))
+                continue;
+            // A stretched last column would keep the view's width.
+            if (header.stretchLastSection() && header.visualIndex(i) == header.count() - 1)
+                header.setStretchLastSection(false);
+            header.resizeSection(i, wanted);
         }
     }
 };

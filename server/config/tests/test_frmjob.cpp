@@ -2,10 +2,13 @@
 
 #include "common/ProgramFolder.h"
 #include "server/config/ConfigWindows.h"
+#include "server/config/EditorSupport.h"
 #include "server/config/MappingModel.h"
+#include "server/config/SourceConnectionStrings.h"
 #include "server/console/ConsoleWindows.h"
 #include "server/config/frmJob.h"
 #include "server/config/frmSelectDir.h"
+#include "server/runtime/RuntimeState.h"
 #include "testing/Screenshot.h"
 
 #include <QAbstractItemView>
@@ -22,6 +25,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -107,6 +112,9 @@ TEST_F(JobEditorTest, ANewJobOpensWithItsDefaultsAndOnlyLiveSendingConnections)
     state().parsed.ServerDBUser = QStringLiteral("kvs");
     state().parsed.ServerDBPassword = QStringLiteral("serverPw");
     state().parsed.ServerDBHost = QStringLiteral("dbhost");
+    state().parsed.ServerDBName = QStringLiteral("kvsdb");
+    state().parsed.ServerDBPort = QStringLiteral("3307");
+    state().parsed.ServerDBService = QStringLiteral("ORCL");
     auto w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("New Job"));
     EXPECT_EQ(w->optFetchType->checkedId(), 0);
@@ -114,10 +122,15 @@ TEST_F(JobEditorTest, ANewJobOpensWithItsDefaultsAndOnlyLiveSendingConnections)
     EXPECT_TRUE(w->chkAutostart->isChecked());
     EXPECT_EQ(keys(*w->lvwOutAccount), QStringList{QStringLiteral("AC") + QString::number(sender)});
     EXPECT_TRUE(checkedKeys(*w->lvwOutAccount).isEmpty());
-    EXPECT_EQ(w->txtORACLEUser->text(), QStringLiteral("kvs"));
-    EXPECT_EQ(w->txtORACLEPassword->text(), QStringLiteral("serverPw"));
-    EXPECT_EQ(w->txtORACLEPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(w->txtORACLEHostName->text(), QStringLiteral("dbhost"));
+    // The server database's kind, with its settings; the other kinds blank.
+    EXPECT_EQ(w->optDatabase->checkedId(), 2);
+    EXPECT_EQ(w->txtMYSQLServer->text(), QStringLiteral("dbhost"));
+    EXPECT_EQ(w->txtMYSQLDatabase->text(), QStringLiteral("kvsdb"));
+    EXPECT_EQ(w->txtMYSQLPort->text(), QStringLiteral("3307"));
+    EXPECT_EQ(w->txtMYSQLUid->text(), QStringLiteral("kvs"));
+    EXPECT_EQ(w->txtMYSQLPassword->text(), QStringLiteral("serverPw"));
+    EXPECT_EQ(w->txtMYSQLPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w->txtORACLEUser->text() + w->txtORACLEHostName->text() + w->txtORACLEPort->text(), QString());
     EXPECT_EQ(w->mapping().rowCount(), 27);
     EXPECT_EQ(w->txtUnsentLocation->text(), programFilePath(QStringLiteral("sms-unsent")));
 
@@ -338,7 +351,7 @@ TEST_F(JobEditorTest, StoredSourcesThatCannotBeUsedStopTheLoad)
         m_sink->clear();
         auto w = open(scalar(QStringLiteral("SELECT ID FROM SMS_JOBS")).toString());
         EXPECT_EQ(boxTexts(), QStringList{QString::fromLatin1(c.box)});
-        EXPECT_EQ(w->optDatabase->checkedId(), 0);
+        EXPECT_EQ(w->optDatabase->checkedId(), 2) << "a new job's kind, that of the server database";
         EXPECT_EQ(w->cmbSourceTable->count(), 0);
     }
 }
@@ -455,4 +468,113 @@ TEST_F(JobEditorTest, AStoredSourceThatNoLongerConnectsFillsTheFieldsAndIsLogged
     // Loading goes on to the table list, which needs a tested source.
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Source database not selected.")});
     EXPECT_FALSE(boxTexts().join(u'\n').contains(wrong));
+}
+
+TEST_F(JobEditorTest, ANewJobsSourceFieldsAreThoseOfTheServersKind)
+{
+    ParsedConnection server;
+    server.ServerDBHost = QStringLiteral("dbhost");
+    server.ServerDBName = QStringLiteral("kvsdb");
+    server.ServerDBUser = QStringLiteral("kvs");
+    server.ServerDBPassword = QStringLiteral("pw");
+    server.ServerDBPort = QStringLiteral("1521");
+    server.ServerDBService = QStringLiteral("ORCL");
+    using SCS = SourceConnectionStrings;
+    struct Case {
+        const char *word;
+        SCS::Fields expected;
+    };
+    SCS::Fields oracle;
+    oracle.kind = SCS::Oracle;
+    oracle.oracleHost = server.ServerDBHost;
+    oracle.oracleService = server.ServerDBService;
+    oracle.oraclePort = server.ServerDBPort;
+    oracle.oracleUser = server.ServerDBUser;
+    oracle.oraclePassword = server.ServerDBPassword;
+    SCS::Fields sql;
+    sql.kind = SCS::SqlServer;
+    sql.sqlServer = server.ServerDBHost;
+    sql.sqlCatalog = server.ServerDBName;
+    sql.sqlUser = server.ServerDBUser;
+    sql.sqlPassword = server.ServerDBPassword;
+    SCS::Fields mysql;
+    mysql.kind = SCS::MySql;
+    mysql.mysqlServer = server.ServerDBHost;
+    mysql.mysqlDatabase = server.ServerDBName;
+    mysql.mysqlPort = server.ServerDBPort;
+    mysql.mysqlUid = server.ServerDBUser;
+    mysql.mysqlPassword = server.ServerDBPassword;
+    for (const Case &c : {Case{"ORACLE", oracle}, Case{"SQL", sql}, Case{"MYSQL", mysql}, Case{"mysql", mysql}})
+        EXPECT_TRUE(SCS::serverDefaults(QString::fromLatin1(c.word), server) == c.expected) << c.word;
+    server.ServerDBPort.clear();
+    EXPECT_EQ(SCS::serverDefaults(QStringLiteral("MYSQL"), server).mysqlPort, QStringLiteral("3306"));
+}
+
+TEST_F(JobEditorTest, UnchangedSourceSettingsSaveWithoutTheSourceAndChangedOnesAreTested)
+{
+    const QString down = QStringLiteral("Expired9pw");
+    struct Case {
+        const char *what;
+        QString storedPassword;
+        std::function<void(frmJob &)> change;
+        QString box; // empty: saved
+    };
+    const QString refused = QStringLiteral("Invalid source database settings. Cannot proceed.");
+    const QList<Case> cases{
+        {"unreachable, unchanged: kept", down, [](frmJob &) {}, QString()},
+        {"unreachable, database changed: refused", down,
+         [](frmJob &w) { w.txtMYSQLDatabase->setText(w.txtMYSQLDatabase->text() + QStringLiteral("x")); }, refused},
+        {"reached, then a wrong password: tested again and refused", QString(),
+         [&](frmJob &w) { w.txtMYSQLPassword->setText(down); }, refused},
+    };
+    for (const Case &c : cases) {
+        db().exec(QStringLiteral("DELETE FROM SMS_JOBS"));
+        const QString stored = JobSettings::databaseJobText(
+            {QStringLiteral("MYSQL"), sourceString(c.storedPassword), QStringLiteral("OUTBOX"),
+             QStringLiteral("FETCHED"), QStringLiteral("ID"),
+             {{QStringLiteral("MESSAGE_TO"), QStringLiteral("MOBILE")},
+              {QStringLiteral("MESSAGE_TEXT"), QStringLiteral("BODY")}},
+             QStringLiteral("10")});
+        db().exec(QStringLiteral("INSERT INTO SMS_JOBS (NAME, TYPE, AUTOSTART, OUT_ACCOUNT_ID, SETTINGS) VALUES "
+                                 "('Orders', 1, 1, ?, ?)"),
+                  {sender, stored});
+        const QString id = scalar(QStringLiteral("SELECT ID FROM SMS_JOBS")).toString();
+        auto w = open(id);
+        m_sink->clear();
+        w->txtJobName->setText(QStringLiteral("Orders renamed"));
+        w->chkAutostart->setChecked(false);
+        c.change(*w);
+        click(*w, "cmdOK");
+        const QString row = scalar(QStringLiteral("SELECT CONCAT(NAME, ':', AUTOSTART) FROM SMS_JOBS")).toString();
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(boxTexts().isEmpty()) << c.what << boxTexts().join(u'\n').toStdString();
+            EXPECT_EQ(row, QStringLiteral("Orders renamed:0")) << c.what;
+            const JobSettings saved(scalar(QStringLiteral("SELECT SETTINGS FROM SMS_JOBS")).toString());
+            const JobSettings before(stored);
+            for (const auto &[section, key] : {std::pair{"DB", "dbtype"}, std::pair{"DB", "connectionstring"},
+                                               std::pair{"SOURCEDETAILS", "tablename"},
+                                               std::pair{"SOURCEDETAILS", "statuscolumn"},
+                                               std::pair{"SOURCEDETAILS", "id"}, std::pair{"MAPPING", "MESSAGE_TO"},
+                                               std::pair{"MAPPING", "MESSAGE_TEXT"}})
+                EXPECT_EQ(saved.value(QString::fromLatin1(section), QString::fromLatin1(key)),
+                          before.value(QString::fromLatin1(section), QString::fromLatin1(key)))
+                    << c.what << " " << key;
+        } else {
+            EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), c.box) << c.what;
+            EXPECT_EQ(row, QStringLiteral("Orders:1")) << c.what;
+            EXPECT_TRUE(w->isVisible()) << c.what;
+        }
+    }
+}
+
+TEST_F(JobEditorTest, ALongConnectionNameIsShownWhole)
+{
+    const qint32 id = account(QString(50, u'W'), QStringLiteral("Transceiver"));
+    auto w = open();
+    QTreeWidgetItem *entry = EditorSupport::findItem(*w->lvwOutAccount, QStringLiteral("AC") + QString::number(id));
+    ASSERT_TRUE(entry);
+    const QFontMetrics metrics(w->lvwOutAccount->font());
+    EXPECT_GE(w->lvwOutAccount->columnWidth(0), metrics.horizontalAdvance(entry->text(0)));
+    EXPECT_TRUE(entry->text(0).endsWith(QStringLiteral(" (Transceiver)")));
+    saveScreenshot(*w, QStringLiteral("frmJob-long-connection"));
 }
