@@ -5,10 +5,13 @@
 #include "server/runtime/ComponentObject.h"
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"
+#include "server/runtime/SingleInstance.h"
 #include "testing/db/TestDatabase.h"
+#include "util/clsUtility.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -38,6 +42,82 @@ bool waitForLog(QProcess &process, const QString &home, const QString &text, int
     }
     return readLog(home).contains(text);
 }
+
+// An installed server on the test's database (the ERP key and the server's
+// key as a first run leaves them) in a program folder of its own, and QOVA
+// started there, headless.
+class InstalledProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QOVA_HOME"), home.path());
+        env.insert(QStringLiteral("QOVA_REGISTRY"), home.path() + QStringLiteral("/registry.reg"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QOVA_SPLASH_MS"), QStringLiteral("0"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+    void TearDown() override
+    {
+        for (auto &p : programs) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    void install(const TestDatabase &db)
+    {
+        const QByteArray registry = qgetenv("QOVA_REGISTRY");
+        qputenv("QOVA_REGISTRY", env.value(QStringLiteral("QOVA_REGISTRY")).toUtf8());
+        const clsUtility util;
+        const QString source = db.host() + u':' + QString::number(db.port()) + u'/' + db.name();
+        EXPECT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("ConParam"),
+                                               util.Encode(db.user() + u';' + db.password() + u';' + source)));
+        EXPECT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("DBType"), QStringLiteral("MYSQL")));
+        EXPECT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("ConParam"), db.connectionString(), true));
+        EXPECT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("DBType"), QStringLiteral("MYSQL"), false));
+        if (registry.isNull())
+            qunsetenv("QOVA_REGISTRY");
+        else
+            qputenv("QOVA_REGISTRY", registry);
+    }
+
+    QProcess &start()
+    {
+        programs.push_back(std::make_unique<QProcess>());
+        QProcess &p = *programs.back();
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QOVA_BINARY), {});
+        EXPECT_TRUE(p.waitForStarted());
+        return p;
+    }
+
+    // The log's count of completed starts.
+    int starts() const { return readLog(home.path()).count(QString::fromLatin1(Started)); }
+
+    // Whether the program reaches its `count`th completed start while it runs.
+    bool runs(QProcess &p, int count = 1)
+    {
+        for (int waited = 0; waited < 20000 && starts() < count; waited += 50) {
+            if (p.state() == QProcess::NotRunning)
+                return false;
+            p.waitForFinished(50);
+        }
+        return starts() >= count;
+    }
+
+    static constexpr auto Started = " ORVANTE XUB Enterprise Server started.";
+    static constexpr auto AlreadyRunning = "An instance of ORVANTE Notification Server is already running.";
+
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    std::vector<std::unique_ptr<QProcess>> programs;
+};
 
 } // namespace
 
@@ -233,4 +313,69 @@ TEST(Program, EveryLinkedComponentIsMadeByItsProgIdAndAnswersByName)
     MessageSink::setInstance(nullptr);
     qunsetenv("QOVA_HOME");
     qunsetenv("QOVA_REGISTRY");
+}
+
+// Three starts at the same moment on one installation: one runs; the
+// others ask it for the console, say so and end with exit status 1.
+TEST_F(InstalledProgram, StartsRacingLeaveOneRunning)
+{
+    QOVA_TEST_DATABASE(db);
+    install(db);
+    std::vector<QProcess *> started;
+    for (int i = 0; i < 3; ++i)
+        started.push_back(&start());
+    // Two end at once; the bound only keeps a broken run from hanging.
+    const auto ended = [&] {
+        return std::count_if(started.begin(), started.end(),
+                             [](QProcess *p) { return p->state() == QProcess::NotRunning; });
+    };
+    for (int waited = 0; waited < 15000 && ended() < 2; waited += 60) {
+        for (QProcess *p : started)
+            p->waitForFinished(20);
+    }
+    QProcess *winner = nullptr;
+    for (QProcess *p : started) {
+        if (p->state() == QProcess::NotRunning) {
+            EXPECT_EQ(p->exitCode(), 1);
+            EXPECT_TRUE(p->readAllStandardError().contains(AlreadyRunning));
+        } else {
+            EXPECT_EQ(winner, nullptr) << "two copies run";
+            winner = p;
+        }
+    }
+    EXPECT_EQ(ended(), 2);
+    ASSERT_NE(winner, nullptr);
+    ASSERT_TRUE(runs(*winner)) << readLog(home.path()).toStdString();
+    EXPECT_EQ(starts(), 1);
+
+    ::kill(pid_t(winner->processId()), SIGTERM);
+    ASSERT_TRUE(winner->waitForFinished(15000));
+    EXPECT_EQ(winner->exitCode(), 0);
+}
+
+// A copy killed outright leaves its lock file and socket behind: the next
+// start takes both over, and a start after that finds it running.
+TEST_F(InstalledProgram, AKilledCopysLockIsTakenOver)
+{
+    QOVA_TEST_DATABASE(db);
+    install(db);
+    QProcess &killed = start();
+    ASSERT_TRUE(runs(killed)) << readLog(home.path()).toStdString();
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(10000));
+    const SingleInstance left(home.path());
+    EXPECT_TRUE(QFileInfo::exists(left.lockPath()));
+    EXPECT_TRUE(QFileInfo::exists(left.socketPath()));
+
+    QProcess &next = start();
+    ASSERT_TRUE(runs(next, 2)) << readLog(home.path()).toStdString() << next.readAllStandardError().toStdString();
+
+    QProcess &second = start();
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.readAllStandardError().contains(AlreadyRunning));
+
+    ::kill(pid_t(next.processId()), SIGTERM);
+    ASSERT_TRUE(next.waitForFinished(15000));
+    EXPECT_EQ(next.exitCode(), 0);
 }
