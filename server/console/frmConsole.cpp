@@ -817,7 +817,7 @@ void frmConsole::tlbButtonMenu_ButtonClick(const QString &key)
     try {
         if (key == QLatin1String("action")) {
             QToolButton *button = m_menuButtons.value(key);
-            showContextMenu(button->mapToGlobal(QPoint(0, button->height())));
+            showContextMenu(button->mapTo(this, QPoint(0, button->height())));
         } else if (QToolButton *button = m_menuButtons.value(key)) {
             button->showMenu();
         }
@@ -840,8 +840,10 @@ void frmConsole::showContextMenu(std::optional<QPoint> at)
 {
     frmContextMenu &menu = contextMenu();
     if (at) {
-        // The menu opens 1000 by 500 twips left of and above the form.
-        menu.move(mapFromGlobal(*at + QPoint(pixels(1000), pixels(500))));
+        // `at` is in this window; the menu form is a window of its own whose
+        // client area is placed on the screen (whatever its frame), and the
+        // menu opens 1000 by 500 twips left of and above that.
+        menu.setGeometry(QRect(mapToGlobal(*at + QPoint(pixels(1000), pixels(500))), menu.size()));
     }
     menu.Show_Menu(at);
 }

@@ -87,6 +87,7 @@ private:
     bool keyPreview(int key, Qt::KeyboardModifiers modifiers);
     void tvwUser_MouseUp(Qt::MouseButton button);
     void noteExpanded(QTreeWidgetItem *item, bool expanded);
+    // At the pointer, or (from the Action button) at a point of this window.
     void showContextMenu(std::optional<QPoint> at);
 
     // Menu commands.

@@ -350,14 +350,16 @@ bool RunningComponents::IsJobRunning(const QString &jobId) const
 
 void RunningComponents::PromptRestartProcessor()
 {
+    // A stopped processor reads the rules at its next start: nothing to ask,
+    // and nothing is started that was stopped on purpose.
+    std::shared_ptr<ComponentObject> processor = MessageProcessor();
+    if (!processor || status(*processor) != 1)
+        return;
     const QString question =
         QStringLiteral("The Incoming Message Processor is currently in a running state. ")
         + QStringLiteral("Please note that the changes will not take effect until the Incoming ")
         + QStringLiteral("Message Processor is restarted.") + u'\r' + QStringLiteral("Do you want to restart it now?");
     if (Service::ShowServerMessage(question, MessageSink::YesNo) != MessageSink::Yes)
-        return;
-    std::shared_ptr<ComponentObject> processor = MessageProcessor();
-    if (!processor)
         return;
     stopManager(*processor);
     if (status(*processor) != 0) {

@@ -84,6 +84,9 @@ public:
     void RemoveRunningObject(const QString &kind, const QString &key);
     void PurgeFailedConnections();
     bool IsJobRunning(const QString &jobId) const;
+    // While the processor runs (Status 1): asks whether to restart it so
+    // that changed rules take effect, and restarts it on Yes. Otherwise
+    // nothing is asked.
     void PromptRestartProcessor();
 
     // A start or stop request carried out (what frmStatus's timer does):

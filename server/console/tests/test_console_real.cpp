@@ -10,6 +10,10 @@
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"
 #include "impexp/frmImport.h"
+#include "rules/frmRuleEditor.h"
+#include "rules/frmRules.h"
+#include "server/runtime/ComponentObject.h"
+#include "util/clsUtility.h"
 #include "testing/Screenshot.h"
 #include "testing/WindowDriving.h"
 #include "testing/db/TestDatabase.h"
@@ -259,4 +263,51 @@ TEST_F(ConsoleRealComponents, ImportContactsFromTheAddressBookMenuOpensTheWizard
     EXPECT_TRUE(fileText(QStringLiteral("Import*.log")).contains(QStringLiteral("QOVAImpExp: Initialization routine completed.....")))
         << fileText(QStringLiteral("Import*.log")).toStdString();
     EXPECT_TRUE(RuntimeState::instance().ImpExp);
+}
+
+// After a new rule the console asks to restart the message processor only
+// while it runs; a stopped one is left stopped without a word.
+TEST_F(ConsoleRealComponents, TheRestartQuestionAfterARuleComesOnlyWhileTheProcessorRuns)
+{
+    seed();
+    // The rules component reads the server database from the settings.
+    ASSERT_TRUE(clsUtility().WriteRegistry_QOVA(QStringLiteral("ConParam"), db->connectionString(), true));
+    showConsole();
+    auto processorStatus = [] {
+        return RunningComponents::status(*RunningComponents::instance().MessageProcessor());
+    };
+    // The rules window opens with the new rule's editor; both are closed unsaved.
+    ModalDriver driver;
+    auto closeRulesWindows = [&driver] {
+        driver.on<frmRuleEditor>([&driver](frmRuleEditor &editor) {
+            driver.on<frmRules>([](frmRules &rules) { rules.reject(); });
+            editor.reject();
+        });
+    };
+    const QString question = QStringLiteral(
+        "The Incoming Message Processor is currently in a running state. Please note that the changes will not take "
+        "effect until the Incoming Message Processor is restarted.\rDo you want to restart it now?");
+
+    clickNode(QStringLiteral("RU"), Qt::LeftButton);
+    closeRulesWindows();
+    press("add");
+    EXPECT_EQ(sink->texts(), QStringList());
+    EXPECT_EQ(processorStatus(), 0);
+
+    clickNode(QStringLiteral("MP"), Qt::LeftButton);
+    clickRow(QStringLiteral("MP"));
+    press("start");
+    ASSERT_EQ(processorStatus(), 1) << sink->texts().join(u'\n').toStdString();
+
+    clickNode(QStringLiteral("RU"), Qt::LeftButton);
+    closeRulesWindows();
+    sink->enqueueResult(MessageSink::No);
+    press("add");
+    EXPECT_EQ(sink->texts(), QStringList{question});
+    EXPECT_EQ(processorStatus(), 1);
+
+    clickNode(QStringLiteral("MP"), Qt::LeftButton);
+    clickRow(QStringLiteral("MP"));
+    press("stop");
+    EXPECT_EQ(processorStatus(), 0);
 }

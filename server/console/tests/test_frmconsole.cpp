@@ -507,12 +507,26 @@ TEST_F(ConsoleWindowTest, ContextMenuOnANodeTheActionButtonAndNotOnEmptySpace)
     EXPECT_EQ(popupDuring([&] { QTest::mouseClick(tree(*console)->viewport(), Qt::RightButton, {}, empty); }).first,
               QString());
 
+    // The Action button and Alt+A open it under the button, with the
+    // console maximized and moved off the screen's origin.
     auto *action = console->findChild<QToolButton *>(QStringLiteral("action"));
-    const auto [name, at] = popupDuring([&] { action->click(); });
-    EXPECT_EQ(name, QStringLiteral("mnuContext"));
-    EXPECT_EQ(at, action->mapToGlobal(QPoint(0, action->height())));
-    EXPECT_EQ(popupDuring([&] { QTest::keyClick(tree(*console), Qt::Key_A, Qt::AltModifier); }).first,
-              QStringLiteral("mnuContext"));
+    for (const QRect &placed : {QRect(), QRect(140, 90, 560, 400)}) {
+        SCOPED_TRACE(placed.isNull() ? "maximized" : "moved");
+        if (!placed.isNull()) {
+            console->setWindowState(Qt::WindowNoState);
+            console->setGeometry(placed);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(console->geometry(), placed);
+        }
+        const QPoint under = action->mapToGlobal(QPoint(0, action->height()));
+        const auto [name, at] = popupDuring([&] { action->click(); });
+        EXPECT_EQ(name, QStringLiteral("mnuContext"));
+        EXPECT_EQ(at, under);
+        const auto [byKey, atByKey] =
+            popupDuring([&] { QTest::keyClick(tree(*console), Qt::Key_A, Qt::AltModifier); });
+        EXPECT_EQ(byKey, QStringLiteral("mnuContext"));
+        EXPECT_EQ(atByKey, under);
+    }
 
     // A node whose row the list does not hold (added since the list was
     // read): the click fails, is logged, and no menu follows.

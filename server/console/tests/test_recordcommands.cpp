@@ -6,7 +6,9 @@
 
 #include "platform/com/ComRegistry.h"
 #include "server/console/RecordCommands.h"
+#include "server/runtime/ComponentObject.h"
 #include "server/runtime/ServerLookups.h"
+#include "server/runtime/tests/StandInComponents.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -321,10 +323,24 @@ class RulesTest : public CommandsFixture
 {
 protected:
     RulesTest() : CommandsFixture(false) {}
+    void SetUp() override
+    {
+        CommandsFixture::SetUp();
+        registerStandIns();
+        StandInJournal::instance().clear();
+    }
     void TearDown() override
     {
         ComRegistry::unregisterClass(QString::fromLatin1(RecordCommands::RuleUIProgID));
         CommandsFixture::TearDown();
+        unregisterStandIns();
+    }
+    // A message processor that runs, or one that was never started.
+    void processor(bool running)
+    {
+        RunningComponents::reset();
+        if (running)
+            RunningComponents::startManager(*RunningComponents::instance().MessageProcessor());
     }
     void registerRules(qint16 result)
     {
@@ -342,11 +358,12 @@ protected:
                                              "server log file for detail.");
 };
 
-TEST_F(RulesTest, ResultsOfTheRulesWindowDecideReloadAndRestartQuestion)
+TEST_F(RulesTest, ResultsOfTheRulesWindowDecideReloadAndTheRunningProcessorsRestartQuestion)
 {
     struct Case {
         bool add;
         qint16 result;
+        bool running; // the message processor
         QStringList reloads;
         QStringList boxes;
         const char *arguments;
@@ -354,16 +371,19 @@ TEST_F(RulesTest, ResultsOfTheRulesWindowDecideReloadAndRestartQuestion)
     const QStringList listReload{QStringLiteral("Load_ListView RU:")};
     const QStringList bothReloads{QStringLiteral("Load_Treeview"), QStringLiteral("Load_ListView RU:")};
     const Case cases[] = {
-        {false, 1, listReload, {}, "2/4"},
-        {false, 99, listReload, {restartQuestion}, "2/4"},
-        {false, 0, {}, {notLoaded}, "2/4"},
-        {true, 1, bothReloads, {restartQuestion}, "2/"},
-        {true, 99, bothReloads, {restartQuestion}, "2/"},
-        {true, 0, {}, {notLoaded}, "2/"},
+        {false, 1, true, listReload, {}, "2/4"},
+        {false, 99, true, listReload, {restartQuestion}, "2/4"},
+        {false, 99, false, listReload, {}, "2/4"},
+        {false, 0, true, {}, {notLoaded}, "2/4"},
+        {true, 1, true, bothReloads, {restartQuestion}, "2/"},
+        {true, 99, true, bothReloads, {restartQuestion}, "2/"},
+        {true, 99, false, bothReloads, {}, "2/"},
+        {true, 0, true, {}, {notLoaded}, "2/"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.add ? "add " : "edit ") + std::to_string(c.result));
+        SCOPED_TRACE((c.add ? "add " : "edit ") + std::to_string(c.result) + (c.running ? " running" : " stopped"));
         registerRules(c.result);
+        processor(c.running);
         console.calls.clear();
         m_sink->clear();
         m_sink->enqueueResult(MessageSink::No);
@@ -374,6 +394,8 @@ TEST_F(RulesTest, ResultsOfTheRulesWindowDecideReloadAndRestartQuestion)
         EXPECT_EQ(RuleUIDouble::calls, QStringList{QString::fromLatin1(c.arguments)});
         EXPECT_EQ(console.calls, c.reloads);
         EXPECT_EQ(boxTexts(), c.boxes);
+        // Whatever was asked, a stopped processor stays stopped.
+        EXPECT_EQ(RunningComponents::status(*RunningComponents::instance().MessageProcessor()), c.running ? 1 : 0);
     }
     EXPECT_TRUE(logLines().isEmpty());
 }

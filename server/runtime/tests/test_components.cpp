@@ -444,7 +444,7 @@ TEST_F(ComponentsTest, UnavailableComponentsAreLoggedAndSkipped)
     EXPECT_EQ(m_exits, 1);
 }
 
-TEST_F(ComponentsTest, PromptRestartProcessorAsksThenRestartsOrWarns)
+TEST_F(ComponentsTest, PromptRestartProcessorAsksOnlyWhileItRunsThenRestartsOrWarns)
 {
     RuntimeState &s = RuntimeState::instance();
     s.ServerDBString = QStringLiteral("Driver={MySQL ODBC 3.51 Driver};SERVER=127.0.0.1;DATABASE=qova");
@@ -460,19 +460,24 @@ TEST_F(ComponentsTest, PromptRestartProcessorAsksThenRestartsOrWarns)
                                                "not be started again. Please see the log for details.");
     struct Case {
         const char *name;
+        int statusBefore;     // 1 running, 0 never started, -1 its start failed
         int answer;
         int statusAfterStop;
         int statusAfterStart;
         QStringList calls;    // processor calls after the first start
-        QString warning;      // the second box, "" for none
+        QStringList boxes;
         int status;           // Status afterwards
     };
     const QString restart = QStringLiteral("StartManager 40000 cid MYSQL log");
     const Case cases[] = {
-        {"declined", MessageSink::No, 0, 1, {}, QString(), 1},
-        {"restarted", MessageSink::Yes, 0, 1, {QStringLiteral("StopManager"), restart}, QString(), 1},
-        {"stop fails", MessageSink::Yes, 1, 1, {QStringLiteral("StopManager")}, stopFailed, 1},
-        {"start fails", MessageSink::Yes, 0, -1, {QStringLiteral("StopManager"), restart}, startFailed, -1},
+        {"declined", 1, MessageSink::No, 0, 1, {}, {question}, 1},
+        {"restarted", 1, MessageSink::Yes, 0, 1, {QStringLiteral("StopManager"), restart}, {question}, 1},
+        {"stop fails", 1, MessageSink::Yes, 1, 1, {QStringLiteral("StopManager")}, {question, stopFailed}, 1},
+        {"start fails", 1, MessageSink::Yes, 0, -1, {QStringLiteral("StopManager"), restart}, {question, startFailed}, -1},
+        // Not running: nothing is asked, and a Yes queued for a question
+        // never starts it.
+        {"never started", 0, MessageSink::Yes, 0, 1, {}, {}, 0},
+        {"failed to start", -1, MessageSink::Yes, 0, 1, {}, {}, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,8 +485,14 @@ TEST_F(ComponentsTest, PromptRestartProcessorAsksThenRestartsOrWarns)
         journalRef.clear();
         running().NewMessageProcessor();
         ASSERT_TRUE(running().MessageProcessor());
-        RunningComponents::startManager(*running().MessageProcessor());
-        ASSERT_EQ(RunningComponents::status(*running().MessageProcessor()), 1);
+        if (c.statusBefore != 0) {
+            {
+                QMutexLocker lock(&journalRef.mutex);
+                journalRef.processorStatusAfterStart = c.statusBefore;
+            }
+            RunningComponents::startManager(*running().MessageProcessor());
+        }
+        ASSERT_EQ(RunningComponents::status(*running().MessageProcessor()), c.statusBefore);
         const int before = int(journal().size());
         {
             QMutexLocker lock(&journalRef.mutex);
@@ -494,14 +505,12 @@ TEST_F(ComponentsTest, PromptRestartProcessorAsksThenRestartsOrWarns)
         running().PromptRestartProcessor();
 
         EXPECT_EQ(journal().mid(before), c.calls);
+        EXPECT_EQ(m_sink->texts(), c.boxes);
         const QList<TestMessageSink::Call> boxes = m_sink->calls();
-        ASSERT_EQ(boxes.size(), c.warning.isEmpty() ? 1 : 2);
-        EXPECT_EQ(boxes.at(0).text, question);
-        EXPECT_EQ(boxes.at(0).style, int(MessageSink::YesNo)); // no icon
-        if (!c.warning.isEmpty()) {
-            EXPECT_EQ(boxes.at(1).text, c.warning);
+        if (!boxes.isEmpty())
+            EXPECT_EQ(boxes.at(0).style, int(MessageSink::YesNo)); // no icon
+        if (boxes.size() > 1)
             EXPECT_EQ(boxes.at(1).style, int(MessageSink::Exclamation));
-        }
         EXPECT_EQ(RunningComponents::status(*running().MessageProcessor()), c.status);
     }
 }
