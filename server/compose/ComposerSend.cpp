@@ -70,22 +70,40 @@ QList<ComposerSend::Entry> ComposerSend::resolve(const QList<ComposerRecipient> 
     return entries;
 }
 
-QStringList ComposerSend::invalidTargets(const QList<Entry> &entries)
+namespace {
+
+bool fitsQueue(const QString &number)
 {
-    QStringList invalid;
+    return number.size() <= MobileNumber::MaxStoredLength;
+}
+
+} // namespace
+
+ComposerSend::Invalid ComposerSend::invalidTargets(const QList<Entry> &entries)
+{
+    Invalid invalid;
     for (const Entry &entry : entries) {
         for (const Target &target : entry.targets) {
-            if (!MobileNumber::isStorable(target.number))
-                invalid << target.name + QStringLiteral(" (") + target.number + u')';
+            if (MobileNumber::isStorable(target.number))
+                continue;
+            const QString named = target.name + QStringLiteral(" (") + target.number + u')';
+            (fitsQueue(target.number) ? invalid.written : invalid.notWritten) << named;
         }
     }
     return invalid;
 }
 
-QString ComposerSend::refusalText(const QStringList &invalid)
+QString ComposerSend::afterSendText(const Invalid &invalid)
 {
-    return QStringLiteral("These recipients have no valid mobile number, so nothing was sent: ")
-        + invalid.join(QStringLiteral(", "));
+    QStringList parts;
+    if (!invalid.written.isEmpty())
+        parts << QStringLiteral("These recipients have no valid mobile number, so their messages will fail: ")
+                     + invalid.written.join(QStringLiteral(", ")) + u'.';
+    if (!invalid.notWritten.isEmpty())
+        parts << QStringLiteral("These recipients' numbers are too long to be stored, so no message was queued for "
+                                "them: ")
+                     + invalid.notWritten.join(QStringLiteral(", ")) + u'.';
+    return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
 bool ComposerSend::post(const QList<Entry> &entries, const SendPlan::RowValues &values, const QStringList &pieces,
@@ -110,6 +128,11 @@ bool ComposerSend::post(const QList<Entry> &entries, const SendPlan::RowValues &
             progress.activity(QStringLiteral("Sending to Contacts..."));
         }
         for (const Target &target : entry.targets) {
+            // MESSAGE_TO cannot hold it; the box after the send names it.
+            if (!fitsQueue(target.number)) {
+                progress.done(++done);
+                continue;
+            }
             for (const QString &piece : pieces) {
                 if (!PostServerMessage(command, values, target.number, piece))
                     return false;

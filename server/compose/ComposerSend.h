@@ -14,8 +14,10 @@
 class DbConnection;
 
 // The database side of one press of Send on the window's connection: the two
-// prepared inserts, the group members read before anything is written, the
-// number check of every recipient, and all rows written in one transaction.
+// prepared inserts, the group members read before anything is written, and
+// all rows written in one transaction. A recipient without a valid number
+// gets its rows all the same (the connection worker fails them), unless the
+// number is too long for MESSAGE_TO; the window names them after the send.
 class ComposerSend
 {
 public:
@@ -45,9 +47,16 @@ public:
     // members query fails.
     QList<Entry> resolve(const QList<ComposerRecipient> &recipients);
 
-    // "name (number)" of every target whose number cannot be stored.
-    static QStringList invalidTargets(const QList<Entry> &entries);
-    static QString refusalText(const QStringList &invalid);
+    // "name (number)" of every target without a valid mobile number, and of
+    // those whose number does not fit MESSAGE_TO, so nothing is written for them.
+    struct Invalid {
+        QStringList written;
+        QStringList notWritten;
+        bool isEmpty() const { return written.isEmpty() && notWritten.isEmpty(); }
+    };
+    static Invalid invalidTargets(const QList<Entry> &entries);
+    // The box after the send; empty when every number was valid.
+    static QString afterSendText(const Invalid &invalid);
 
     // Writes every piece for every target in one transaction, reporting
     // progress as it goes. A row that fails shows its box, the whole press is

@@ -959,12 +959,7 @@ void frmNewSms::cmdSend_Click()
 
         wait.emplace();
         const QList<ComposerSend::Entry> entries = send.resolve(recipients());
-        const QStringList invalid = ComposerSend::invalidTargets(entries);
-        if (!invalid.isEmpty()) {
-            wait.reset();
-            Service::ShowServerMessage(ComposerSend::refusalText(invalid), MessageSink::Exclamation);
-            return;
-        }
+        const ComposerSend::Invalid invalid = ComposerSend::invalidTargets(entries);
 
         showProgress(0, int(entries.size()));
         showActivity(QStringLiteral("Sending to Contacts..."));
@@ -981,6 +976,8 @@ void frmNewSms::cmdSend_Click()
         showActivity(QStringLiteral("Sending Complete..."));
         wait.reset();
         fraSendStatus->setVisible(false);
+        if (!invalid.isEmpty())
+            Service::ShowServerMessage(ComposerSend::afterSendText(invalid), MessageSink::Exclamation);
         accept();
     } catch (...) {
         wait.reset();

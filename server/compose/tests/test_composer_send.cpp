@@ -140,23 +140,40 @@ TEST_F(ComposerSendTest, GroupsReachTheirSharedAndErpMembersOnce)
                                      QStringLiteral("Sending to Group Members..."), QStringLiteral("total 4")}));
 }
 
-TEST_F(ComposerSendTest, InvalidNumbersAreNamedBeforeAnythingIsWritten)
+TEST_F(ComposerSendTest, InvalidNumbersAreWrittenAndNamedAndOnlyTooLongOnesAreLeftOut)
 {
     addContact(QStringLiteral("Ann"), QStringLiteral("1001"));
     const int none = addContact(QStringLiteral("NoNumber"), QVariant());
+    const int letters = addContact(QStringLiteral("Letters"), QStringLiteral("12ab"));
+    const int twenty = addContact(QStringLiteral("Twenty"), QString(20, u'8'));
     const int longOne = addContact(QStringLiteral("TooLong"), QString(25, u'9'));
     const int group = addGroup(QStringLiteral("Team"));
-    addMember(group, QString::number(none), QStringLiteral("S"));
-    addMember(group, QString::number(longOne), QStringLiteral("S"));
+    for (int member : {none, letters, twenty, longOne})
+        addMember(group, QString::number(member), QStringLiteral("S"));
 
     ComposerSend sender(m_connection, QStringLiteral("MYSQL"));
     const QList<ComposerSend::Entry> entries = sender.resolve({typed(QStringLiteral("111")), groupEntry(group)});
-    const QStringList invalid = ComposerSend::invalidTargets(entries);
-    EXPECT_EQ(invalid, (QStringList{QStringLiteral("NoNumber ()"), QStringLiteral("TooLong (") + QString(25, u'9') + u')'}));
-    EXPECT_EQ(ComposerSend::refusalText(invalid),
-              QStringLiteral("These recipients have no valid mobile number, so nothing was sent: NoNumber (), TooLong (")
-                  + QString(25, u'9') + u')');
-    EXPECT_EQ(queuedCount(), 0);
+    const ComposerSend::Invalid invalid = ComposerSend::invalidTargets(entries);
+    EXPECT_EQ(invalid.written, (QStringList{QStringLiteral("NoNumber ()"), QStringLiteral("Letters (12ab)")}));
+    EXPECT_EQ(invalid.notWritten, QStringList{QStringLiteral("TooLong (") + QString(25, u'9') + u')'});
+    EXPECT_EQ(ComposerSend::afterSendText(invalid),
+              QStringLiteral("These recipients have no valid mobile number, so their messages will fail: NoNumber (), "
+                             "Letters (12ab).\r\n\r\nThese recipients' numbers are too long to be stored, so no "
+                             "message was queued for them: TooLong (")
+                  + QString(25, u'9') + QStringLiteral(")."));
+    EXPECT_EQ(ComposerSend::afterSendText({{QStringLiteral("A ()")}, {}}),
+              QStringLiteral("These recipients have no valid mobile number, so their messages will fail: A ()."));
+    EXPECT_TRUE(ComposerSend::afterSendText({}).isEmpty());
+
+    ASSERT_TRUE(sender.post(entries, m_values, {QStringLiteral("one"), QStringLiteral("two")}, m_progress));
+    QStringList numbers;
+    for (const auto &row : queued())
+        numbers << row.first;
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{QString(), QString(), QStringLiteral("111"), QStringLiteral("111"),
+                                    QStringLiteral("12ab"), QStringLiteral("12ab"), QString(20, u'8'),
+                                    QString(20, u'8')}));
+    EXPECT_EQ(m_events.filter(QStringLiteral("done ")).size(), 5) << "every recipient counts as done";
 }
 
 TEST_F(ComposerSendTest, AFailingRowRollsBackThePressAndTheNextPressWritesOnce)

@@ -5,6 +5,7 @@
 #include "server/compose/frmMessage.h"
 #include "server/compose/frmNewSms.h"
 #include "server/console/ConsoleWindows.h"
+#include "platform/sink/QtMessageSink.h"
 #include "testing/Screenshot.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -468,27 +470,49 @@ TEST_F(NewSmsTest, SendChecksScheduleAndUnicodeFlag)
     EXPECT_FALSE(q.next());
 }
 
-TEST_F(NewSmsTest, InvalidRecipientsRefuseThePressAndKeepTheWindow)
+TEST_F(NewSmsTest, RecipientsWithoutAValidNumberAreSentToAndNamedInOneBoxAfterTheSend)
 {
     addAccount(QStringLiteral("Gateway"), QStringLiteral("S"), 1);
     addContact(QStringLiteral("NoNumber"), QVariant());
+    const int letters = addContact(QStringLiteral("Letters"), QStringLiteral("12ab"), QVariant(), 77);
     const int long25 = addContact(QStringLiteral("TooLong"), QString(25, u'9'), QVariant(), 77);
     const int group = addGroup(QStringLiteral("Team"));
+    addMember(group, QString::number(letters), QStringLiteral("S"));
     addMember(group, QString::number(long25), QStringLiteral("S"));
     frmNewSms &w = open();
     addNumbers(w, {QStringLiteral("111")});
     w.cmdSelectAll_Click(); // NoNumber and the group
     ASSERT_EQ(w.lvwTo->topLevelItemCount(), 3);
     w.txtMessage->setPlainText(QStringLiteral("hello"));
+
+    // The box as the program shows it, looked at while it is open.
+    MessageSink::setInstance(std::make_shared<QtMessageSink>());
+    QString shown;
+    int queuedWhileShown = -1;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no box after the send";
+            return;
+        }
+        shown = box->text();
+        queuedWhileShown = queuedCount();
+        saveScreenshot(*box, QStringLiteral("frmNewSms-after-send"));
+        box->accept();
+    });
     w.cmdSend_Click();
-    EXPECT_EQ(queuedCount(), 0);
-    EXPECT_NE(w.result(), QDialog::Accepted);
-    EXPECT_EQ(m_sink->texts(), QStringList{QStringLiteral("These recipients have no valid mobile number, so nothing "
-                                                          "was sent: NoNumber (), TooLong (")
-                                           + QString(25, u'9') + u')'});
-    EXPECT_EQ(w.lvwTo->topLevelItemCount(), 3);
-    EXPECT_EQ(w.txtMessage->toPlainText(), QStringLiteral("hello"));
-    EXPECT_FALSE(w.fraSendStatus->isVisible());
+    MessageSink::setInstance(m_sink);
+
+    EXPECT_EQ(shown, QStringLiteral("These recipients have no valid mobile number, so their messages will fail: "
+                                    "NoNumber (), Letters (12ab).\r\n\r\nThese recipients' numbers are too long to "
+                                    "be stored, so no message was queued for them: TooLong (")
+                         + QString(25, u'9') + QStringLiteral(")."));
+    EXPECT_EQ(queuedWhileShown, 3) << "the box comes after the rows are written";
+    QStringList numbers;
+    for (const auto &row : queued())
+        numbers << row.first;
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("111"), QString(), QStringLiteral("12ab")}));
+    EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
 TEST_F(NewSmsTest, EmptyTextConfirmedGivesOneBlankRowPerRecipient)
