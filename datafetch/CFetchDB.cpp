@@ -13,6 +13,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbCommand.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/ReconnectingConnection.h"
 #include "util/TextReaders.h"
 
 using JobReaders::timeOfDay;
@@ -37,6 +38,10 @@ QString wholeNumber(const QString &text)
         throw ErrorException(13, QStringLiteral("Type mismatch"), QStringLiteral("StartDBJob"));
     return QString::number(value);
 }
+
+// A connection idle for longer is checked before a pass uses it, so that a
+// session the server dropped (wait_timeout) is opened again at once.
+constexpr int IdleProbeSeconds = 60;
 
 [[noreturn]] void throwDb(const QString &error)
 {
@@ -87,7 +92,7 @@ qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QSt
             m_context.log(QStringLiteral("Could not connect to source database"));
             return 0;
         }
-        m_source = std::make_unique<DbConnection>();
+        m_source = newConnection(QStringLiteral("Source database: "));
         if (!m_source->open(m_sourceConnectionString))
             throwDb(m_source->lastError());
         m_context.log(QStringLiteral("Source database connection OK"));
@@ -97,7 +102,8 @@ qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QSt
         // CheckMessageSelection to report.
         if (!m_idColumn.isEmpty()) {
             m_context.log(QStringLiteral("Creating command for updating flag field in interface table..."));
-            m_mark = std::make_unique<DbCommand>(*m_source);
+            m_mark = std::make_unique<DbCommand>(m_source->connection());
+            m_unmark = std::make_unique<DbCommand>(m_source->connection());
             m_context.log(QStringLiteral("Command for updating flag field in interface table created"));
         } else {
             m_context.log(QStringLiteral("Warning: No id column: rows are marked by their values. A row whose values "
@@ -121,12 +127,12 @@ qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QSt
         const QStringList order = m_idColumn.isEmpty() ? m_fetchedColumns : QStringList{m_idColumn};
         m_fetchSql = FetchStatements::fetch(m_sourceDbType, m_sourceTable, list, m_statusColumn, m_batchSize,
                                             order.isEmpty() ? QStringList{m_statusColumn} : order);
-        m_fetch = std::make_unique<DbCommand>(*m_source);
+        m_fetch = std::make_unique<DbCommand>(m_source->connection());
         m_context.log(QStringLiteral("Command for fetching data from source table created"));
 
         m_context.log(QStringLiteral("Creating command for unsent message count per session..."));
         m_countSql = FetchStatements::count(m_sourceDbType, m_sourceTable, m_statusColumn);
-        m_count = std::make_unique<DbCommand>(*m_source);
+        m_count = std::make_unique<DbCommand>(m_source->connection());
         m_context.log(QStringLiteral("Command for unsent message count per session created"));
 
         if (!CheckMessageSelection())
@@ -135,6 +141,9 @@ qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QSt
             throwDb(m_count->lastError());
         if (m_mark && !m_mark->prepare(FetchStatements::mark(m_sourceDbType, m_sourceTable, m_statusColumn, m_idColumn)))
             throwDb(m_mark->lastError());
+        if (m_unmark
+            && !m_unmark->prepare(FetchStatements::unmark(m_sourceDbType, m_sourceTable, m_statusColumn, m_idColumn)))
+            throwDb(m_unmark->lastError());
 
         m_stopRequested = false;
         m_context.armPollTimer(*m_timer, m_pollEvery, QStringLiteral("StartDBJob"));
@@ -232,9 +241,19 @@ void CFetchDB::SendMessagesFromDB()
     try {
         if (!m_count)
             throw ErrorException(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+        // One try a poll for a lost connection.
+        if (!m_server->ensureOpen(IdleProbeSeconds) || !m_source->ensureOpen(IdleProbeSeconds) || !endOutage()) {
+            beginOutage();
+            return;
+        }
         const std::optional<QVariant> countValue = m_count->executeScalar();
-        if (!countValue)
+        if (!countValue) {
+            if (m_source->checkLost(m_count->lastError())) {
+                beginOutage();
+                return;
+            }
             throwDb(m_count->lastError());
+        }
         const qint64 count = countValue->toLongLong();
         if (count == 0)
             return;
@@ -244,26 +263,46 @@ void CFetchDB::SendMessagesFromDB()
         m_context.log(QStringLiteral("Initiating message posting...") + timeOfDay());
         m_context.log(QStringLiteral("Fetch start...") + timeOfDay());
 
+        // The QOVA database may have dropped a session that only polled.
+        if (!m_server->ensureOpen(0)) {
+            beginOutage();
+            return;
+        }
         // The whole batch is read before any row is marked: a MySQL
         // connection runs nothing else while a result is open.
         std::optional<DbResultSet> rows = m_fetch->executeQuery(fetchParameters());
-        if (!rows)
+        if (!rows) {
+            if (m_source->checkLost(m_fetch->lastError())) {
+                beginOutage();
+                return;
+            }
             throwDb(m_fetch->lastError());
+        }
 
         m_passRunning = true;
         qint64 leftWaiting = 0;
+        bool lost = false;
         for (rows->moveFirst(); !rows->isEof(); rows->moveNext()) {
-            if (!postRow(*rows))
+            const int posted = InsertData(*rows);
+            if (posted < 0) {
+                lost = true;
+                break;
+            }
+            if (posted == 0)
                 ++leftWaiting;
             if (stopAfterItem())
                 break;
+        }
+        m_context.log(QStringLiteral("Message posting completed ") + timeOfDay());
+        m_passRunning = false;
+        if (lost) {
+            beginOutage();
+            return;
         }
         // The rows left waiting come first in the order; the next pass takes
         // the batch after them, until one comes back short and the next
         // starts from the beginning again.
         m_skip = rows->recordCount() < m_batchSize.toLongLong() ? 0 : m_skip + leftWaiting;
-        m_context.log(QStringLiteral("Message posting completed ") + timeOfDay());
-        m_passRunning = false;
         if (!m_stopRequested)
             resumePolling();
     } catch (const ErrorException &e) {
@@ -289,7 +328,6 @@ int CFetchDB::InsertData(const DbResultSet &rows)
     };
     const QString errorText = QStringLiteral("Error while posting messages.Sub:InsertData()");
     const RowValidator::Outcome outcome = m_validator->check(field);
-    m_lastLabel = outcome.label;
     switch (outcome.kind) {
     case RowValidator::Outcome::Kind::Rejected:
         for (const QString &line : outcome.logLines)
@@ -302,39 +340,48 @@ int CFetchDB::InsertData(const DbResultSet &rows)
     case RowValidator::Outcome::Kind::Accepted:
         break;
     }
-    // The insert stays uncommitted until the source row is marked (postRow).
-    try {
-        if (!m_server->beginTransaction())
-            throwDb(m_server->lastError());
-        m_insert->insert(outcome.row);
-    } catch (const ErrorException &e) {
-        if (m_server->inTransaction())
-            m_server->rollback();
-        m_context.log(outcome.label);
-        m_context.logError(e.record(), errorText);
+    const RowKey key = rowKey(rows);
+    const QString label = outcome.label;
+    // A commit that failed, or whose answer was lost with the connection and
+    // turned out not to have happened: the marked row is set waiting again.
+    auto decided = [this, key, label](bool queued) {
+        if (queued) {
+            m_context.log(QStringLiteral("Successfully Posted. ") + label);
+            return;
+        }
+        QString error;
+        if (setRowStatus(key, true, &error))
+            m_context.log(label + QStringLiteral("\r\n\t\tThe message was not queued; the source row waits again."));
+        else
+            m_context.log(label + QStringLiteral("\r\n\t\tThe message was not queued and the source row could not be "
+                                                 "set waiting again: ") + error);
+    };
+    QString markError;
+    bool sourceLost = false;
+    ErrorRecord error;
+    switch (insertAndCommit(outcome.row, &error, decided, [&] {
+        if (setRowStatus(key, false, &markError))
+            return true;
+        sourceLost = m_source->checkLost(markError);
+        return false;
+    })) {
+    case QueueResult::Queued:
+        m_context.log(QStringLiteral("Successfully Posted. ") + label);
+        return 1;
+    case QueueResult::Withdrawn:
+        if (sourceLost)
+            return -1;
+        m_context.log(label + QStringLiteral("\r\n\t\tMessage withdrawn from the queue: the source row could not be "
+                                             "marked. ") + markError);
         return 0;
+    case QueueResult::Failed:
+        m_context.log(label);
+        m_context.logError(error, errorText);
+        return 0;
+    case QueueResult::Lost:
+        break;
     }
-    return 1;
-}
-
-bool CFetchDB::postRow(const DbResultSet &rows)
-{
-    if (InsertData(rows) != 1)
-        return false;
-    QString error;
-    if (!markRow(rows, &error)) {
-        m_server->rollback();
-        m_context.log(m_lastLabel + QStringLiteral("\r\n\t\tMessage withdrawn from the queue: the source row could "
-                                                   "not be marked. ") + error);
-        return false;
-    }
-    if (!m_server->commit()) {
-        m_context.log(m_lastLabel + QStringLiteral("\r\n\t\tThe source row was marked but its message could not "
-                                                   "be queued."));
-        throwDb(m_server->lastError());
-    }
-    m_context.log(QStringLiteral("Successfully Posted. ") + m_lastLabel);
-    return true;
+    return -1;
 }
 
 QVariantList CFetchDB::fetchParameters() const
@@ -342,40 +389,48 @@ QVariantList CFetchDB::fetchParameters() const
     return m_fetch->parameterCount() > 0 ? QVariantList{m_skip} : QVariantList{};
 }
 
-bool CFetchDB::markRow(const DbResultSet &rows, QString *errorText)
+CFetchDB::RowKey CFetchDB::rowKey(const DbResultSet &rows) const
+{
+    RowKey key;
+    if (!m_idColumn.isEmpty()) {
+        key.id = rows.value(fieldName(m_idColumn)).toString();
+        return key;
+    }
+    for (const QString &c : std::as_const(m_fetchedColumns)) {
+        const QVariant v = rows.value(fieldName(c));
+        key.nulls << v.isNull();
+        key.pattern += v.isNull() ? u'N' : u'V';
+        if (!v.isNull())
+            key.values << v;
+    }
+    return key;
+}
+
+bool CFetchDB::setRowStatus(const RowKey &key, bool back, QString *errorText)
 {
     QString &error = *errorText;
+    error.clear();
     if (m_mark) {
-        const QString id = rows.value(fieldName(m_idColumn)).toString();
-        if (!m_mark->execute({id}))
-            error = m_mark->lastError();
-    } else {
-        QList<bool> nulls;
-        QVariantList values;
-        QString pattern;
-        for (const QString &c : std::as_const(m_fetchedColumns)) {
-            const QVariant v = rows.value(fieldName(c));
-            nulls << v.isNull();
-            pattern += v.isNull() ? u'N' : u'V';
-            if (!v.isNull())
-                values << v;
-        }
-        std::shared_ptr<DbCommand> &command = m_markByValues[pattern];
-        if (!command) {
-            command = std::make_shared<DbCommand>(*m_source);
-            if (!command->prepare(FetchStatements::markByValues(m_sourceDbType, m_sourceTable, m_statusColumn,
-                                                                m_fetchedColumns, nulls))) {
-                error = command->lastError();
-                command.reset();
-            }
-        }
-        if (command) {
-            if (!command->execute(values))
-                error = command->lastError();
-            else if (command->rowsAffected() == 0)
-                error = QStringLiteral("No waiting source row matched the fetched values.");
+        DbCommand &command = back ? *m_unmark : *m_mark;
+        if (!command.execute({key.id}))
+            error = command.lastError();
+        return error.isEmpty();
+    }
+    std::shared_ptr<DbCommand> &command = m_markByValues[(back ? u'B' : u'M') + key.pattern];
+    if (!command) {
+        command = std::make_shared<DbCommand>(m_source->connection());
+        if (!command->prepare(FetchStatements::markByValues(m_sourceDbType, m_sourceTable, m_statusColumn,
+                                                            m_fetchedColumns, key.nulls, back))) {
+            error = command->lastError();
+            command.reset();
+            return false;
         }
     }
+    if (!command->execute(key.values))
+        error = command->lastError();
+    else if (command->rowsAffected() == 0)
+        error = back ? QStringLiteral("No taken source row matched the fetched values.")
+                     : QStringLiteral("No waiting source row matched the fetched values.");
     return error.isEmpty();
 }
 

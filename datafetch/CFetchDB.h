@@ -12,6 +12,7 @@
 class DbCommand;
 class DbConnection;
 class DbResultSet;
+class ReconnectingConnection;
 class RowValidator;
 
 // The job object of a database-table job: every poll interval it counts the
@@ -46,31 +47,39 @@ private:
     bool ReadJobINI(const QString &settingsText);
     bool CheckDBConnection(const QString &connectionString);
     bool CheckMessageSelection();
-    // 1 queued, with the insert left uncommitted in a transaction of the
-    // QOVA connection; 0 rejected or failed.
+    // Checks the row, queues it and marks it as one step: the queued message
+    // is committed only once the mark went through, and withdrawn when it did
+    // not, so a row is never queued twice. 1 queued and marked; 0 rejected,
+    // failed or withdrawn (the row stays waiting); -1 a connection was lost
+    // (the row is due again).
     int InsertData(const DbResultSet &rows);
-    // Queues the row and marks it: the queued message is committed only once
-    // the mark went through, and withdrawn when it did not, so a row is never
-    // queued twice. False when the row stays waiting. Throws when the commit
-    // failed.
-    bool postRow(const DbResultSet &rows);
-    // False, with the reason, when the row could not be marked.
-    bool markRow(const DbResultSet &rows, QString *error);
+
+    // What finds one source row again: its id, else its fetched values.
+    struct RowKey {
+        QString id;
+        QList<bool> nulls;
+        QVariantList values; // the non-null ones, in column order
+        QString pattern;     // one letter a column: N null, V value
+    };
+    RowKey rowKey(const DbResultSet &rows) const;
+    // Marks the row taken, or with back sets it waiting again. False, with
+    // the reason, when no row was changed.
+    bool setRowStatus(const RowKey &key, bool back, QString *error);
     QVariantList fetchParameters() const;
     void failPass(const ErrorRecord &error);
 
     // Commands after their connection, so they are destroyed first.
-    std::unique_ptr<DbConnection> m_source;
+    std::unique_ptr<ReconnectingConnection> m_source;
     std::unique_ptr<DbCommand> m_fetch;
     std::unique_ptr<DbCommand> m_count;
     std::unique_ptr<DbCommand> m_mark;
-    QHash<QString, std::shared_ptr<DbCommand>> m_markByValues; // by Null pattern
+    std::unique_ptr<DbCommand> m_unmark;
+    QHash<QString, std::shared_ptr<DbCommand>> m_markByValues; // by direction and Null pattern
     std::unique_ptr<RowValidator> m_validator;
 
     QString m_fetchSql;
     QString m_countSql;
     QStringList m_fetchedColumns; // distinct, for marking by values
-    QString m_lastLabel;
     bool m_passRunning = false;
     qint64 m_skip = 0; // rows at the start of the order left waiting in this sweep
 

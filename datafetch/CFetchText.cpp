@@ -8,6 +8,7 @@
 #include "datafetch/MessageFileParser.h"
 #include "datafetch/QueueWriter.h"
 #include "datafetch/WildcardMatcher.h"
+#include "platform/db/ReconnectingConnection.h"
 #include "util/TextReaders.h"
 
 #include <QDir>
@@ -151,11 +152,20 @@ void CFetchText::SendMessagesFromTextFile()
     const QString errorText = QStringLiteral("Error while posting messages. Sub : SendMessagesFromTextFile()");
     try {
         const WildcardMatcher matcher(m_ext);
-        const QStringList files = settledFiles(matcher.matchingFiles(m_unsent, QString::fromLatin1(ProbePrefix)));
+        QStringList files = settledFiles(matcher.matchingFiles(m_unsent, QString::fromLatin1(ProbePrefix)));
+        // One try a poll for a lost connection; one that only polled may
+        // have been dropped by the server, so it is checked before use.
+        if (!m_server->ensureOpen(files.isEmpty() ? -1 : 0) || !endOutage()) {
+            beginOutage();
+            return;
+        }
+        // A file queued before the connection went may have moved on since.
+        files.removeIf([this](const QString &name) { return !QFileInfo::exists(QDir(m_unsent).filePath(name)); });
         if (files.isEmpty())
             return;
 
         bool handled = false;
+        bool lost = false;
         for (const QString &name : files) {
             if (!handled) {
                 m_timer->StopTimer();
@@ -164,15 +174,13 @@ void CFetchText::SendMessagesFromTextFile()
             handled = true;
             const QString path = QDir(m_unsent).filePath(name);
             QString moveError;
-            if (ProcessMessageFile(path) == 1) {
-                if (FileMover::moveInto(path, m_sent, &moveError)) {
-                    m_context.log(QStringLiteral("Message posted successfully"));
-                } else {
-                    // Queued already: a file left in UNSENT would be queued again.
-                    m_context.log(QStringLiteral("Message queued but file could not be moved: ") + name);
-                    if (!QFile::remove(path))
-                        throwFile(QStringLiteral("Cannot move or delete ") + path + QStringLiteral(": ") + moveError);
-                }
+            const int queued = ProcessMessageFile(path);
+            if (queued < 0) {
+                lost = true;
+                break;
+            }
+            if (queued == 1) {
+                fileQueued(path);
             } else {
                 if (!FileMover::moveInto(path, m_error, &moveError))
                     throwFile(QStringLiteral("Cannot move ") + path + QStringLiteral(": ") + moveError);
@@ -182,6 +190,10 @@ void CFetchText::SendMessagesFromTextFile()
                 break;
         }
         m_context.log(QStringLiteral("Message posting completed ") + timeOfDay());
+        if (lost) {
+            beginOutage();
+            return;
+        }
         if (!handled)
             return;
         if (m_maxSent > 0)
@@ -226,13 +238,35 @@ int CFetchText::ProcessMessageFile(const QString &path)
     case MessageFileParser::Outcome::Kind::Accepted:
         break;
     }
-    try {
-        m_insert->insert(outcome.row);
-    } catch (const ErrorException &e) {
-        m_context.logError(e.record(), errorText);
-        return 0;
+    ErrorRecord error;
+    // Committed, though its answer was lost: the file goes where it would have.
+    auto decided = [this, path](bool queued) {
+        if (queued)
+            fileQueued(path);
+    };
+    switch (insertAndCommit(outcome.row, &error, decided)) {
+    case QueueResult::Queued:
+        return 1;
+    case QueueResult::Lost:
+        return -1;
+    case QueueResult::Failed:
+    case QueueResult::Withdrawn:
+        break;
     }
-    return 1;
+    m_context.logError(error, errorText);
+    return 0;
+}
+
+void CFetchText::fileQueued(const QString &path)
+{
+    QString moveError;
+    if (FileMover::moveInto(path, m_sent, &moveError)) {
+        m_context.log(QStringLiteral("Message posted successfully"));
+        return;
+    }
+    m_context.log(QStringLiteral("Message queued but file could not be moved: ") + QFileInfo(path).fileName());
+    if (!QFile::remove(path))
+        throwFile(QStringLiteral("Cannot move or delete ") + path + QStringLiteral(": ") + moveError);
 }
 
 QStringList CFetchText::settledFiles(const QStringList &files)

@@ -42,8 +42,12 @@ protected:
 private:
     bool CheckJobDefinition();
     bool CheckWritePermission(const QString &folder);
-    // 1 queued, 0 otherwise.
+    // 1 queued, 0 otherwise; -1 the QOVA database connection was lost and
+    // the file stays where it is.
     int ProcessMessageFile(const QString &path);
+    // A queued file goes to SENT; when it cannot, it is deleted, since a
+    // file left in UNSENT would be queued again. Throws when neither works.
+    void fileQueued(const QString &path);
     // Throws when more than the limit's files remain and one cannot be deleted.
     void trimFolder(const QString &folder, qint32 limit);
     // The matching files whose size and modification time are what the

@@ -1,21 +1,33 @@
 #pragma once
 
 #include "common/ErrorRecord.h"
+#include "datafetch/QueueRow.h"
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class CTimeout;
 class DbCommand;
 class DbConnection;
 class JobContext;
 class QueueWriter;
+class ReconnectingConnection;
 
 // What both job objects share: the poll timer, the QOVA database connection
-// with its STATE command and queue insert, and the stop flag a running pass
-// looks at after each item. Lives on its job's thread.
+// with its STATE command and queue insert, the stop flag a running pass
+// looks at after each item, and the outage of a lost connection. Lives on
+// its job's thread.
+//
+// A connection lost in a pass (told apart from a failed statement by the
+// connection's check query) is no failed pass: the item in hand stays due,
+// STATE is 2 while it lasts (where it can be written), the timer keeps
+// polling, each poll tries the connection once again, and STATE is 1 again
+// once it is back. OnDBJobError is for failed passes only.
 class FetchJob : public QObject
 {
     Q_OBJECT
@@ -43,6 +55,30 @@ protected:
     // Prepares the queue insert on the QOVA database. Throws ErrorException.
     void createQueueWriter(const QString &serverDbType, qint32 outAccount, qint32 userId);
     void writeState(int state);
+    // A ReconnectingConnection whose lines go to the job's log, prefixed with
+    // the database they are about.
+    std::unique_ptr<ReconnectingConnection> newConnection(const QString &prefix) const;
+    // The item in hand could not be done for a lost connection: STATE 2
+    // where it can be written, and polling goes on.
+    void beginOutage();
+    // At the start of a pass, once its connections are open: settles a queue
+    // write whose commit lost its answer, and writes STATE 1 after an outage.
+    // False when the connection went again.
+    bool endOutage();
+    // Queues a row in a transaction of its own: begins, inserts, runs
+    // beforeCommit (when given) and commits only when it agreed, else rolls
+    // back (Withdrawn). Failed: the database refused the row, nothing is
+    // queued. Lost: the connection went; nothing is queued, unless the commit
+    // lost its answer: then decided(queued) settles it once that is known
+    // (endOutage). decided(false) also follows a commit refused on a live
+    // connection.
+    enum class QueueResult { Queued, Failed, Withdrawn, Lost };
+    QueueResult insertAndCommit(const QueueRow &row, ErrorRecord *error,
+                                const std::function<void(bool queued)> &decided,
+                                const std::function<bool()> &beforeCommit = {});
+    // A commit whose answer was lost: the inserted row's id tells whether it
+    // is queued (decided is called once that is known).
+    void holdUncertainCommit(const QVariant &insertId, const std::function<void(bool queued)> &decided);
     // After one item of a pass: true when a stop was asked for before or
     // while pending events were served, with the "aborted" line written.
     bool stopAfterItem();
@@ -59,10 +95,17 @@ protected:
     CTimeout *m_timer; // child
     bool m_stopRequested = false;
     // Commands after their connection, so they are destroyed first.
-    std::unique_ptr<DbConnection> m_server;
+    std::unique_ptr<ReconnectingConnection> m_server;
     std::unique_ptr<DbCommand> m_jobState;
     std::unique_ptr<QueueWriter> m_insert;
 
+    bool m_outage = false;
+
 private:
+    struct UncertainCommit {
+        QVariant insertId;
+        std::function<void(bool queued)> decided;
+    };
+    std::optional<UncertainCommit> m_uncertain;
     qint32 m_jobId = 0;
 };

@@ -100,16 +100,24 @@ QString FetchStatements::statusCheck(const QString &dialect, const QString &tabl
         + QStringLiteral(" WHERE ") + statusColumn + QStringLiteral(" NOT IN (0,1)");
 }
 
+QString FetchStatements::unmark(const QString &dialect, const QString &table, const QString &statusColumn,
+                                const QString &idColumn)
+{
+    return QStringLiteral("UPDATE ") + tableName(DBType::dialectOf(dialect), table) + QStringLiteral(" SET ")
+        + statusColumn + QStringLiteral(" = 0 WHERE ") + idColumn + QStringLiteral(" = ?");
+}
+
 QString FetchStatements::markByValues(const QString &dialect, const QString &table, const QString &statusColumn,
-                                      const QStringList &columns, const QList<bool> &nullColumns)
+                                      const QStringList &columns, const QList<bool> &nullColumns, bool back)
 {
     const Dialect d = DBType::dialectOf(dialect);
-    QString where = statusColumn + QStringLiteral(" = 0");
+    QString where = statusColumn + (back ? QStringLiteral(" = 1") : QStringLiteral(" = 0"));
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const bool isNull = i < nullColumns.size() && nullColumns.at(i);
         where += QStringLiteral(" AND ") + columns.at(i) + (isNull ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
     }
-    const QString set = QStringLiteral(" SET ") + statusColumn + QStringLiteral(" = 1 WHERE ") + where;
+    const QString set = QStringLiteral(" SET ") + statusColumn + (back ? QStringLiteral(" = 0") : QStringLiteral(" = 1"))
+        + QStringLiteral(" WHERE ") + where;
     switch (d) {
     case Dialect::SqlServer:
         return QStringLiteral("UPDATE TOP (1) ") + tableName(d, table) + set;
@@ -126,6 +134,11 @@ QString FetchStatements::markByValues(const QString &dialect, const QString &tab
 QString FetchStatements::jobState()
 {
     return QStringLiteral("UPDATE SMS_JOBS SET STATE = ? WHERE ID = ?");
+}
+
+QString FetchStatements::queuedRow()
+{
+    return QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE ID = ?");
 }
 
 QString FetchStatements::statusColumnType(const QString &dialect)

@@ -35,8 +35,13 @@ public:
     // Marks one waiting row by the values of its fetched columns, when there
     // is no id column: "c = ?" per column, "c IS NULL" where nullColumns[i]
     // is set; only the non-null columns take parameters, in order.
+    // With back set, one taken row (status 1) of those values is set
+    // waiting (0) again.
     static QString markByValues(const QString &dialect, const QString &table, const QString &statusColumn,
-                                const QStringList &columns, const QList<bool> &nullColumns);
+                                const QStringList &columns, const QList<bool> &nullColumns, bool back = false);
+    // Sets one taken row waiting again by its id.
+    static QString unmark(const QString &dialect, const QString &table, const QString &statusColumn,
+                          const QString &idColumn);
 
     // MYSQL only (empty for the others): the data type of the status column,
     // bound as schema (Null for the current database), table and column.
@@ -46,4 +51,6 @@ public:
     static bool isNumericType(const QString &mySqlDataType);
 
     static QString jobState(); // "UPDATE SMS_JOBS SET STATE = ? WHERE ID = ?"
+    // Whether the queue row of an id is there: 1 or 0.
+    static QString queuedRow();
 };

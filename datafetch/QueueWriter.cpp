@@ -54,3 +54,8 @@ void QueueWriter::insert(const QueueRow &row)
     if (!m_command->execute(values))
         throw ErrorException(DbErrors::record(m_command->lastError()));
 }
+
+QVariant QueueWriter::lastInsertId() const
+{
+    return m_command->lastInsertId();
+}

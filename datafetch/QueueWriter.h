@@ -28,6 +28,8 @@ public:
     void prepare();
     // Throws ErrorException when the row was not written.
     void insert(const QueueRow &row);
+    // The id the last insert was given (MYSQL); invalid when not known.
+    QVariant lastInsertId() const;
 
 private:
     std::unique_ptr<DbCommand> m_command;

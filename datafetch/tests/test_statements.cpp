@@ -91,6 +91,12 @@ TEST(FetchStatements, TextsPerDialect)
          "SELECT A,S FROM KVS.OUTBOX WHERE S = 0 ORDER BY A OFFSET ? ROWS FETCH NEXT 5 ROWS ONLY"},
         {FetchStatements::markByValues("ORACLE", "KVS.OUTBOX", "S", {"A"}, {false}),
          "UPDATE KVS.OUTBOX SET S = 1 WHERE S = 0 AND A = ? AND ROWNUM = 1"},
+        {FetchStatements::unmark("SQL", "T", "S", "I"), "UPDATE [T] SET S = 0 WHERE I = ?"},
+        {FetchStatements::unmark("MYSQL", "T", "S", "I"), "UPDATE T SET S = 0 WHERE I = ?"},
+        {FetchStatements::markByValues("MYSQL", "T", "S", {"A", "B"}, {false, true}, true),
+         "UPDATE T SET S = 0 WHERE S = 1 AND A = ? AND B IS NULL LIMIT 1"},
+        {FetchStatements::markByValues("ORACLE", "T", "S", {"A"}, {false}, true),
+         "UPDATE T SET S = 0 WHERE S = 1 AND A = ? AND ROWNUM = 1"},
         {FetchStatements::jobState(), "UPDATE SMS_JOBS SET STATE = ? WHERE ID = ?"},
     };
     for (const Case &c : cases)
