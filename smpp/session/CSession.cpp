@@ -1061,7 +1061,9 @@ void CSession::dropExpiredReceiptWaits()
         const Entries::iterator it = m_waiting.begin();
         log(QStringLiteral("\tPDU Sequence : ") + QString::number(it->sequence)
             + QStringLiteral(" DROPPED. No delivery receipt for SMSC Message ID : ") + it->message->SMSCAssignedID);
+        const CMessagePtr message = it->message;
         removePending(it);
+        emit OnReceiptWaitEnded(message);
     }
 }
 

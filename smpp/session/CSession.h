@@ -134,6 +134,8 @@ signals:
     // session log's switch: the source address (empty for a bind
     // response), why, and the whole PDU as hex.
     void OnPduTailUnreadable(const QString &Sender, const QString &Reason, const QString &PduHex);
+    // A Sent record dropped after the receipt wait: its receipt is no longer matched.
+    void OnReceiptWaitEnded(const CMessagePtr &Message);
     void OnSessionError(ESME ErrCode, const QString &ErrDescript);
 
 private:

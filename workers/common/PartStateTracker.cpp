@@ -36,7 +36,7 @@ PartStateTracker::Aggregate PartStateTracker::aggregate(const QList<qint32> &sta
     return a;
 }
 
-std::optional<PartStateTracker::Aggregate> PartStateTracker::apply(const Event &event)
+std::optional<PartStateTracker::Aggregate> PartStateTracker::apply(const Event &event, qint64 atMs)
 {
     const int count = qMax(1, event.partCount);
     const int index = qBound(1, event.partNumber, count) - 1;
@@ -44,13 +44,25 @@ std::optional<PartStateTracker::Aggregate> PartStateTracker::apply(const Event &
     if (it != m_rows.end() && event.tries < it->tries)
         return std::nullopt; // a stale try
     if (it == m_rows.end() || event.tries > it->tries || it->states.size() != count) {
+        const bool held = it != m_rows.end();
         Row fresh;
         fresh.tries = event.tries;
-        fresh.states = QList<qint32>(count, 0);
+        // Only a sent part gets a receipt: the others were sent too.
+        const bool lateReceipt = !held && event.state >= 4;
+        fresh.states = QList<qint32>(count, lateReceipt ? 3 : 0);
         fresh.codes = QList<qint32>(count, 0);
+        if (held) {
+            fresh.touch = it->touch;
+        } else {
+            m_touches.push_back(Touch{event.rowId, atMs});
+            fresh.touch = std::prev(m_touches.end());
+        }
         it = m_rows.insert(event.rowId, fresh);
     }
     Row &row = *it;
+    row.touch->atMs = atMs;
+    m_touches.splice(m_touches.end(), m_touches, row.touch);
+    row.receiptAsked = row.receiptAsked || event.receiptAsked;
     // A part in a receipt state is not taken back to 3 by a late response.
     if (!(row.states[index] >= 4 && event.state == 3))
         row.states[index] = event.state;
@@ -66,4 +78,30 @@ std::optional<PartStateTracker::Aggregate> PartStateTracker::apply(const Event &
         return std::nullopt;
     row.written = now;
     return now;
+}
+
+void PartStateTracker::forget(const QString &rowId)
+{
+    const auto it = m_rows.find(rowId);
+    if (it == m_rows.end())
+        return;
+    m_touches.erase(it->touch);
+    m_rows.erase(it);
+}
+
+qsizetype PartStateTracker::forgetOlderThan(qint64 ageMs, qint64 nowMs)
+{
+    qsizetype dropped = 0;
+    while (!m_touches.empty() && nowMs - m_touches.front().atMs > ageMs) {
+        m_rows.remove(m_touches.front().rowId);
+        m_touches.pop_front();
+        ++dropped;
+    }
+    return dropped;
+}
+
+bool PartStateTracker::receiptAsked(const QString &rowId) const
+{
+    const auto it = m_rows.constFind(rowId);
+    return it != m_rows.constEnd() && it->receiptAsked;
 }

@@ -57,6 +57,8 @@ CService::CService(QObject *parent)
     connect(MySession.get(), &CSession::OnMessageStateChanged, this, &CService::MySession_OnMessageStateChanged,
             Qt::DirectConnection);
     connect(MySession.get(), &CSession::OnMessageUndecodable, this, &CService::logUndecodable, Qt::DirectConnection);
+    connect(MySession.get(), &CSession::OnReceiptWaitEnded, this, &CService::MySession_OnReceiptWaitEnded,
+            Qt::DirectConnection);
     connect(MySession.get(), &CSession::OnPduTailUnreadable, this, &CService::logUnreadableTail, Qt::DirectConnection);
     connect(DBPollTimer, &CTimeout::Timeout, this, &CService::DBPollTimer_Timeout);
     connect(EnquireLinkTimer, &CTimeout::Timeout, this, &CService::EnquireLinkTimer_Timeout);
@@ -328,7 +330,6 @@ void CService::MySession_OnMessageStateChanged(const CMessagePtr &Message)
             m_changedSinceSelect.insert(id);
         if (Message->State == MessageStates::SendPending) {
             ++m_outstanding[id];
-            m_receiptAsked.insert(id, Message->Registered == RegisteredDelivery::AckRequired);
         } else if (Message->State == MessageStates::Sent || Message->State == MessageStates::SendFailed) {
             auto it = m_outstanding.find(id);
             if (it != m_outstanding.end() && --*it <= 0)
@@ -357,6 +358,7 @@ void CService::UPDATEMESSAGESTATE(const CMessage &Message)
     event.state = state;
     event.errorCode = Message.Error_Code;
     event.smscId = Message.SMSCAssignedID;
+    event.receiptAsked = Message.Registered == RegisteredDelivery::AckRequired;
     const std::optional<PartStateTracker::Aggregate> now = m_parts.apply(event);
     if (!now)
         return;
@@ -371,11 +373,15 @@ void CService::UPDATEMESSAGESTATE(const CMessage &Message)
     if (const auto kind = UserNotification::smppKind(now->state, now->tries, m_set.noOfTry))
         groupNotification(*kind, Message.KavriMessageID, Message.KavriUserID.toInt(), m_accountId,
                           nonNull(Message.KavriCustomID), Message.KavriAgentID.toInt());
-    const bool receipt = m_receiptAsked.value(Message.KavriMessageID, false);
-    if (PartStateTracker::isFinal(now->state) || (now->state == 3 && !receipt)) {
+    if (PartStateTracker::isFinal(now->state) || (now->state == 3 && !m_parts.receiptAsked(Message.KavriMessageID)))
         m_parts.forget(Message.KavriMessageID);
-        m_receiptAsked.remove(Message.KavriMessageID);
-    }
+}
+
+void CService::MySession_OnReceiptWaitEnded(const CMessagePtr &Message)
+{
+    // A receipt that still comes is matched no more; the row stays as it is.
+    if (Message)
+        m_parts.forget(Message->KavriMessageID);
 }
 
 void CService::groupWriteFailed(const WorkerDatabase::HeldWrite &write, const ErrorRecord &error)
@@ -450,6 +456,9 @@ void CService::SENDMESSAGESFROMDB()
     if (m_db.flushGroup() == WorkerDatabase::Status::Lost || m_db.inOutage())
         return;
     sweepParts();
+    // Rows whose events stopped, a receipt that never came among them: held
+    // no longer than the session waits for a receipt.
+    m_parts.forgetOlderThan(CSession::receiptWaitMs());
     const QDateTime now = QDateTime::currentDateTime();
     const QString date = now.date().toString(QStringLiteral("yyyyMMdd"));
     WorkerDatabase::Status status = WorkerDatabase::Status::Ok;

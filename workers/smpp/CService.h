@@ -55,6 +55,8 @@ public:
 
     // For tests: rows whose submit response is still outstanding on the session.
     qsizetype outstandingRows() const { return m_outstanding.size(); }
+    // For tests: rows whose part states are held for events still to come.
+    qsizetype heldRows() const { return m_parts.size(); }
     bool sessionIsUp() const { return m_sessionUp; }
     // For tests: the SMPP session (its events can be raised by a test).
     CSession &session() { return *MySession; }
@@ -87,6 +89,7 @@ private:
     void MySession_OnSessionError(ESME ErrCode, const QString &ErrDescript);
     void MySession_OnMessageReceived(const CMessagePtr &Message, bool &stored);
     void MySession_OnMessageStateChanged(const CMessagePtr &Message);
+    void MySession_OnReceiptWaitEnded(const CMessagePtr &Message);
     // Stores the received group and answers its deliver_sm in arrival order.
     void storeReceiveGroup();
     void DBPollTimer_Timeout();
@@ -123,7 +126,6 @@ private:
     // result set is stale (a response that came inside a yield must not make
     // the row look unsent).
     QSet<QString> m_changedSinceSelect;
-    QHash<QString, bool> m_receiptAsked;
     QList<CMessage> m_received;                   // the receive group, in arrival order
     QList<CSession::HeldAnswer> m_receivedAnswers; // their deliver_sm
     QTimer *ReceiveGroupTimer;

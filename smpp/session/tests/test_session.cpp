@@ -471,13 +471,28 @@ TEST_F(SessionTest, SentRecordsExpireWithoutReceipt)
     ASSERT_TRUE(startPeer());
     ASSERT_TRUE(bound());
     CSession::setReceiptWaitMs(50);
+    // the owner is told of each record it may forget
+    QStringList ended;
+    QObject::connect(session.get(), &CSession::OnReceiptWaitEnded, [&](const CMessagePtr &m) {
+        ended << m->KavriMessageID + u'/' + m->SMSCAssignedID;
+    });
     ASSERT_EQ(submit(QStringLiteral("a")), 1);
     ASSERT_TRUE(waitFor(QStringLiteral("state"), 2));
     ASSERT_EQ(session->MessagesInStore(), 1);
+    const QString id = events.back().message.SMSCAssignedID;
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_TRUE(ended.isEmpty());
     QTest::qWait(100);
     ASSERT_EQ(submit(QStringLiteral("b"), QStringLiteral("1"), RegisteredDelivery::AckNotRequired), 1);
     EXPECT_EQ(session->MessagesInStore(), 1); // only the new one
     EXPECT_TRUE(logText().contains(QLatin1String("DROPPED")));
+    EXPECT_EQ(ended, QStringList{QStringLiteral("42/") + id});
+    // its receipt is matched no more
+    ASSERT_TRUE(waitFor(QStringLiteral("state"), 4)); // b's response
+    const size_t before = events.size();
+    ASSERT_GT(peer->sendReceipt(id), 0);
+    ASSERT_TRUE(peer->waitForPdu(QStringLiteral("deliver_sm_resp")));
+    EXPECT_EQ(events.size(), before);
 }
 
 TEST_F(SessionTest, ReceivedMessagesAreAnsweredAfterTheOwnerStoredThem)

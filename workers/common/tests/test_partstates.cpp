@@ -66,4 +66,53 @@ TEST(PartStateTracker, WritesOnlyChangesAndIgnoresStaleTries)
     EXPECT_EQ(a->errorCode, 69);
 }
 
+// Rows are held only while events may come: forgetOlderThan() drops those
+// whose last event is older than the bound, oldest first, and a receipt for
+// a row no longer held counts its other parts as sent.
+TEST(PartStateTracker, RowsAreHeldOnlyWithinTheBound)
+{
+    PartStateTracker t;
+    auto ev = [](const char *row, int parts, int part, qint32 state, bool receipt = true) {
+        return PartStateTracker::Event{QLatin1String(row), 1, parts, part, state, 0, QStringLiteral("S"), receipt};
+    };
+    t.apply(ev("1", 1, 1, 1), 0);
+    t.apply(ev("2", 2, 1, 1), 10);
+    t.apply(ev("3", 1, 1, 1, false), 20);
+    t.apply(ev("1", 1, 1, 3), 30); // row 1 touched again: now the youngest
+    EXPECT_TRUE(t.receiptAsked(QStringLiteral("1")));
+    EXPECT_FALSE(t.receiptAsked(QStringLiteral("3")));
+    EXPECT_EQ(t.forgetOlderThan(100, 105), 0);
+    EXPECT_EQ(t.forgetOlderThan(100, 115), 1); // row 2
+    EXPECT_FALSE(t.contains(QStringLiteral("2")));
+    EXPECT_EQ(t.forgetOlderThan(100, 200), 2);
+    EXPECT_EQ(t.size(), 0);
+    EXPECT_EQ(t.forgetOlderThan(0, 1000), 0);
+
+    struct Case {
+        const char *name;
+        int parts;
+        QList<std::pair<int, qint32>> late; // part, receipt state
+        QList<qint32> written;               // the aggregate after each
+    };
+    const Case cases[] = {
+        {"one part", 1, {{1, 4}}, {4}},
+        {"one part expired", 1, {{1, 5}}, {5}},
+        {"two parts", 2, {{2, 4}, {1, 4}}, {3, 4}},
+        {"three parts, one undelivered", 3, {{1, 4}, {3, 6}, {2, 4}}, {3, -1, 6}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PartStateTracker late;
+        for (int part = 1; part <= c.parts; ++part)
+            late.apply(ev("9", c.parts, part, 3), 0);
+        late.forget(QStringLiteral("9"));
+        QList<qint32> written;
+        for (const auto &[part, state] : c.late) {
+            const auto a = late.apply(ev("9", c.parts, part, state), 50);
+            written << (a ? a->state : -1);
+        }
+        EXPECT_EQ(written, c.written);
+    }
+}
+
 } // namespace
