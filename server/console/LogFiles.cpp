@@ -125,6 +125,19 @@ QStringList LogFiles::partFiles(const QString &basePath)
     return {RotatingLog::partFileName(basePath, 2), RotatingLog::partFileName(basePath, 1)};
 }
 
+QStringList LogFiles::shownParts(const QString &basePath)
+{
+    const QStringList parts = partFiles(basePath);
+    if (parts.isEmpty())
+        return {basePath};
+    QStringList shown;
+    for (const QString &part : parts) {
+        if (QFileInfo(part).isFile())
+            shown << part;
+    }
+    return shown.isEmpty() ? QStringList{parts.last()} : shown;
+}
+
 qint64 LogFiles::size(const QString &basePath)
 {
     qint64 bytes = 0;

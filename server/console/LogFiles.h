@@ -43,6 +43,10 @@ public:
     // The part files of a log, the older first: "[02]", then "[01]"; none
     // for a path outside the program folder.
     static QStringList partFiles(const QString &basePath);
+    // The parts a display shows, the older first: those that are files, else
+    // the current part, which its writer creates next; the base path itself
+    // when it has no parts.
+    static QStringList shownParts(const QString &basePath);
     // The bytes of the parts that exist; a part whose size cannot be read
     // (a folder, say) counts as missing.
     static qint64 size(const QString &basePath);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -255,7 +256,14 @@ void frmViewLog::cmdRefresh_Click()
 
 void frmViewLog::showLog(const QString &path)
 {
-    lblFilePath->setText(path);
+    // The files themselves, not the name their writer was given; the parts
+    // share one folder, so the later ones go by their names.
+    const QStringList parts = LogFiles::shownParts(path);
+    QStringList names{parts.first()};
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        names << QFileInfo(parts.at(i)).fileName();
+    lblFilePath->setText(names.join(QStringLiteral(", ")));
+    lblFilePath->setToolTip(parts.join(u'\n'));
     lblFileSize->clear();
     rtfLogFile->clear();
     const Hourglass hourglass;

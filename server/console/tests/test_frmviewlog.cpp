@@ -111,7 +111,8 @@ TEST_F(ViewLogTest, AWorkersRealLogIsShownAndRefreshedAfterAChangeOfKind)
 
     click(w, "cmdDisplay");
     EXPECT_EQ(w.currentPath(), ConnectionLog::path(QStringLiteral("SMPP Gateway")));
-    EXPECT_EQ(label(w, "lblFilePath"), home(QStringLiteral("SMPP Gateway.LOG")));
+    EXPECT_EQ(label(w, "lblFilePath"),
+              home(QStringLiteral("SMPP Gateway[02].LOG")) + QStringLiteral(", SMPP Gateway[01].LOG"));
     const qint64 bytes = QFileInfo(RotatingLog::partFileName(gateway.fileName(), 1)).size() + 39;
     EXPECT_EQ(label(w, "lblFileSize"), LogFiles::sizeText(bytes));
     const QStringList lines = unstamped(shown(w));
@@ -129,12 +130,12 @@ TEST_F(ViewLogTest, AWorkersRealLogIsShownAndRefreshedAfterAChangeOfKind)
     // A name with "../" is read where its writer put it, inside the folder.
     list->setCurrentItem(list->topLevelItem(1));
     click(w, "cmdDisplay");
-    EXPECT_EQ(label(w, "lblFilePath"), home(QStringLiteral(".._modem.LOG")));
+    EXPECT_EQ(label(w, "lblFilePath"), home(QStringLiteral(".._modem[01].LOG")));
     EXPECT_EQ(unstamped(shown(w)).first(), QStringLiteral("Modem found on /dev/ttyUSB0"));
     // No entry selected: the window keeps what it shows, but no file is current.
     list->clearSelection();
     click(w, "cmdDisplay");
-    EXPECT_EQ(label(w, "lblFilePath"), home(QStringLiteral(".._modem.LOG")));
+    EXPECT_EQ(label(w, "lblFilePath"), home(QStringLiteral(".._modem[01].LOG")));
     EXPECT_EQ(w.currentPath(), QString());
 
     // Another kind clears the window but keeps the file for Refresh.
@@ -145,7 +146,7 @@ TEST_F(ViewLogTest, AWorkersRealLogIsShownAndRefreshedAfterAChangeOfKind)
     EXPECT_EQ(shown(w), QString());
     Service::LogLine(QStringLiteral(" Newest line"));
     click(w, "cmdRefresh");
-    EXPECT_EQ(label(w, "lblFilePath"), RuntimeState::instance().ServerLogFile);
+    EXPECT_EQ(label(w, "lblFilePath"), RotatingLog::partFileName(RuntimeState::instance().ServerLogFile, 1));
     EXPECT_EQ(unstamped(shown(w)).mid(0, 2), (QStringList{QStringLiteral("Server started"), QStringLiteral("Newest line")}));
     EXPECT_EQ(text->textCursor().position(), text->document()->characterCount() - 1);
 }
@@ -170,7 +171,7 @@ TEST_F(ViewLogTest, ProcessorAndJobListsNameTheWritersFiles)
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("Remote Command"), QString()}));
     list->setCurrentItem(list->topLevelItem(1));
     click(w, "cmdDisplay");
-    EXPECT_EQ(label(w, "lblFilePath"), home(QStringLiteral("Service4.log")));
+    EXPECT_EQ(label(w, "lblFilePath"), home(QStringLiteral("Service4[01].log")));
     EXPECT_EQ(shown(w), QStringLiteral("Manager ready\n"));
 
     click(w, "optJobs");
@@ -179,7 +180,7 @@ TEST_F(ViewLogTest, ProcessorAndJobListsNameTheWritersFiles)
     EXPECT_EQ(listed(w, 1), (QStringList{QStringLiteral("DB Fetch"), QStringLiteral("Text Fetch")}));
     list->setCurrentItem(list->topLevelItem(1));
     click(w, "cmdDisplay");
-    EXPECT_EQ(label(w, "lblFilePath"), home(QStringLiteral("a_b.log")));
+    EXPECT_EQ(label(w, "lblFilePath"), home(QStringLiteral("a_b[01].log")));
     EXPECT_EQ(shown(w), QStringLiteral("Reading job settings...\n"));
 }
 
@@ -194,7 +195,7 @@ TEST_F(ViewLogTest, EmptyListsMissingAndUnreadableLogs)
     // no file for Refresh.
     Service::LogLine(QStringLiteral(" Server started"));
     QTest::keyClick(&w, Qt::Key_Return);
-    EXPECT_EQ(label(w, "lblFilePath"), RuntimeState::instance().ServerLogFile);
+    EXPECT_EQ(label(w, "lblFilePath"), RotatingLog::partFileName(RuntimeState::instance().ServerLogFile, 1));
     click(w, "optConnections");
     EXPECT_TRUE(listed(w).isEmpty());
     click(w, "cmdDisplay");
@@ -207,7 +208,8 @@ TEST_F(ViewLogTest, EmptyListsMissingAndUnreadableLogs)
     const QStringList before = logLines();
     click(w, "optImport");
     click(w, "cmdDisplay");
-    EXPECT_EQ(label(w, "lblFilePath"), LogFileNames::importLogPath());
+    EXPECT_EQ(label(w, "lblFilePath"), RotatingLog::partFileName(LogFileNames::importLogPath(), 1))
+        << "the part its writer creates next";
     EXPECT_EQ(label(w, "lblFileSize"), QStringLiteral("0.0 Bytes"));
     EXPECT_EQ(shown(w), QString());
     EXPECT_EQ(logLines(), before);
@@ -218,6 +220,7 @@ TEST_F(ViewLogTest, EmptyListsMissingAndUnreadableLogs)
     click(w, "optExport");
     click(w, "cmdDisplay");
     EXPECT_EQ(label(w, "lblFileSize"), QStringLiteral("21.0 Bytes"));
+    EXPECT_EQ(label(w, "lblFilePath"), RotatingLog::partFileName(LogFileNames::exportLogPath(), 1));
     EXPECT_EQ(shown(w), QString());
     const QString stars = u' ' + QString(50, u'*');
     EXPECT_TRUE(inOrder({stars, QStringLiteral(" ERROR"), stars,
@@ -260,7 +263,7 @@ TEST_F(ViewLogTest, ResetAsksThenEmptiesTheExistingPartsOrEndsSilently)
     EXPECT_FALSE(QFileInfo::exists(RotatingLog::partFileName(path, 2)));
     EXPECT_EQ(shown(w), QString());
     EXPECT_EQ(label(w, "lblFileSize"), QStringLiteral("0.0 Bytes"));
-    EXPECT_EQ(label(w, "lblFilePath"), path);
+    EXPECT_EQ(label(w, "lblFilePath"), live);
 
     // A part that cannot be emptied: nothing changes and nothing is said.
     ASSERT_TRUE(QDir().mkdir(home(QStringLiteral("Import[02].log"))));
