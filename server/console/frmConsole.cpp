@@ -10,6 +10,7 @@
 #include "server/console/ConsoleWindows.h"
 #include "server/console/DrawingLock.h"
 #include "server/console/IBaseData.h"
+#include "server/console/NavigationTree.h"
 #include "server/console/RecordCommands.h"
 #include "server/console/ToolbarRules.h"
 #include "server/console/TreeBuilder.h"
@@ -210,7 +211,7 @@ void frmConsole::buildLayout()
     bands->addStretch(1);
     setMenuWidget(clbMain);
 
-    tvwUser = new QTreeWidget;
+    tvwUser = new NavigationTree;
     tvwUser->setObjectName(QStringLiteral("tvwUser"));
     tvwUser->setHeaderHidden(true);
     tvwUser->setColumnCount(1);
@@ -222,6 +223,9 @@ void frmConsole::buildLayout()
         if (item)
             ProcessNodeClick(itemKey(item));
     });
+    // The keyboard reaches a node as a click does.
+    connect(tvwUser, &NavigationTree::nodeReachedByKey, this,
+            [this](QTreeWidgetItem *item) { ProcessNodeClick(itemKey(item)); });
     connect(tvwUser, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         trapped("Error occured while expanding the treeview. Sub: tvwUser_Expand",
                 [&] { noteExpanded(item, true); });

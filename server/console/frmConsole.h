@@ -13,6 +13,7 @@
 
 class ConsoleGrid;
 class ConsoleList;
+class NavigationTree;
 class RecordCommands;
 class frmContextMenu;
 class QAction;
@@ -112,7 +113,7 @@ private:
     QHash<QString, QToolButton *> m_menuButtons;
     QHash<QString, QAction *> m_buttons;
     QSplitter *picSlider = nullptr;
-    QTreeWidget *tvwUser = nullptr;
+    NavigationTree *tvwUser = nullptr;
     QStackedWidget *m_pane = nullptr;
     QTreeWidget *lvwGeneral = nullptr;
     QTableView *vsfGeneral = nullptr;

@@ -342,6 +342,60 @@ TEST_F(ConsoleWindowTest, NodeClickSetsTheSelectionAndTheToolbar)
     EXPECT_EQ(toolbar(*console), (QStringList{"refresh+", "sep1", "start-", "stop+"}));
 }
 
+TEST_F(ConsoleWindowTest, AKeyThatMovesInTheTreeActsAsAClickOnTheNodeReached)
+{
+    auto console = shownConsole();
+    RuntimeState &s = RuntimeState::instance();
+    const QStringList top{"refresh+", "sep1", "add+", "sep2"};
+    const QStringList record{"refresh+", "sep1", "add+", "edit+", "delete+", "sep2"};
+    struct Step {
+        const char *keys; // one key, or text typed ahead
+        int key;
+        const char *node; // the node current afterwards, and the selection
+        QStringList toolbar;
+        QStringList rows; // the list's rows, when the step shows them
+        const char *selectedRow;
+    };
+    const Step steps[] = {
+        {nullptr, Qt::Key_Down, "AC1", record + QStringList{"start+", "stop-"}, {"AC1", "AC2"}, "AC1"},
+        {nullptr, Qt::Key_Down, "AC2", record + QStringList{"start-", "stop+"}, {"AC1", "AC2"}, "AC2"},
+        {nullptr, Qt::Key_Down, "RE", {"refresh+", "sep1"}, {}, nullptr},
+        {nullptr, Qt::Key_End, "MP", {"refresh+", "sep1", "start+", "stop-"}, {"MP"}, nullptr},
+        {nullptr, Qt::Key_Home, "AC", top, {"AC1", "AC2"}, nullptr},
+        {"Us", 0, "US", top, {"US2", "US1"}, nullptr},
+        {nullptr, Qt::Key_Up, "SV1", record, {"SV1"}, "SV1"},
+        {nullptr, Qt::Key_Up, "SV", top, {"SV1"}, nullptr},
+        {nullptr, Qt::Key_PageDown, nullptr, {}, {}, nullptr}, // wherever it lands, as a click there
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.keys ? step.keys : QTest::toString(Qt::Key(step.key)));
+        if (step.keys)
+            QTest::keyClicks(tree(*console), QString::fromLatin1(step.keys));
+        else
+            QTest::keyClick(tree(*console), Qt::Key(step.key));
+        const QString reached = console->treeSelectedKey().value_or(QString());
+        if (step.node)
+            EXPECT_EQ(reached, QString::fromLatin1(step.node));
+        EXPECT_EQ(s.CurrentNodeType + s.CurrentNodeID, reached);
+        if (!step.node)
+            continue;
+        EXPECT_EQ(toolbar(*console), step.toolbar);
+        if (!step.rows.isEmpty())
+            EXPECT_EQ(listKeys(*console), step.rows);
+        if (step.selectedRow)
+            EXPECT_EQ(console->listSelectedKey().value_or(QString()), QString::fromLatin1(step.selectedRow));
+    }
+
+    // A key that does not move the node clicks nothing.
+    QTest::keyClick(tree(*console), Qt::Key_Home);
+    ASSERT_EQ(console->treeSelectedKey().value_or(QString()), QStringLiteral("AC"));
+    s.CurrentNodeType = QStringLiteral("US");
+    QTest::keyClick(tree(*console), Qt::Key_Home);
+    QTest::keyClick(tree(*console), Qt::Key_Up);
+    EXPECT_EQ(s.CurrentNodeType, QStringLiteral("US"));
+    EXPECT_FALSE(logText().contains(QStringLiteral("ERROR"))) << logText().toStdString();
+}
+
 TEST_F(ConsoleWindowTest, AddressBookAndTemplateNodesShowTheGrid)
 {
     auto console = shownConsole();
