@@ -5,6 +5,7 @@
 #include "platform/com/Apartment.h"
 #include "platform/db/DbCommand.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/ReconnectingConnection.h"
 #include "processor/CMessage.h"
 #include "processor/KeywordMatcher.h"
 #include "processor/LoadedDataText.h"
@@ -25,6 +26,9 @@ using namespace ProcessorError;
 namespace {
 
 const QString PassError = QStringLiteral("Error while processing messages. Sub: CheckMessages");
+
+// Raised where the pass finds its connection lost: the pass ends there.
+struct ConnectionLost {};
 
 QString timeNow()
 {
@@ -78,6 +82,16 @@ qint32 toInt32(const QVariant &value, const char *what)
 
 General::General(ProcessorLog &log) : m_log(log), m_managerFactory(&KeywordManager::create) {}
 
+DbConnection *General::cnServer() const
+{
+    return m_cnServer ? &m_cnServer->connection() : nullptr;
+}
+
+bool General::databaseLost() const
+{
+    return m_cnServer && m_cnServer->isLost();
+}
+
 General::~General()
 {
     releaseData();
@@ -100,20 +114,21 @@ void General::releaseData()
     m_commandsOpen = false;
     m_commandWords.clear();
     m_colServiceAccounts.reset();
+    m_pollFrom = 0;
 }
 
 qint16 General::InitData()
 {
     try {
         releaseData();
-        m_cnServer = std::make_unique<DbConnection>();
+        m_cnServer = std::make_unique<ReconnectingConnection>([this](const QString &line) { m_log.write(line); });
         m_log.write(QStringLiteral("Checking database connection..."));
         if (!m_cnServer->open(DBConStr))
             raise(DatabaseError, m_cnServer->lastError());
         m_log.write(QStringLiteral("Database connection OK"));
 
         m_log.write(QStringLiteral("Loading data..."));
-        DbConnection &cn = *m_cnServer;
+        DbConnection &cn = m_cnServer->connection();
         m_rsRules = load(cn, ProcessorSql::rules());
         m_hasRules = !m_rsRules.isEmpty();
         m_rsUsers = load(cn, ProcessorSql::users());
@@ -309,35 +324,55 @@ void General::CheckMessages(Parser &parser, CTimeout &timer)
     try {
         if (!m_cmdPollMessages)
             raise(DatabaseError, QStringLiteral("The processor's data is not loaded."));
+        // One try per pass to open a lost connection; its line says why not.
+        if (!m_cnServer->ensureOpen())
+            return;
         if (!m_cmdPollMessages->isPrepared())
             raise(DatabaseError, QStringLiteral("The poll has no statement for the database type \"%1\".").arg(DBType));
-        rows = m_cmdPollMessages->executeQuery();
-        if (!rows)
-            raise(DatabaseError, m_cmdPollMessages->lastError());
+        rows = m_cmdPollMessages->executeQuery({m_pollFrom});
+        if (!rows) {
+            const QString error = m_cmdPollMessages->lastError();
+            m_cnServer->checkLost(error);
+            raise(DatabaseError, error);
+        }
     } catch (...) {
         m_log.error(current(), PassError);
         return;
     }
-    if (rows->isEmpty())
+    if (rows->isEmpty()) {
+        m_pollFrom = 0;
         return;
+    }
 
     timer.StopTimer();
     m_log.write(QStringLiteral("New messages received..."));
     m_log.write(QStringLiteral("\tInitiating message processing : ") + timeNow());
     const bool rulesPresent = parser.RuleCount() > 0;
     const bool processorsPresent = m_hasServices;
+    bool lost = false;
+    qint32 lastId = m_pollFrom;
     for (rows->moveFirst(); !rows->isEof(); rows->moveNext()) {
         try {
+            lastId = qMax(lastId, rows->value(QStringLiteral("ID")).toInt());
             handleRow(parser, *rows, rulesPresent, processorsPresent);
+        } catch (const ConnectionLost &) {
+            lost = true;
         } catch (...) {
-            m_log.error(current(), PassError);
+            const ErrorRecord error = current();
+            m_log.error(error, PassError);
+            lost = m_cnServer->checkLost(error.description);
         }
+        if (lost)
+            break; // the rest stays waiting for the pass after the reopen
         Apartment::yield();
         // A stop or a new start was served in the yield: what this pass
         // used is gone or belongs to the new start; leave the rest waiting.
         if (m_generation != generation)
             return;
     }
+    // A full batch: the next pass goes on after it; else it starts over.
+    if (!lost)
+        m_pollFrom = rows->recordCount() >= m_pollBatch ? lastId : 0;
     try {
         timer.StartTimer();
         m_log.write(QStringLiteral("Completed processing new messages : ") + timeNow());
@@ -365,12 +400,28 @@ void General::handleRow(Parser &parser, const DbResultSet &rows, bool rulesPrese
     const QString from = message.Source_Number;
     const qint32 accountId = message.KavriAccountID;
 
-    // -1 is final: neither pass writes over it.
+    // -1 is final: neither pass writes over it. The rule actions and the
+    // code commit together, so a connection lost on the way leaves neither
+    // and the row is due again, never replied to twice.
     if (rulesPresent) {
         if (ruleStat == 0) {
             m_log.write(QStringLiteral("\tExecuting Rules on Message : ") + idText);
-            const qint16 result = parser.ParseMessage(message);
-            exec(*m_cmdSetRuleStat, {qint32(result), id});
+            DbConnection &cn = m_cnServer->connection();
+            if (!cn.beginTransaction())
+                raise(DatabaseError, cn.lastError());
+            try {
+                const qint16 result = parser.ParseMessage(message);
+                // The parser logged its error; a lost connection is not the rule's failure.
+                if (result == -1 && m_cnServer->checkLost(QStringLiteral("The rules of message %1 failed.").arg(idText)))
+                    throw ConnectionLost{};
+                exec(*m_cmdSetRuleStat, {qint32(result), id});
+                if (!cn.commit())
+                    raise(DatabaseError, cn.lastError());
+            } catch (...) {
+                if (cn.inTransaction())
+                    cn.rollback();
+                throw;
+            }
         }
     } else if (ruleStat != -1) {
         exec(*m_cmdSetRuleStat, {4, id});

@@ -16,6 +16,7 @@
 class CTimeout;
 class DbCommand;
 class DbConnection;
+class ReconnectingConnection;
 
 namespace QOVAMessageProcessor {
 
@@ -45,8 +46,12 @@ public:
     qint16 InitAgentFramework();
     qint16 DestroyAgents();
 
-    // One processing pass; the timer is paused while it handles rows.
+    // One processing pass; the timer is paused while it handles rows. A lost
+    // database connection ends the pass (the rows not yet handled stay
+    // waiting) and is opened again at the next pass.
     void CheckMessages(Parser &parser, CTimeout &timer);
+    // The connection was lost and is not back yet.
+    bool databaseLost() const;
 
     // Bumped by every start and stop, so that a pass that yielded into one
     // of them ends without touching what was released or made anew.
@@ -56,7 +61,7 @@ public:
     qint32 pollBatch() const { return m_pollBatch; }
 
     // Loaded data, read by the parser and GetData.
-    DbConnection *cnServer() const { return m_cnServer.get(); }
+    DbConnection *cnServer() const;
     const DbResultSet &rsRules() const { return m_rsRules; }
     bool rulesLoaded() const { return m_hasRules; }
     // The COMMAND values of the live keyword processors; null when not loaded.
@@ -86,7 +91,9 @@ private:
     quint64 m_generation = 0;
     bool m_dataLoaded = false;
 
-    std::unique_ptr<DbConnection> m_cnServer;
+    std::unique_ptr<ReconnectingConnection> m_cnServer;
+    // The poll takes rows above this id; 0 once a poll reached the last row.
+    qint32 m_pollFrom = 0;
     DbResultSet m_rsRules, m_rsUsers, m_rsAccounts, m_rsServices, m_rsServiceCommands, m_rsSettings;
     bool m_hasRules = false, m_hasUsers = false, m_hasAccounts = false, m_hasServices = false, m_hasCommands = false;
     bool m_commandsOpen = false;

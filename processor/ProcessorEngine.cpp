@@ -42,6 +42,7 @@ qint16 ProcessorEngine::StartManager(const QString &SystemUserID, const QString 
 
         m_log.write(QStringLiteral("Starting Message Processor Engine..."));
         setStatus(0);
+        m_databaseLost = false;
         m_general.nextGeneration();
         m_general.SystemUserID = SystemUserID;
         m_general.DBConStr = DBConStr;
@@ -81,6 +82,7 @@ qint16 ProcessorEngine::StopManager()
         m_general.DestroyData();
         m_general.DestroyAgents();
         tmrDBPoll->StopTimer();
+        m_databaseLost = false;
         setStatus(0);
     } catch (...) {
         m_log.error(ProcessorError::current(), QStringLiteral("Error stopping Message Processor. Sub: Stop"));
@@ -105,6 +107,13 @@ void ProcessorEngine::tmrDBPoll_Timeout()
 {
     try {
         m_general.CheckMessages(m_ruleParser, *tmrDBPoll);
+        // A lost database is a failed state while it lasts; a stop or start
+        // served inside the pass has set its own status.
+        const qint16 status = m_status->load();
+        if (status == 1 || (status == -1 && m_databaseLost)) {
+            m_databaseLost = m_general.databaseLost();
+            setStatus(m_databaseLost ? -1 : 1);
+        }
     } catch (...) {
         m_log.error(ProcessorError::current(), QStringLiteral("Error while processing messages. Sub: CheckMessages"));
     }

@@ -48,6 +48,7 @@ private:
     Parser m_ruleParser;
     CTimeout *tmrDBPoll; // child
     std::shared_ptr<std::atomic<qint16>> m_status;
+    bool m_databaseLost = false; // the -1 of m_status is the lost database's
 };
 
 } // namespace QOVAMessageProcessor

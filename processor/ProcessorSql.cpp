@@ -10,11 +10,16 @@ const QString PollBody = QStringLiteral(
 
 SqlText ProcessorSql::pollMessages(qint32 batch)
 {
+    // Oldest first from a bound id, so that a pass moves past the rows an
+    // earlier pass could not handle instead of taking them again.
     const QString n = QString::number(batch);
+    const QString from = QStringLiteral(" AND A.ID > ?");
+    const QString order = QStringLiteral(" ORDER BY A.ID");
     return SqlText{
-        .sqlServer = QStringLiteral("SELECT TOP ") + n + u' ' + PollBody,
-        .oracle = QStringLiteral("SELECT ") + PollBody + QStringLiteral(" AND ROWNUM < ") + QString::number(qint64(batch) + 1),
-        .mySql = QStringLiteral("SELECT ") + PollBody + QStringLiteral(" LIMIT ") + n,
+        .sqlServer = QStringLiteral("SELECT TOP ") + n + u' ' + PollBody + from + order,
+        .oracle = QStringLiteral("SELECT * FROM (SELECT ") + PollBody + from + order
+                  + QStringLiteral(") WHERE ROWNUM < ") + QString::number(qint64(batch) + 1),
+        .mySql = QStringLiteral("SELECT ") + PollBody + from + order + QStringLiteral(" LIMIT ") + n,
     };
 }
 

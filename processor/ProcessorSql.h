@@ -13,7 +13,7 @@ class ProcessorSql
 public:
     // At most `batch` complete received rows that still wait for the rule or
     // the keyword pass (a code of 0; -1 is final), with the receiving
-    // connection's NAME.
+    // connection's NAME, by ID from the bound ID up (exclusive).
     static SqlText pollMessages(qint32 batch);
     static SqlText queueMessage();
     static SqlText insertUserMessage();

@@ -6,6 +6,7 @@
 #include "platform/com/ComRegistry.h"
 #include "platform/db/DbCommand.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/ReconnectingConnection.h"
 #include "util/clsUtility.h"
 
 #include <QCoreApplication>
@@ -193,7 +194,8 @@ qint32 CManager::Init(const QString &AgentType, const QString &LogFilePath, cons
         m_agentType = AgentType;
         progress(QStringLiteral("Starting initialization routine..."));
 
-        if (m_connection && m_connection->isOpen()) {
+        // A connection lost since is opened again by the next posting.
+        if (m_connection && (m_connection->isOpen() || m_connection->isLost())) {
             progress(QStringLiteral("Initialization already done."));
             m_initialised = true;
             return 1;
@@ -224,11 +226,11 @@ qint32 CManager::Init(const QString &AgentType, const QString &LogFilePath, cons
             m_systemUserId = rows->toInt(QStringLiteral("ID"));
         }
 
-        m_connection = std::make_unique<DbConnection>();
+        m_connection = std::make_unique<ReconnectingConnection>([this](const QString &line) { progress(line); });
         if (!m_connection->open(dbString))
             throw databaseError(m_connection->lastError());
         auto prepare = [this](std::unique_ptr<DbCommand> &command, const QString &sql) {
-            command = std::make_unique<DbCommand>(*m_connection);
+            command = std::make_unique<DbCommand>(m_connection->connection());
             if (!command->prepare(sql))
                 throw databaseError(command->lastError());
         };
@@ -337,8 +339,15 @@ qint32 CManager::PostMessage(const QString &Recipient, const QString &Message, c
             values << ScheduledDate << ScheduledTime;
         values << AckReqd << ton << Priority << sender << npi;
         DbCommand &insert = scheduled ? *m_scheduledInsert : *m_immediateInsert;
-        if (!insert.execute(values))
-            throw databaseError(insert.lastError());
+        // A connection the server dropped (a restart, a quiet night) is
+        // opened again before the insert rather than failing it.
+        if (!m_connection->ensureOpen(ProbeIdleSeconds))
+            throw databaseError(m_connection->lastError());
+        if (!insert.execute(values)) {
+            const QString error = insert.lastError();
+            m_connection->checkLost(error); // an insert in flight is not repeated
+            throw databaseError(error);
+        }
         return 1;
     } catch (const ErrorException &e) {
         errorBlock(e.record(), Prefix + QStringLiteral("Error while posting message. Sub: PostMessage"));
@@ -352,10 +361,10 @@ qint32 CManager::PostMessage(const QString &Recipient, const QString &Message, c
 bool CManager::LoadSenderAddressses()
 {
     try {
-        auto rows = m_connection->query(
+        auto rows = m_connection->connection().query(
             QStringLiteral("SELECT ID, SOURCE_ADDR, DEST_ADDR_TON, DEST_ADDR_NPI FROM SMS_ACCOUNT WHERE DELETED = 0"));
         if (!rows)
-            throw databaseError(m_connection->lastError());
+            throw databaseError(m_connection->connection().lastError());
         m_senderTable.reset();
         if (rows->isEmpty())
             return true;

@@ -12,7 +12,7 @@
 #include <optional>
 
 class DbCommand;
-class DbConnection;
+class ReconnectingConnection;
 class clsUtility;
 
 // The posting manager: queues outgoing messages in SMS_MESSAGE_POOL for a
@@ -30,6 +30,8 @@ class CManager : public QObject
 public:
     static constexpr auto ProgID = "QOVAPostman.CManager";
     static constexpr int MaxMessageLength = 450;
+    // A posting first checks a connection unused for longer than this.
+    static constexpr int ProbeIdleSeconds = 1;
 
     explicit CManager(QObject *parent = nullptr);
     ~CManager() override;
@@ -79,7 +81,7 @@ private:
     QString lookup(const QString &id, QString Sender::*field, bool zeroWhenBlank, const QString &errorText) const;
 
     std::unique_ptr<clsUtility> m_util;
-    std::unique_ptr<DbConnection> m_connection;
+    std::unique_ptr<ReconnectingConnection> m_connection;
     std::unique_ptr<DbCommand> m_immediateInsert;
     std::unique_ptr<DbCommand> m_scheduledInsert;
     std::unique_ptr<DbCommand> m_processorList;

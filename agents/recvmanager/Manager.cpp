@@ -10,6 +10,7 @@
 #include "platform/com/ServerHost.h"
 #include "platform/db/DbCommand.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/ReconnectingConnection.h"
 #include "platform/registry/RegistryFile.h"
 #include "util/clsUtility.h"
 
@@ -77,6 +78,7 @@ Manager::~Manager()
             m_current.reset();
         }
         dropWorker(unitsToMs(stopTimeout()));
+        writeHeld(true);
         progress(QStringLiteral("Manager thread shut down."));
     } catch (...) {
         errorBlock(fromException(std::current_exception()), Prefix + QStringLiteral("Error occured. Sub : Class_Terminate()."));
@@ -148,7 +150,7 @@ qint32 Manager::Init(const QString &ProgID)
             return 0;
         }
         closeDatabase();
-        m_connection = std::make_unique<DbConnection>();
+        m_connection = std::make_unique<ReconnectingConnection>([this](const QString &line) { notice(line); });
         if (!m_connection->open(m_connectionString, QString(), QString()) || !m_connection->isOpen()) {
             closeDatabase();
             progress(QStringLiteral("Could not connect to Database. Manager thread initialisation failed. ProgID : ")
@@ -157,7 +159,7 @@ qint32 Manager::Init(const QString &ProgID)
         }
         progress(QStringLiteral("Database settings loaded."));
         progress(QStringLiteral("Loading command objects..."));
-        m_statusCommand = std::make_unique<DbCommand>(*m_connection);
+        m_statusCommand = std::make_unique<DbCommand>(m_connection->connection());
         if (!m_statusCommand->prepare(QStringLiteral("UPDATE SMS_MESSAGE_POOL_IN SET AGENTSTAT = ? WHERE ID = ?")))
             throw ErrorException(DatabaseError, m_statusCommand->lastError(), Source);
         progress(QStringLiteral("Command objects loaded."));
@@ -257,9 +259,17 @@ qint32 Manager::Accept(const QString &pMessageID, const QString &pMessageFrom, c
         }
         progress(QStringLiteral("Received message ") + pMessageID + QLatin1Char(',') + pMessageText
                  + QLatin1Char(',') + pMessageFrom + QLatin1Char(',') + pMessageSource);
-        // After Hault, or once no worker can be made, nothing more is taken:
-        // a queued entry would never be handed on.
-        if (!m_halted && !m_closed && PushMessage(Entry{pMessageID, pMessageFrom, pMessageText, pMessageSource})) {
+        writeHeld(true);
+        // Offered again because the processor's mark of it was lost: it is
+        // here already, and the plug-in sees it once.
+        if (!m_halted && isKnown(pMessageID)) {
+            progress(QStringLiteral("Message already on stack. ProgID : ") + m_progId);
+            return 1;
+        }
+        // After Hault nothing more is taken: a queued entry would never be
+        // handed on. Without a worker a new one is tried first.
+        if (!m_halted && (!m_workerMissing || retryWorker())
+            && PushMessage(Entry{pMessageID, pMessageFrom, pMessageText, pMessageSource})) {
             progress(QStringLiteral("Message pushed to stack. ProgID : ") + m_progId);
             return 1;
         }
@@ -314,11 +324,68 @@ void Manager::setStatus(const QString &messageId, qint32 status)
 
 void Manager::trySetStatus(const QString &messageId, qint32 status, const QString &errorText)
 {
-    try {
-        setStatus(messageId, status);
-    } catch (...) {
-        errorBlock(fromException(std::current_exception()), errorText);
+    m_heldStatus.append(StatusWrite{messageId, status, errorText});
+    writeHeld(false);
+}
+
+void Manager::writeHeld(bool reopen)
+{
+    if (m_heldStatus.isEmpty() || !m_connection)
+        return;
+    // While lost, only the next tick, message or completion tries again.
+    if (m_connection->isLost() && !reopen)
+        return;
+    if (!m_connection->ensureOpen())
+        return;
+    while (!m_heldStatus.isEmpty()) {
+        const StatusWrite write = m_heldStatus.first();
+        try {
+            setStatus(write.id, write.status);
+        } catch (...) {
+            const ErrorRecord error = fromException(std::current_exception());
+            // A write in flight when the connection went is written again.
+            if (m_connection->checkLost(error.description))
+                return;
+            errorBlock(error, write.errorText);
+        }
+        m_heldStatus.removeFirst();
     }
+}
+
+bool Manager::isKnown(const QString &messageId) const
+{
+    if (m_current && m_current->id == messageId)
+        return true;
+    for (const Entry &entry : m_stack) {
+        if (entry.id == messageId)
+            return true;
+    }
+    for (const StatusWrite &write : m_heldStatus) {
+        if (write.id == messageId && write.status != 0)
+            return true;
+    }
+    return false;
+}
+
+bool Manager::retryWorker()
+{
+    if (!m_nextWorkerTry.hasExpired())
+        return false;
+    const ErrorRecord *failure = nullptr;
+    if (startWorker(&failure) != 1) {
+        // One try, and so one error block, per back-off.
+        if (failure)
+            errorBlock(*failure, Prefix + QStringLiteral("Error occured while initialising manager thread for ProgID : ")
+                                     + m_progId);
+        progress(QStringLiteral("Worker thread could not created. Manager thread initialisation failed for ProgID : ")
+                 + m_progId);
+        m_nextWorkerTry.setRemainingTime(unitsToMs(WorkerRetrySeconds));
+        return false;
+    }
+    m_workerMissing = false;
+    progress(QStringLiteral("Worker thread initialisation complete for ProgID : ") + m_progId);
+    restartWatcher();
+    return true;
 }
 
 void Manager::returnQueued()
@@ -342,6 +409,7 @@ bool Manager::takeBackHeld()
 void Manager::objTimer_Timeout()
 {
     try {
+        writeHeld(true);
         if (m_current || !PopMessage())
             return;
         m_timer->StopTimer();
@@ -388,6 +456,7 @@ void Manager::objWorker_ProcessComplete(const QString &MessageID, bool Success)
         m_watchdog->StopTimer();
         m_current.reset();
         m_claim.reset();
+        writeHeld(true);
         if (m_halted) {
             progress(QStringLiteral("Manager thread stopped by user intervention. ProgID : ") + m_progId);
             // Its ProcMain ran: the outcome is final.
@@ -395,7 +464,8 @@ void Manager::objWorker_ProcessComplete(const QString &MessageID, bool Success)
                          Prefix + QStringLiteral("Error occured. Sub : objWorker_ProcessComplete(). ProgID : ") + m_progId);
             return;
         }
-        setStatus(MessageID, Success ? 2 : -1);
+        trySetStatus(MessageID, Success ? 2 : -1,
+                     Prefix + QStringLiteral("Error occured. Sub : objWorker_ProcessComplete(). ProgID : ") + m_progId);
         restartWatcher();
         progress(QStringLiteral("Message stack watcher restarted. ProgID : ") + m_progId);
     } catch (...) {
@@ -428,8 +498,11 @@ void Manager::processTimedOut()
                                      + m_progId);
         progress(QStringLiteral("Worker thread could not created. Manager thread initialisation failed for ProgID : ")
                  + m_progId);
-        m_closed = true;
+        // Not for good: the next message after the back-off tries again.
+        m_workerMissing = true;
+        m_nextWorkerTry.setRemainingTime(unitsToMs(WorkerRetrySeconds));
         returnQueued();
+        restartWatcher(); // its ticks write what the outage held
         return;
     }
     restartWatcher();

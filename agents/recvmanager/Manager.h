@@ -2,6 +2,7 @@
 
 #include "agents/recvworker/RecvThreadObject.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -12,7 +13,7 @@
 class Apartment;
 class CTimeout;
 class DbCommand;
-class DbConnection;
+class ReconnectingConnection;
 class MessageClaim;
 class ServerHost;
 
@@ -35,6 +36,8 @@ public:
     static constexpr auto StopTimeoutValue = "KeywordStopTimeout";
     static constexpr qint32 DefaultProcessTimeout = 600;
     static constexpr qint32 DefaultStopTimeout = 10;
+    // Seconds between two tries to make a worker once none could be made.
+    static constexpr qint32 WorkerRetrySeconds = 5;
 
     explicit Manager(QObject *parent = nullptr);
     ~Manager() override;
@@ -53,6 +56,9 @@ public:
     bool isReady() const { return m_ready; }
     bool isHalted() const { return m_halted; }
     int queuedCount() const { return int(m_stack.size()); }
+    bool hasWorker() const { return m_worker != nullptr; }
+    // AGENTSTAT writes waiting for the database connection to come back.
+    int heldStatusCount() const { return int(m_heldStatus.size()); }
 
     // The settings, in seconds.
     static qint32 processTimeout();
@@ -65,6 +71,11 @@ private:
         QString text;
         QString source;
     };
+    struct StatusWrite {
+        QString id;
+        qint32 status;
+        QString errorText; // the error block of a write that fails on a live connection
+    };
 
     bool PushMessage(const Entry &entry);
     bool PopMessage();
@@ -76,7 +87,14 @@ private:
     qint32 startWorker(const ErrorRecord **failure = nullptr);
     void dropWorker(int boundMs);
     void setStatus(const QString &messageId, qint32 status);
+    // Writes the status now, or holds it in order while the connection is
+    // lost; a failure on a live connection is logged with errorText.
     void trySetStatus(const QString &messageId, qint32 status, const QString &errorText);
+    // Writes the held statuses; reopen: one try to open a lost connection.
+    void writeHeld(bool reopen);
+    // After a worker could not be made: one try per WorkerRetrySeconds.
+    bool retryWorker();
+    bool isKnown(const QString &messageId) const;
     void returnQueued();
     // Ends the held message when its ProcMain never started: back to 0.
     bool takeBackHeld();
@@ -87,16 +105,18 @@ private:
     CTimeout *m_watchdog; // child: the bound on one message with the worker
     std::shared_ptr<Apartment> m_worker;
     quint64 m_workerGeneration = 0;
-    std::unique_ptr<DbConnection> m_connection;
+    std::unique_ptr<ReconnectingConnection> m_connection;
     std::unique_ptr<DbCommand> m_statusCommand;
     QString m_connectionString;
 
     QString m_progId;
     bool m_ready = false;
     bool m_halted = false;
-    bool m_closed = false; // no worker could be made again: no more work
+    bool m_workerMissing = false; // the last worker could not be replaced
+    QDeadlineTimer m_nextWorkerTry;
 
     QList<Entry> m_stack;
     std::optional<Entry> m_current;
     std::shared_ptr<MessageClaim> m_claim;
+    QList<StatusWrite> m_heldStatus;
 };

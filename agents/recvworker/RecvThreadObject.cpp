@@ -23,6 +23,11 @@ void RecvThreadObject::progress(const QString &line) const
         m_util->WriteLog(m_logFile, line.isEmpty() ? line : m_prefix + line, true, true);
 }
 
+void RecvThreadObject::notice(const QString &line) const
+{
+    m_util->WriteLog(m_logFile, m_prefix + line, true, true);
+}
+
 void RecvThreadObject::errorBlock(const ErrorRecord &error, const QString &text) const
 {
     ErrorRecord masked = error;

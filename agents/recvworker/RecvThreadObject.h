@@ -41,6 +41,8 @@ protected:
 
     // A time-stamped line in verbose mode 1 only; an empty line goes in bare.
     void progress(const QString &line) const;
+    // A time-stamped line whatever the verbose mode.
+    void notice(const QString &line) const;
     // The error block in the object's log, secrets masked.
     void errorBlock(const ErrorRecord &error, const QString &text) const;
     // The record of a caught exception: an ErrorException's own, else the

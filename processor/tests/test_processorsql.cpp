@@ -17,12 +17,14 @@ TEST(ProcessorSql, PollPerDialectAndBatch)
         const char *sql;
         const char *oracleTail;
         const char *limit;
-    } cases[] = {{25, "SELECT TOP 25 ", " AND ROWNUM < 26", " LIMIT 25"}, {50, "SELECT TOP 50 ", " AND ROWNUM < 51", " LIMIT 50"}};
+    } cases[] = {{25, "SELECT TOP 25 ", ") WHERE ROWNUM < 26", " LIMIT 25"}, {50, "SELECT TOP 50 ", ") WHERE ROWNUM < 51", " LIMIT 50"}};
+    const QString ordered = Body + QStringLiteral(" AND A.ID > ? ORDER BY A.ID");
     for (const auto &c : cases) {
         const SqlText poll = ProcessorSql::pollMessages(c.batch);
-        EXPECT_EQ(poll.forWord(QStringLiteral("SQL")), QString::fromLatin1(c.sql) + Body);
-        EXPECT_EQ(poll.forWord(QStringLiteral("ORACLE")), QStringLiteral("SELECT ") + Body + QString::fromLatin1(c.oracleTail));
-        EXPECT_EQ(poll.forWord(QStringLiteral("mysql")), QStringLiteral("SELECT ") + Body + QString::fromLatin1(c.limit));
+        EXPECT_EQ(poll.forWord(QStringLiteral("SQL")), QString::fromLatin1(c.sql) + ordered);
+        EXPECT_EQ(poll.forWord(QStringLiteral("ORACLE")),
+                  QStringLiteral("SELECT * FROM (SELECT ") + ordered + QString::fromLatin1(c.oracleTail));
+        EXPECT_EQ(poll.forWord(QStringLiteral("mysql")), QStringLiteral("SELECT ") + ordered + QString::fromLatin1(c.limit));
         EXPECT_TRUE(poll.forWord(QStringLiteral("FOXPRO")).isEmpty());
         EXPECT_FALSE(poll.forWord(QStringLiteral("MYSQL")).contains(QStringLiteral("<=")));
     }

@@ -352,7 +352,7 @@ TEST_F(ManagerTest, WatcherKeepsRunningAfterAFailedUpdate)
     Manager::host()->releaseApartment(manager);
 }
 
-TEST_F(ManagerTest, NoFreshWorkerMeansNoMoreWork)
+TEST_F(ManagerTest, NoFreshWorkerIsTriedAgainAtTheNextMessage)
 {
     QOVA_TEST_DATABASE(db);
     prepare(db);
@@ -363,23 +363,66 @@ TEST_F(ManagerTest, NoFreshWorkerMeansNoMoreWork)
     const int blocked = accept(*manager, QStringLiteral("WAIT lost"));
     ASSERT_TRUE(waitUntil([&] { return logOf(QStringLiteral("AgentA")).contains(QStringLiteral("Calling ProcMain() for message WAIT")); }));
     const int queued = accept(*manager, QStringLiteral("OK queued"));
-    // The replacement worker cannot load the plug-in any more.
+    // The replacement worker cannot load the plug-in: the start fails once.
     ASSERT_TRUE(env.registerEntry(QStringLiteral("TestAgent.CAgent"), env.home() + QStringLiteral("/elsewhere.so")));
     ASSERT_TRUE(waitUntil([&] { return agentStat(blocked) != 1; }));
     EXPECT_EQ(agentStat(blocked), -1);
     ASSERT_TRUE(waitUntil([&] { return agentStat(queued) != 1; }));
-    EXPECT_EQ(agentStat(queued), 0); // offered again by the processor's next start
+    EXPECT_EQ(agentStat(queued), 0); // offered again by the processor
+    EXPECT_FALSE(manager->call<Manager>([](Manager &m) { return m.hasWorker(); }));
+    const QString failedStart = QStringLiteral("Worker thread could not created. Manager thread initialisation failed "
+                                               "for ProgID : TestAgent.CAgent");
+    EXPECT_EQ(logOf(QStringLiteral("AgentA")).count(failedStart), 1);
+
+    // While no worker can be made, a message is refused and stays waiting.
     qint32 accepted = 1;
-    const int late = accept(*manager, QStringLiteral("OK late"), 1, &accepted);
+    const int refused = accept(*manager, QStringLiteral("OK refused"), 1, &accepted);
     EXPECT_EQ(accepted, 0);
-    (void)late;
-    EXPECT_TRUE(logOf(QStringLiteral("AgentA"))
-                    .contains(QStringLiteral("Worker thread could not created. Manager thread initialisation failed "
-                                             "for ProgID : TestAgent.CAgent")));
+    EXPECT_EQ(manager->call<Manager>([](Manager &m) { return m.queuedCount(); }), 0);
+
+    // The plug-in can be loaded again: a later message makes a fresh worker.
+    ASSERT_TRUE(env.installPlugin(AgentTestEnvironment::testAgentFile()));
+    db.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL_IN SET AGENTSTAT = 1 WHERE ID = ?"), {refused});
+    ASSERT_TRUE(waitUntil([&] {
+        return manager->call<Manager>([&](Manager &m) {
+                   return m.Accept(QString::number(refused), QStringLiteral("4477001"), QStringLiteral("OK refused"),
+                                   QStringLiteral("1"));
+               })
+               == 1;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return agentStat(refused) != 1; }));
+    EXPECT_EQ(agentStat(refused), 2);
+    EXPECT_TRUE(manager->call<Manager>([](Manager &m) { return m.hasWorker(); }));
+    const QList<Reply> sent = replies();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].text.endsWith(QStringLiteral("OK refused")));
     env.releaseLatch(QStringLiteral("lost"));
     Manager::host()->releaseApartment(manager);
     EXPECT_EQ(WorkerHost::end(5000), 0);
-    EXPECT_TRUE(replies().isEmpty());
+}
+
+// The processor offers a message again when its mark of the hand-off was
+// lost with the connection: the plug-in still sees it once.
+TEST_F(ManagerTest, MessageOfferedTwiceReachesThePluginOnce)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    qint32 init = 0;
+    auto manager = startManager(QStringLiteral("AgentA"), &init);
+    ASSERT_EQ(init, 1);
+    const int id = accept(*manager, QStringLiteral("OK twice"));
+    qint32 again = 0;
+    for (int i = 0; i < 2; ++i) {
+        again = manager->call<Manager>([&](Manager &m) {
+            return m.Accept(QString::number(id), QStringLiteral("4477001"), QStringLiteral("OK twice"),
+                            QStringLiteral("1"));
+        });
+        EXPECT_EQ(again, 1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return agentStat(id) != 1; }));
+    EXPECT_EQ(agentStat(id), 2);
+    EXPECT_EQ(int(replies().size()), 1);
+    Manager::host()->releaseApartment(manager);
 }
 
 TEST_F(ManagerTest, HaultLeavesNoRowAtOne)
