@@ -219,11 +219,12 @@ TEST_F(ProcessorLiveTest, KeywordHandOffEndToEnd)
                          "AND MESSAGE_TEXT LIKE '%ok hello'",
                          {replies, out}),
               1);
-    EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE AGENT_ID = 9998 AND MESSAGE_TEXT = 'Rule reply'"), 4);
     for (int id : {noCommand, notServed, notTypeI}) {
         ASSERT_TRUE(handled(id));
         EXPECT_EQ(bed->codes(id).second, 3) << id;
     }
+    // Counted once every row is handled: the plug-in may answer first.
+    EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE AGENT_ID = 9998 AND MESSAGE_TEXT = 'Rule reply'"), 4);
     (void)typed;
 
     // With the catch-all first, every message is its processor's or no one's.
