@@ -10,6 +10,7 @@
 #include "common/ProgramFolder.h"
 #include "platform/db/DbConnection.h"
 #include "platform/sink/MessageSink.h"
+#include "server/console/ColumnFit.h"
 #include "server/console/GridListing.h"
 #include "server/console/RowSetModel.h"
 
@@ -168,11 +169,11 @@ void frmReportView::buildControls()
     header->setSortIndicatorShown(true);
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder) {
         if (m_layingOut)
             return;
         guardedCall(m_program, QStringLiteral("Error occurred while sorting data. Sub:vsfReport_AfterSort()"),
-                    [this, column, order] { sortByCaption(column, order); });
+                    [this, column] { sortByCaption(column, captionProposal(column)); });
     });
     connect(vsfReport, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         guardedCall(m_program, QStringLiteral("Error occurred while showing message details. Sub:ShowMessageDetails()"),
@@ -339,6 +340,7 @@ void frmReportView::fetchComplete()
     lblDataFetch->hide();
     pgrDataFetch->hide();
     applyLayout();
+    ColumnFit::widen(*vsfReport, *vsfReport->horizontalHeader());
     m_sort.CurrentSortKey = QStringLiteral("ID");
     m_sort.CurrentSortOrder = 2;
     showSortIndicator();
@@ -351,6 +353,24 @@ void frmReportView::fetchComplete()
     enable(cmdRefresh, true);
 }
 
+// Qt draws a descending indicator as an arrow pointing up; the header holds
+// the other order so the arrow points the way the rows run (down for a
+// descending list).
+Qt::SortOrder frmReportView::rowOrder(Qt::SortOrder indicator)
+{
+    return indicator == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+
+// The grid's proposal for a caption click, from the rows' own order (the
+// header's indicator is drawn the other way): the sorted column the other
+// way, another column ascending.
+Qt::SortOrder frmReportView::captionProposal(int column) const
+{
+    if (m_model->key(column) != m_sort.CurrentSortKey)
+        return Qt::AscendingOrder;
+    return m_sort.CurrentSortOrder == 2 ? Qt::AscendingOrder : Qt::DescendingOrder;
+}
+
 void frmReportView::showSortIndicator()
 {
     QHeaderView *header = vsfReport->horizontalHeader();
@@ -360,7 +380,7 @@ void frmReportView::showSortIndicator()
         header->setSortIndicator(-1, Qt::AscendingOrder);
         return;
     }
-    header->setSortIndicator(column, m_sort.CurrentSortOrder == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicator(column, rowOrder(m_sort.CurrentSortOrder == 2 ? Qt::DescendingOrder : Qt::AscendingOrder));
 }
 
 void frmReportView::sortByCaption(int column, Qt::SortOrder proposed)

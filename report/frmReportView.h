@@ -67,6 +67,8 @@ private:
     void listingFailed(const ErrorRecord &error);
     void sortByCaption(int column, Qt::SortOrder proposed);
     void showSortIndicator();
+    static Qt::SortOrder rowOrder(Qt::SortOrder indicator);
+    Qt::SortOrder captionProposal(int column) const;
     void cmdReset_Click();
     void cmdRefresh_Click();
     void cmdExport_Click();

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,6 +105,31 @@ void whenProgressReaches(frmReportView &view, int value, std::function<void()> a
 
 using ReportViewTest = ReportWindowTest;
 
+namespace {
+
+enum class Arrow { None, Up, Down };
+
+// Which way the sort arrow drawn in a caption points, read from its pixels:
+// the wide end of the triangle is its base.
+Arrow drawnArrow(QHeaderView &header, int section)
+{
+    const int left = header.sectionViewportPosition(section);
+    const QImage image = header.grab(QRect(left, 0, header.sectionSize(section), header.height())).toImage();
+    QList<int> dark;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        int count = 0;
+        for (int x = std::max(0, image.width() - 18); x < image.width() - 2; ++x)
+            count += image.pixelColor(x, y).lightness() < 110 ? 1 : 0;
+        if (count > 0)
+            dark << count;
+    }
+    if (dark.size() < 2 || dark.first() == dark.last())
+        return Arrow::None;
+    return dark.first() > dark.last() ? Arrow::Down : Arrow::Up;
+}
+
+} // namespace
+
 TEST_F(ReportViewTest, AnOutgoingReportIsCountedListedSummedUpAndOpensDetails)
 {
     QOVA_TEST_DATABASE(db);
@@ -126,7 +153,8 @@ TEST_F(ReportViewTest, AnOutgoingReportIsCountedListedSummedUpAndOpensDetails)
     EXPECT_EQ(view.sort().CurrentSortOrder, 2);
     QHeaderView *header = view.vsfReport->horizontalHeader();
     EXPECT_EQ(header->sortIndicatorSection(), view.model().columnOf(QStringLiteral("ID")));
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(drawnArrow(*header, view.model().columnOf(QStringLiteral("ID"))), Arrow::Down)
+        << "the rows run from the highest id down";
     EXPECT_EQ(view.vsfReport->currentIndex().row(), 0);
     EXPECT_TRUE(view.vsfReport->selectionModel()->isRowSelected(0, QModelIndex()));
     for (QPushButton *b : {view.cmdExport, view.cmdReset, view.cmdResetFailedMsgs, view.cmdRefresh})
@@ -138,7 +166,23 @@ TEST_F(ReportViewTest, AnOutgoingReportIsCountedListedSummedUpAndOpensDetails)
               QStringLiteral("From"));
     for (const char *key : {"FIXED", "ACCOUNT_ID", "USER_ID", "JOB_ID", "SMSC_ID", "CREDITS_USED", "MESSAGE_STATUS"})
         EXPECT_TRUE(header->isSectionHidden(view.model().columnOf(QString::fromLatin1(key)))) << key;
-    EXPECT_EQ(header->sectionSize(view.model().columnOf(QStringLiteral("SENDER_ADDRESS"))), 100);
+    // Every shown column holds its caption and its texts.
+    for (int c = 0; c < view.model().columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << view.model().key(c).toStdString();
+        int longest = 0;
+        for (int row = 0; row < view.model().rowCount(); ++row)
+            longest = std::max(longest, view.vsfReport->fontMetrics().horizontalAdvance(
+                                            view.model().index(row, c).data().toString()));
+        EXPECT_GT(header->sectionSize(c), longest) << view.model().key(c).toStdString();
+    }
+    saveScreenshot(view, QStringLiteral("frmReportView-fitted"));
+    view.vsfReport->horizontalScrollBar()->setValue(view.vsfReport->horizontalScrollBar()->maximum() * 2 / 3);
+    saveScreenshot(view, QStringLiteral("frmReportView-fitted-dates"));
+    view.vsfReport->horizontalScrollBar()->setValue(0);
+    EXPECT_GE(header->sectionSize(view.model().columnOf(QStringLiteral("SENDER_ADDRESS"))), 100)
+        << "the layout's width is the least";
     header->resizeSection(view.model().columnOf(QStringLiteral("MESSAGE_TEXT")), 10);
     view.cmdReset->click();
     EXPECT_EQ(header->sectionSize(view.model().columnOf(QStringLiteral("SENDER_ADDRESS"))), 800 / 15);
@@ -174,10 +218,11 @@ TEST_F(ReportViewTest, ACaptionClickSortsAndTheColumnJustSortedReverses)
     clickCaption(view, QStringLiteral("ID"));
     EXPECT_EQ(texts(view, QStringLiteral("ID")).first(), QStringLiteral("1"));
     EXPECT_EQ(texts(view, QStringLiteral("ID")).last(), QStringLiteral("12")); // by number, not text
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    const int id = view.model().columnOf(QStringLiteral("ID"));
+    EXPECT_EQ(drawnArrow(*header, id), Arrow::Up);
     clickCaption(view, QStringLiteral("ID"));
     EXPECT_EQ(texts(view, QStringLiteral("ID")).first(), QStringLiteral("12"));
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(drawnArrow(*header, id), Arrow::Down);
 
     // recipients: digits only in numeric order of any length, then names
     clickCaption(view, QStringLiteral("MESSAGE_TO"));
