@@ -1,5 +1,6 @@
 #include "bench/workers/SmppFaultBench.h"
 
+#include "bench/workers/BenchFetchJob.h"
 #include "bench/workers/BenchWorker.h"
 #include "bench/workers/SendBenchQueue.h"
 #include "common/CTimeout.h"
@@ -448,6 +449,10 @@ private:
             || !expect(m_peer.set({{"redeliver", true}, {"redeliver_delay_ms", 150}}), QStringLiteral("the peer took no knobs"))
             || !queue(false) || !startWorker())
             return;
+        // A database job runs through the restart too, stopped before the server goes.
+        BenchFetchJob job;
+        if (!expect(job.start(server.connectionString()) && job.addRow(), job.errorString()))
+            return;
         // early: stopping the server takes a while, and a fast worker would
         // otherwise send every row before it goes.
         // Counted without reading the peer's output meanwhile (it waits in the
@@ -508,6 +513,7 @@ private:
         if (!expect(m_queue.open(m_connection) && (!m_o.durable || m_queue.setDurableCommits()), m_queue.errorString()))
             return;
         expect(sentBefore < m_o.rows, QStringLiteral("every row was sent before the server went"));
+        expect(job.reopen() && job.addRow(), QStringLiteral("no source row for the job after the restart"));
 
         // no operator action: every row sent once, every MO stored, STATE 1 again
         if (!waitForNone(QStringLiteral("MESSAGE_STATUS <> 3"), QStringLiteral("rows not at 3 after the restart")))
@@ -545,6 +551,7 @@ private:
         const qint64 restored = log.filter(QStringLiteral("Database connection restored.")).size();
         expect(restored == 1, QStringLiteral("\"Database connection restored.\" logged %1 times").arg(restored));
         checkStillBound();
+        job.check(m_r.failures, int(m_o.stallMs));
         m_worker.stop(); // its last group written
         checkNotifications(all, false);
         expect(accountState() == 0, QStringLiteral("STATE %1 after the stop, not 0").arg(accountState()));
