@@ -3,6 +3,7 @@
 #include "addressbook/AddressBookContext.h"
 #include "platform/sink/MessageSink.h"
 #include "platform/sink/TestMessageSink.h"
+#include "testing/MissingPart.h"
 #include "testing/db/TestDatabase.h"
 
 #include <QFile>
@@ -42,7 +43,7 @@ protected:
         m_sink = std::make_shared<TestMessageSink>();
         MessageSink::setInstance(m_sink);
         if (!TestDatabase::available())
-            GTEST_SKIP() << TestDatabase::unavailableReason().toStdString();
+            QOVA_MISSING_PART(TestDatabase::unavailableReason().toStdString());
         m_db = std::make_unique<TestDatabase>();
         ASSERT_TRUE(m_db->isValid()) << m_db->errorText().toStdString();
         m_context = {m_db->connectionString(), QStringLiteral("MYSQL"), m_home.path() + QStringLiteral("/AddressBook.log")};

@@ -6,6 +6,7 @@
 #include "datafetch/FetchJob.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/ServerHost.h"
+#include "testing/MissingPart.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,7 +17,7 @@
 void JobTestFixture::SetUp()
 {
     if (!TestDatabase::available())
-        GTEST_SKIP() << TestDatabase::unavailableReason().toStdString();
+        QOVA_MISSING_PART(TestDatabase::unavailableReason().toStdString());
     ASSERT_TRUE(m_home.isValid());
     m_oldHome = qgetenv("QOVA_HOME");
     qputenv("QOVA_HOME", m_home.path().toUtf8());

@@ -4,6 +4,7 @@
 #include "datafetch/tests/JobTestFixture.h"
 #include "platform/com/Apartment.h"
 #include "platform/db/ReconnectingConnection.h"
+#include "testing/MissingPart.h"
 #include "testing/db/OwnDbServer.h"
 
 #include <QCoreApplication>
@@ -35,12 +36,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         m_server = std::make_unique<OwnDbServer>([] { QCoreApplication::processEvents(); });
-        if (!m_server->start()) {
-            const std::string why = "no MariaDB server of the test's own: " + m_server->errorString().toStdString();
-            if (qEnvironmentVariable("CI") == u"true")
-                FAIL() << why;
-            GTEST_SKIP() << why;
-        }
+        if (!m_server->start())
+            QOVA_MISSING_PART("no MariaDB server of the test's own: " << m_server->errorString().toStdString());
         m_src = databaseOn(TestDatabase::Contents::Empty);
         ASSERT_TRUE(m_src->isValid()) << m_src->errorText().toStdString();
         ASSERT_TRUE(m_folders.isValid());

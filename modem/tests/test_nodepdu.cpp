@@ -3,6 +3,7 @@
 
 #include "modem/PDUToString.h"
 #include "modem/StringToPDU.h"
+#include "testing/MissingPart.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,9 +54,9 @@ protected:
     {
         m_node = QStandardPaths::findExecutable(QStringLiteral("node"));
         if (m_node.isEmpty())
-            GTEST_SKIP() << "node is not installed (scripts/setup.sh installs it)";
+            QOVA_MISSING_PART("node is not installed (scripts/setup.sh installs it)");
         if (!QFile::exists(Folder + QStringLiteral("/node_modules/node-pdu/package.json")))
-            GTEST_SKIP() << "node-pdu is not installed in testing/nodepdu (scripts/setup.sh runs npm ci)";
+            QOVA_MISSING_PART("node-pdu is not installed in testing/nodepdu (scripts/setup.sh runs npm ci)");
     }
 
     QJsonObject run(const QJsonObject &request)

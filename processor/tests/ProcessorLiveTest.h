@@ -3,6 +3,7 @@
 #include "common/CallerIdentity.h"
 #include "processor/CManager.h"
 #include "processor/tests/ProcessorTestBed.h"
+#include "testing/MissingPart.h"
 #include "testing/db/TestDatabase.h"
 #include "testing/plugins/AgentTestEnvironment.h"
 
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         if (!TestDatabase::available())
-            GTEST_SKIP() << TestDatabase::unavailableReason().toStdString();
+            QOVA_MISSING_PART(TestDatabase::unavailableReason().toStdString());
         db = std::make_unique<TestDatabase>();
         ASSERT_TRUE(db->isValid()) << db->errorText().toStdString();
         env = std::make_unique<AgentTestEnvironment>(10);

@@ -101,12 +101,8 @@ protected:
     void SetUp() override
     {
         server = std::make_unique<OwnDbServer>([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
-        if (!server->start()) {
-            const std::string why = "no MariaDB server of the test's own: " + server->errorString().toStdString();
-            if (qEnvironmentVariable("CI") == u"true")
-                FAIL() << why;
-            GTEST_SKIP() << why;
-        }
+        if (!server->start())
+            QOVA_MISSING_PART("no MariaDB server of the test's own: " << server->errorString().toStdString());
         const char *names[] = {"QOVA_DB_HOST", "QOVA_DB_PORT", "QOVA_DB_USER", "QOVA_DB_PASSWORD"};
         QHash<QByteArray, QByteArray> saved;
         for (const char *n : names) {

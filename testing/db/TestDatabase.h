@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/MissingPart.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -99,15 +101,15 @@ private:
 };
 
 // Skips the current test with the reason when no test database server is
-// configured; fails it when the database cannot be made.
+// configured (fails it with CI=true); fails it when the database cannot be made.
 #define QOVA_TEST_DATABASE(var, ...)                                             \
     if (!TestDatabase::available())                                              \
-        GTEST_SKIP() << TestDatabase::unavailableReason().toStdString();         \
+        QOVA_MISSING_PART(TestDatabase::unavailableReason().toStdString());      \
     TestDatabase var{__VA_ARGS__};                                               \
     ASSERT_TRUE(var.isValid()) << var.errorText().toStdString()
 
 #define QOVA_REQUIRE_TEST_DB()                                                   \
     do {                                                                         \
         if (!TestDatabase::available())                                          \
-            GTEST_SKIP() << TestDatabase::unavailableReason().toStdString();     \
+            QOVA_MISSING_PART(TestDatabase::unavailableReason().toStdString());  \
     } while (0)

@@ -1,3 +1,4 @@
+#include "testing/MissingPart.h"
 #include "util/clsUtility.h"
 
 #include <QRegularExpression>
@@ -18,7 +19,7 @@ TEST(CheckDBConnectionTest, OpensTheLiveDatabaseAndRefusesTheRest)
 {
     const QString live = qEnvironmentVariable("QOVA_TEST_DB");
     if (live.isEmpty())
-        GTEST_SKIP() << "QOVA_TEST_DB is not set: no test database server";
+        QOVA_MISSING_PART("QOVA_TEST_DB is not set: no test database server");
     const QString password = QRegularExpression(QStringLiteral("PWD=([^;]*)"),
                                                 QRegularExpression::CaseInsensitiveOption)
                                  .match(live).captured(1);

@@ -3,6 +3,7 @@
 
 #include "bench/workers/SmppFaultBench.h"
 #include "common/CTimeout.h"
+#include "testing/MissingPart.h"
 #include "testing/db/TestDatabase.h"
 #include "testing/smsc/SmscPeer.h"
 
@@ -30,7 +31,7 @@ TEST_P(SmppFaultSmoke, PassesAtAFewHundredRows)
 {
     QOVA_TEST_DATABASE(db, TestDatabase::Contents::ServerOnly);
     if (!SmscPeer::available())
-        GTEST_SKIP() << SmscPeer::unavailableReason().toStdString();
+        QOVA_MISSING_PART(SmscPeer::unavailableReason().toStdString());
     QTemporaryDir home;
     qputenv("QOVA_HOME", home.path().toUtf8());
     CTimeout::setTimeUnitMs(50); // polls, reconnects and reopens 50 ms apart
@@ -41,7 +42,7 @@ TEST_P(SmppFaultSmoke, PassesAtAFewHundredRows)
     o.serverAwayMs = 1000;
     const SmppFaultBench::Result r = SmppFaultBench::run(GetParam(), o);
     if (r.noServer)
-        GTEST_SKIP() << r.failures.join(QStringLiteral("; ")).toStdString();
+        QOVA_MISSING_PART(r.failures.join(QStringLiteral("; ")).toStdString());
     EXPECT_TRUE(r.ok) << r.line().toStdString();
     EXPECT_EQ(r.rows, 300);
     EXPECT_EQ(r.duplicates, 0);

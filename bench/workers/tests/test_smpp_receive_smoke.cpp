@@ -5,6 +5,7 @@
 // about speed.
 
 #include "bench/workers/SmppReceiveBench.h"
+#include "testing/MissingPart.h"
 #include "testing/db/OwnDbServer.h"
 #include "testing/smsc/SmscPeer.h"
 
@@ -16,12 +17,12 @@
 TEST(SmppReceiveBench, EveryMessageStoredOnceAndAnsweredAfterItsCommit)
 {
     if (!SmscPeer::available())
-        GTEST_SKIP() << SmscPeer::unavailableReason().toStdString();
+        QOVA_MISSING_PART(SmscPeer::unavailableReason().toStdString());
     QTemporaryDir home;
     qputenv("QOVA_HOME", home.path().toUtf8());
     OwnDbServer server([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
     if (!server.start())
-        GTEST_SKIP() << "no MariaDB server of its own: " << server.errorString().toStdString();
+        QOVA_MISSING_PART("no MariaDB server of its own: " << server.errorString().toStdString());
 
     struct Case {
         const char *name;

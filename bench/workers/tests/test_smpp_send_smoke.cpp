@@ -4,6 +4,7 @@
 
 #include "bench/workers/SmppSendBench.h"
 #include "common/CTimeout.h"
+#include "testing/MissingPart.h"
 #include "testing/db/TestDatabase.h"
 #include "testing/smsc/SmscPeer.h"
 
@@ -18,7 +19,7 @@ TEST(SmppSendBench, EveryRowReachesThreeExactlyOnce)
 {
     QOVA_TEST_DATABASE(db, TestDatabase::Contents::ServerOnly);
     if (!SmscPeer::available())
-        GTEST_SKIP() << SmscPeer::unavailableReason().toStdString();
+        QOVA_MISSING_PART(SmscPeer::unavailableReason().toStdString());
     QTemporaryDir home;
     qputenv("QOVA_HOME", home.path().toUtf8());
     CTimeout::setTimeUnitMs(50); // the first poll comes 50 ms after the bind

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/ConnectionString.h"
+#include "testing/MissingPart.h"
 
 #include <QString>
 
@@ -31,9 +32,9 @@ private:
     bool m_valid = false;
 };
 
-// Skips a db-labelled test when no test server is named.
+// Skips a db-labelled test when no test server is named (fails it with CI=true).
 #define REQUIRE_TEST_DB()                                                                  \
     do {                                                                                   \
         if (DbTestDatabase::serverConnectionString().isEmpty())                            \
-            GTEST_SKIP() << "QOVA_TEST_DB is not set: no test database server";             \
+            QOVA_MISSING_PART("QOVA_TEST_DB is not set: no test database server");         \
     } while (0)

@@ -2,6 +2,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/ReconnectingConnection.h"
 #include "platform/db/tests/DbTestDatabase.h"
+#include "testing/MissingPart.h"
 #include "testing/db/OwnDbServer.h"
 
 #include <QCoreApplication>
@@ -182,12 +183,8 @@ TEST_F(ReconnectingConnectionTest, ClosedForGoodIsNeverOpenedAgain)
 TEST(ReconnectingConnectionRestart, ServerDownCostsOneLinePerTryAndBackOnce)
 {
     OwnDbServer server([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
-    if (!server.start()) {
-        const std::string why = "no MariaDB server of the test's own: " + server.errorString().toStdString();
-        if (qEnvironmentVariable("CI") == u"true")
-            FAIL() << why;
-        GTEST_SKIP() << why;
-    }
+    if (!server.start())
+        QOVA_MISSING_PART("no MariaDB server of the test's own: " << server.errorString().toStdString());
     QStringList lines;
     ReconnectingConnection kept([&](const QString &line) { lines << line; });
     kept.connection().setConnectTimeout(2);

@@ -6,6 +6,7 @@
 #include "server/config/frmAccount.h"
 #include "server/config/frmSerialPorts.h"
 #include "server/runtime/ComponentBridges.h"
+#include "testing/MissingPart.h"
 #include "testing/Screenshot.h"
 #include "testing/modem/ModemSimulator.h"
 
@@ -81,7 +82,7 @@ TEST_F(GsmDeviceTest, TheProbeFillsTheSevenBoxesAndLeavesTheConnectionsImei)
 {
     ModemSimulator sim;
     if (!sim.start())
-        GTEST_SKIP() << "no pseudo-terminal: " << sim.errorString().toStdString();
+        QOVA_MISSING_PART("no pseudo-terminal: " << sim.errorString().toStdString());
     sim.setImei("356938035643809");
     sim.setMake("Acme");
     sim.setModel("GM-1;rev B");
@@ -112,7 +113,7 @@ TEST_F(GsmDeviceTest, ABlankPortOrADelayTheProbeCannotTakeWarnsBeforeAnyWorker)
 {
     ModemSimulator sim;
     if (!sim.start())
-        GTEST_SKIP() << "no pseudo-terminal: " << sim.errorString().toStdString();
+        QOVA_MISSING_PART("no pseudo-terminal: " << sim.errorString().toStdString());
     auto w = openGsm(QStringLiteral("  "));
     click(*w, "cmdDispDeviceInfo");
     w->cboCOMPort->setEditText(sim.portPath());

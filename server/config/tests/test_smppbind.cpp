@@ -5,6 +5,7 @@
 #include "server/runtime/ComponentBridges.h"
 #include "server/runtime/ComponentObject.h"
 #include "server/runtime/RunningComponents.h"
+#include "testing/MissingPart.h"
 #include "testing/smsc/SmscPeer.h"
 
 // A connection made with the editor's initial values is one the real SMPP
@@ -12,7 +13,7 @@
 TEST_F(EditorFixture, ANewSmppConnectionWithTheInitialValuesBindsToTheSmsc)
 {
     if (!SmscPeer::available())
-        GTEST_SKIP() << SmscPeer::unavailableReason().toStdString();
+        QOVA_MISSING_PART(SmscPeer::unavailableReason().toStdString());
     SmscPeer peer;
     ASSERT_TRUE(peer.start()) << peer.errorString().toStdString();
     ComponentBridges::install();

@@ -45,9 +45,9 @@ protected:
     void SetUp() override
     {
         if (!TestDatabase::available())
-            GTEST_SKIP() << TestDatabase::unavailableReason().toStdString();
+            QOVA_MISSING_PART(TestDatabase::unavailableReason().toStdString());
         if (!SmscPeer::available())
-            GTEST_SKIP() << SmscPeer::unavailableReason().toStdString();
+            QOVA_MISSING_PART(SmscPeer::unavailableReason().toStdString());
         ASSERT_TRUE(home.isValid());
         qputenv("QOVA_HOME", home.path().toUtf8());
         qputenv("QOVA_REGISTRY", (home.path() + QStringLiteral("/registry.reg")).toUtf8());

@@ -6,6 +6,7 @@
 #include "server/runtime/ComponentStartSequence.h"
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"
+#include "testing/MissingPart.h"
 #include "testing/db/TestDatabase.h"
 #include "testing/smsc/SmscPeer.h"
 #ifdef QOVA_HAVE_QOVAPDUThreadMGR
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         if (!TestDatabase::available())
-            GTEST_SKIP() << TestDatabase::unavailableReason().toStdString();
+            QOVA_MISSING_PART(TestDatabase::unavailableReason().toStdString());
         ASSERT_TRUE(home.isValid());
         qputenv("QOVA_HOME", home.path().toUtf8());
         qputenv("QOVA_REGISTRY", (home.path() + QStringLiteral("/registry.reg")).toUtf8());
@@ -90,7 +91,7 @@ protected:
 TEST_F(RealComponents, StartSequenceBindsAndShutdownUnbinds)
 {
     if (!SmscPeer::available())
-        GTEST_SKIP() << SmscPeer::unavailableReason().toStdString();
+        QOVA_MISSING_PART(SmscPeer::unavailableReason().toStdString());
     SmscPeer peer;
     ASSERT_TRUE(peer.start()) << peer.errorString().toStdString();
 
@@ -136,7 +137,7 @@ TEST_F(RealComponents, StartSequenceStartsTheModemWorkerAndShutdownStopsIt)
 {
     ModemSimulator sim;
     if (!sim.start())
-        GTEST_SKIP() << "no pseudo-terminal: " << sim.errorString().toStdString();
+        QOVA_MISSING_PART("no pseudo-terminal: " << sim.errorString().toStdString());
 
     auto addAccount = [&](const QString &name, const QString &port) {
         db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (NAME, TYPE, STARTMODE, ENQUIRELINK_INTERVAL, DATAPOLL_INTERVAL, "

@@ -18,6 +18,7 @@
 #include "smpp/pdu/CPDUUnbind.h"
 #include "smpp/pdu/CPDUUnbindResp.h"
 #include "smpp/pdu/ReceiptParser.h"
+#include "testing/MissingPart.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -163,7 +164,7 @@ TEST(PeerCrossCheck, PackageDecodesWhatWeEncode)
         requests << decodeRequest(c.hex);
     const auto answers = askPeer(requests);
     if (!answers)
-        GTEST_SKIP() << "node could not be started; the npm smpp package cross-check needs Node.js";
+        QOVA_MISSING_PART("node could not be started; the npm smpp package cross-check needs Node.js");
     ASSERT_EQ(answers->size(), cases.size());
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const QJsonObject &a = answers->at(i);
@@ -203,7 +204,7 @@ TEST(PeerCrossCheck, WeDecodeWhatThePackageEncodes)
     };
     const auto answers = askPeer(requests);
     if (!answers)
-        GTEST_SKIP() << "node could not be started; the npm smpp package cross-check needs Node.js";
+        QOVA_MISSING_PART("node could not be started; the npm smpp package cross-check needs Node.js");
     ASSERT_EQ(answers->size(), requests.size());
     QStringList hex;
     for (const QJsonObject &a : *answers) {

@@ -5,6 +5,7 @@
 #include "platform/sink/TestMessageSink.h"
 #include "smpp/pdu/CHelper.h"
 #include "smpp/session/CSession.h"
+#include "testing/MissingPart.h"
 #include "testing/smsc/SmscPeer.h"
 
 #include <QElapsedTimer>
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         if (!SmscPeer::available())
-            GTEST_SKIP() << SmscPeer::unavailableReason().toStdString();
+            QOVA_MISSING_PART(SmscPeer::unavailableReason().toStdString());
         ASSERT_TRUE(dir.isValid());
         qputenv("QOVA_HOME", dir.path().toUtf8());
         sink = std::make_shared<TestMessageSink>();

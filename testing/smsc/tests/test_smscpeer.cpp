@@ -1,3 +1,4 @@
+#include "testing/MissingPart.h"
 #include "testing/smsc/SmscPeer.h"
 
 #include <QElapsedTimer>
@@ -162,7 +163,7 @@ protected:
     void SetUp() override
     {
         if (!SmscPeer::available())
-            GTEST_SKIP() << "SMSC peer not available: " << SmscPeer::unavailableReason().toStdString();
+            QOVA_MISSING_PART("SMSC peer not available: " << SmscPeer::unavailableReason().toStdString());
     }
 
     // The peer's session id of a client, from its "session" event.

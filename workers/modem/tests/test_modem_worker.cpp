@@ -3,6 +3,7 @@
 #include "common/CTimeout.h"
 #include "common/CallerIdentity.h"
 #include "modem/Phone.h"
+#include "testing/MissingPart.h"
 #include "testing/db/TestDatabase.h"
 #include "testing/modem/ModemSimulator.h"
 #include "workers/modem/CService.h"
@@ -44,11 +45,11 @@ protected:
     void SetUp() override
     {
         if (!TestDatabase::available())
-            GTEST_SKIP() << TestDatabase::unavailableReason().toStdString();
+            QOVA_MISSING_PART(TestDatabase::unavailableReason().toStdString());
         ASSERT_TRUE(home.isValid());
         qputenv("QOVA_HOME", home.path().toUtf8());
         if (!sim.start())
-            GTEST_SKIP() << "no pseudo-terminal: " << sim.errorString().toStdString();
+            QOVA_MISSING_PART("no pseudo-terminal: " << sim.errorString().toStdString());
         CTimeout::setTimeUnitMs(40);
         db = std::make_unique<TestDatabase>(TestDatabase::Contents::ServerOnly);
         ASSERT_TRUE(db->isValid()) << db->errorText().toStdString();

@@ -2,6 +2,7 @@
 
 #include "common/CTimeout.h"
 #include "common/CallerIdentity.h"
+#include "testing/MissingPart.h"
 #include "util/RotatingLog.h"
 
 #include <QCoreApplication>
@@ -42,9 +43,9 @@ int soakRounds()
 void SmppWorkerFixture::SetUp()
 {
     if (!TestDatabase::available())
-        GTEST_SKIP() << TestDatabase::unavailableReason().toStdString();
+        QOVA_MISSING_PART(TestDatabase::unavailableReason().toStdString());
     if (!SmscPeer::available())
-        GTEST_SKIP() << SmscPeer::unavailableReason().toStdString();
+        QOVA_MISSING_PART(SmscPeer::unavailableReason().toStdString());
     ASSERT_TRUE(home.isValid());
     qputenv("QOVA_HOME", home.path().toUtf8());
     CTimeout::setTimeUnitMs(40);

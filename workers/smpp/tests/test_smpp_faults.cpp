@@ -2,6 +2,7 @@
 // of a batch, the database restarts under load, poison rows among good ones.
 // QOVA_SOAK_ROUNDS=N repeats the rounds of each for soak runs.
 
+#include "testing/MissingPart.h"
 #include "testing/db/OwnDbServer.h"
 #include "workers/smpp/tests/SmppWorkerFixture.h"
 #include "platform/db/DbConnection.h"
@@ -147,13 +148,8 @@ TEST_F(SmppFaults, DatabaseRestartsUnderLoad)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     };
     server = std::make_unique<OwnDbServer>(pump);
-    if (!server->start()) {
-        const std::string why = "no MariaDB server of the test's own: " + server->errorString().toStdString();
-        // This is the one test of a restart: in CI a server that cannot start fails it.
-        if (qEnvironmentVariable("CI") == u"true")
-            FAIL() << why;
-        GTEST_SKIP() << why;
-    }
+    if (!server->start())
+        QOVA_MISSING_PART("no MariaDB server of the test's own: " << server->errorString().toStdString());
     db = databaseOn(*server);
     ASSERT_TRUE(db->isValid()) << db->errorText().toStdString();
     const int acc = addAccount({{"MAX_MESSAGES", 100}, {"NO_OF_TRY", 3}});
