@@ -13,6 +13,7 @@
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/ServerSettings.h"
+#include "server/runtime/SystemTables.h"
 #include "server/runtime/Service.h"
 #include "server/runtime/UserPassword.h"
 #include "util/clsRegQOVA.h"
@@ -114,6 +115,10 @@ bool StartupSequence::Main(const Hooks &hooks)
             return false;
         }
 
+        // Before any component starts: the workers prepare their statements
+        // on these tables.
+        EnsureSystemTables();
+
         s.AppVersion = util.AppVersion();
         auto data = std::make_shared<clsData>(s.ServerDBString, s.ServerDBType);
         if (!data->isOpen())
@@ -170,6 +175,21 @@ void StartupSequence::EnsureSystemUser()
         }
     } catch (...) {
         Service::LogErrorDetails(QStringLiteral("Error occured while creating SYSTEM settings."), false);
+    }
+}
+
+void StartupSequence::EnsureSystemTables()
+{
+    const RuntimeState &s = RuntimeState::instance();
+    try {
+        DbConnection db;
+        if (!db.open(s.ServerDBString))
+            throw ErrorException(-2147467259, db.lastError(), QStringLiteral("EnsureSystemTables"));
+        const QStringList created = SystemTables::ensure(db, s.ServerDBType);
+        if (!created.isEmpty())
+            Service::LogLine(QStringLiteral(" Created in the server database: ") + created.join(QStringLiteral(", ")));
+    } catch (...) {
+        Service::LogErrorDetails(QStringLiteral("Error occured while creating the server's own tables."), false);
     }
 }
 

@@ -4,8 +4,8 @@
 
 // The start-up of the management program up to the splash window: single
 // instance, server log, ERP and server settings (the first run builds the
-// latter), database check, SYSTEM user and settings row, the address book
-// and templates components.
+// latter), database check, the system's own tables, SYSTEM user and
+// settings row, the address book and templates components.
 class StartupSequence
 {
 public:
@@ -25,5 +25,9 @@ public:
     // when the program ends (exit status 1).
     static bool Main(const Hooks &hooks);
     static void EnsureSystemUser();
+    // Creates the system's own tables and indexes that the server database
+    // lacks (SystemTables), logging one line when it creates any. Failures
+    // are logged, not returned.
+    static void EnsureSystemTables();
     static void InitComponents(const Hooks &hooks);
 };

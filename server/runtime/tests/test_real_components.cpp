@@ -6,7 +6,9 @@
 #include "server/runtime/ComponentStartSequence.h"
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"
+#include "server/runtime/StartupSequence.h"
 #include "testing/MissingPart.h"
+#include "util/clsUtility.h"
 #include "testing/db/TestDatabase.h"
 #include "testing/smsc/SmscPeer.h"
 #ifdef QOVA_HAVE_QOVAPDUThreadMGR
@@ -126,6 +128,54 @@ TEST_F(RealComponents, StartSequenceBindsAndShutdownUnbinds)
     EXPECT_TRUE(peer.waitForPdu(QStringLiteral("unbind")).has_value());
     EXPECT_TRUE(running.RunningSMPP.isEmpty());
     EXPECT_EQ(state(live), 0);
+}
+
+// A server database from an earlier installation lacks the staging table
+// the SMPP worker prepares its statements on: the start-up creates it before
+// any component starts, and the connection starts and binds.
+TEST_F(RealComponents, AnInstalledDatabaseWithoutTheStagingTableStartsItsConnection)
+{
+    if (!SmscPeer::available())
+        QOVA_MISSING_PART(SmscPeer::unavailableReason().toStdString());
+    SmscPeer peer;
+    ASSERT_TRUE(peer.start()) << peer.errorString().toStdString();
+    db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (NAME, TYPE, STARTMODE, SMSC_IP, SMSC_PORT, BIND_MODE, SYSTEM_ID, "
+                            "PASSWORD, SYSTEM_TYPE, INTERFACE_VERSION, ADDR_TON, ADDR_NPI, ADDRESS_RANGE, SOURCE_ADDR, "
+                            "BIND_TIMEOUT, MESSAGE_LENGTH, DATAPOLL_INTERVAL, ENQUIRELINK_INTERVAL, LOGGING, RETRY_COUNT, "
+                            "RETRY_INTERVAL, MAX_MESSAGES, USE_PAYLOAD_TLV, NO_OF_TRY) VALUES ('peer', 'S', 'A', "
+                            "'127.0.0.1', ?, 'Transceiver', 'esme', 'pw', '', '3.4', 1, 1, '', 'SRC', 2, 160, 1, 50, 0, "
+                            "0, 1, 10, 0, 3)"),
+             {peer.port()});
+    const int account = db->scalar(QStringLiteral("SELECT MAX(ID) FROM SMS_ACCOUNT")).toInt();
+    prepareRuntime(account);
+    db->exec(QStringLiteral("DROP TABLE SMS_MESSAGE_PARTS_IN"));
+
+    // The installation's settings, and the start-up as QOVA runs it.
+    const clsUtility util;
+    const QString source = db->host() + u':' + QString::number(db->port()) + u'/' + db->name();
+    ASSERT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("ConParam"),
+                                           util.Encode(db->user() + u';' + db->password() + u';' + source)));
+    ASSERT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("DBType"), QStringLiteral("MYSQL")));
+    ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("ConParam"), db->connectionString(), true));
+    ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("DBType"), QStringLiteral("MYSQL"), false));
+    StartupSequence::Hooks hooks;
+    hooks.anotherInstanceRunning = [] { return false; };
+    hooks.showSplash = [] { ComponentStartSequence({}).run(); };
+    ASSERT_TRUE(StartupSequence::Main(hooks));
+
+    RunningComponents &running = RunningComponents::instance();
+    EXPECT_EQ(running.RunningSMPP.keys(), QStringList{QStringLiteral("SMPP") + QString::number(account)});
+    EXPECT_TRUE(peer.waitForPdu(QStringLiteral("bind_transceiver")).has_value());
+    EXPECT_EQ(state(account), 1);
+    const QString text = serverLog();
+    EXPECT_TRUE(text.contains(QStringLiteral(" Created in the server database: table SMS_MESSAGE_PARTS_IN")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" Connection peer started."))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral(" Created in the server database:")),
+              text.indexOf(QStringLiteral(" Checking Connections...")));
+
+    running.ShutdownServer();
+    EXPECT_TRUE(peer.waitForPdu(QStringLiteral("unbind")).has_value());
 }
 
 #ifdef QOVA_HAVE_QOVAPDUThreadMGR

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QSqlQuery>
 
 #include <optional>
@@ -64,6 +65,21 @@ protected:
         hooks.anotherInstanceRunning = [] { return false; };
         hooks.showSplash = [this] { ++m_splashes; };
         return StartupSequence::Main(hooks);
+    }
+
+    // Every table of the test's database with its full definition.
+    static QMap<QString, QString> definitions(const TestDatabase &db)
+    {
+        QMap<QString, QString> out;
+        QSqlQuery tables = db.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?"),
+                                   {db.name()});
+        while (tables.next()) {
+            const QString table = tables.value(0).toString();
+            QSqlQuery create = db.exec(QStringLiteral("SHOW CREATE TABLE `%1`").arg(table));
+            if (create.next())
+                out.insert(table, create.value(1).toString().remove(QRegularExpression(QStringLiteral(" AUTO_INCREMENT=\\d+"))));
+        }
+        return out;
     }
 
     int m_splashes = 0;
@@ -258,4 +274,52 @@ TEST_F(StartupTest, SecondInstanceShowsTheMessageAndLogsNothing)
     EXPECT_EQ(m_sink->lastCall().style, 64);
     EXPECT_TRUE(m_sink->lastCall().text.startsWith(QStringLiteral("An instance of ORVANTE Notification Server is already running.")));
     EXPECT_TRUE(logLines().isEmpty());
+}
+
+// A server database installed before the system's own tables: the start-up
+// creates what is missing, as the schema script has it, logs one line, and
+// changes nothing else; a database that has them gets no line.
+TEST_F(StartupTest, TheSystemsOwnTablesMissingAreCreatedAndNothingElseIsTouched)
+{
+    const struct {
+        const char *name;
+        const char *remove; // what an earlier installation lacks
+        const char *line;
+    } cases[] = {
+        {"the staging table", "DROP TABLE SMS_MESSAGE_PARTS_IN",
+         " Created in the server database: table SMS_MESSAGE_PARTS_IN"},
+        {"its two indexes",
+         "ALTER TABLE SMS_MESSAGE_PARTS_IN DROP INDEX UX_SMS_MESSAGE_PARTS_IN_PART, DROP INDEX IX_SMS_MESSAGE_PARTS_IN_AGE",
+         " Created in the server database: index UX_SMS_MESSAGE_PARTS_IN_PART, index IX_SMS_MESSAGE_PARTS_IN_AGE"},
+        {"nothing", nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QOVA_TEST_DATABASE(db);
+        writeErpKey(db);
+        const clsUtility util;
+        ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("ConParam"), db.connectionString(), true));
+        ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("DBType"), QStringLiteral("MYSQL"), false));
+        const QMap<QString, QString> scripted = definitions(db);
+        ASSERT_TRUE(scripted.contains(QStringLiteral("SMS_MESSAGE_PARTS_IN")));
+        if (c.remove)
+            db.exec(QString::fromLatin1(c.remove));
+        QFile::remove(m_home.path() + QStringLiteral("/QOVA[01].log"));
+
+        ASSERT_TRUE(runMain());
+        ASSERT_TRUE(runMain()); // a second start finds everything there
+        const QStringList created = logLines().filter(QStringLiteral(" Created in the server database:"));
+        if (c.line) {
+            EXPECT_EQ(created, QStringList{QString::fromLatin1(c.line)}) << logText().toStdString();
+            // Once the database answers, before anything else uses it.
+            EXPECT_TRUE(inOrder({QStringLiteral(" Notification Server registry settings complete"),
+                                 QString::fromLatin1(c.line), QStringLiteral(" SYSTEM user created."),
+                                 QStringLiteral(" Component QOVAAddressBook.clsMain is not available.")}));
+        } else {
+            EXPECT_TRUE(created.isEmpty()) << logText().toStdString();
+        }
+        EXPECT_FALSE(logText().contains(QStringLiteral("Error occured while creating the server's own tables.")));
+        // Every table as the scripts create it, the staging table included.
+        EXPECT_EQ(definitions(db), scripted);
+    }
 }
