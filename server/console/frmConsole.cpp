@@ -7,6 +7,7 @@
 #include "server/console/ConsoleList.h"
 #include "server/console/ConsoleGrid.h"
 #include "server/console/ConsoleKeys.h"
+#include "server/console/ConsolePlacement.h"
 #include "server/console/ConsoleWindows.h"
 #include "server/console/DrawingLock.h"
 #include "server/console/IBaseData.h"
@@ -36,6 +37,8 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScreen>
+#include <QWindow>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -170,12 +173,17 @@ bool startDetached(const QString &program)
 frmConsole::frmConsole(QWidget *parent) : QMainWindow(parent), m_launchReport(startDetached)
 {
     setWindowTitle(QString::fromLatin1(Caption));
-    setWindowState(Qt::WindowMaximized);
     buildLayout();
     for (const QString &type : TreeBuilder::flaggedTypes())
         m_expanded.insert(type, QStringLiteral("C"));
     // Key preview: the window sees its keys before its controls.
     qApp->installEventFilter(this);
+
+    // Opened maximized, with a restored size to come back to. Set once the
+    // controls are in, so that neither is taken from an empty window.
+    if (const QScreen *where = screen())
+        setGeometry(ConsolePlacement::restored(where->availableGeometry()));
+    setWindowState(Qt::WindowMaximized);
 
     trapped("Error while loading the Server Console. Sub : Form_Load", [this] {
         Load_Treeview();
@@ -409,8 +417,12 @@ void frmConsole::unload()
 bool frmConsole::event(QEvent *event)
 {
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate && !m_activatedOnce)
-        firstActivation();
+    if (event->type() == QEvent::WindowActivate && !m_activatedOnce) {
+        if (m_placed)
+            firstActivation();
+        else
+            m_activationPending = true; // done once the window is placed
+    }
     return handled;
 }
 
@@ -434,9 +446,31 @@ void frmConsole::firstActivation()
     }
 }
 
+void frmConsole::placeAtFirstShow()
+{
+    m_placed = true;
+    const QScreen *where = screen();
+    if (!where || !(windowState() & Qt::WindowMaximized))
+        return;
+    // A window system that does not maximize (no window manager) leaves the
+    // window where it was: it then takes the available area as a normal window.
+    if (const std::optional<QRect> fill = ConsolePlacement::fillWhenRefused(where->availableGeometry(), geometry(),
+                                                                            frameGeometry(), normalGeometry())) {
+        setWindowState(Qt::WindowNoState);
+        setGeometry(*fill);
+    }
+}
+
 bool frmConsole::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::Expose && !m_placed && watched == windowHandle() && windowHandle()->isExposed()) {
+        trapped("Error while activating the Server Console. Sub : Form_Activate", [this] { placeAtFirstShow(); });
+        // An activation that came before the window had its size: the list
+        // takes its column widths from its width.
+        if (m_activationPending && !m_activatedOnce)
+            firstActivation();
+        m_activationPending = false;
+    } else if (event->type() == QEvent::KeyPress) {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget->window() == this) {
             auto *key = static_cast<QKeyEvent *>(event);

@@ -85,6 +85,9 @@ private:
     void tlbMain_ButtonClick(const QString &key);
     void startOrStop(bool start);
     void firstActivation();
+    // Fills the available area when the window system did not maximize the
+    // window at its first show.
+    void placeAtFirstShow();
     bool keyPreview(int key, Qt::KeyboardModifiers modifiers);
     void tvwUser_MouseUp(Qt::MouseButton button);
     void noteExpanded(QTreeWidgetItem *item, bool expanded);
@@ -125,6 +128,8 @@ private:
     QHash<QString, QTreeWidgetItem *> m_nodes;
     QHash<QString, QString> m_expanded;
     bool m_activatedOnce = false;
+    bool m_placed = false;            // the first show's placement done
+    bool m_activationPending = false; // activated before it was placed
     bool m_nodeClicked = false;
     bool m_reloadMark = false;
     // Set by a click on a list item or a grid row; the next mouse-up decides

@@ -5,6 +5,7 @@
 #include "platform/com/ComRegistry.h"
 #include "server/console/ConsoleGrid.h"
 #include "server/console/ConsoleList.h"
+#include "server/console/ConsolePlacement.h"
 #include "server/console/ConsoleWindows.h"
 #include "server/console/clsData.h"
 #include "server/console/frmConsole.h"
@@ -19,6 +20,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
+#include <QScreen>
 #include <QSemaphore>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -28,6 +30,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -239,6 +242,79 @@ protected:
 
     std::unique_ptr<TestDatabase> m_db;
 };
+
+// The window system as one without a window manager: the geometry it would
+// report for the maximize never reaches the window, so the window stays at
+// its restored size until after its first exposure.
+class MaximizeRefused : public QObject
+{
+public:
+    int dropped = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (m_exposed)
+            return false;
+        if (event->type() == QEvent::Expose) {
+            m_exposed = true;
+            return false;
+        }
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
+            ++dropped;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool m_exposed = false;
+};
+
+TEST_F(ConsoleWindowTest, TheFirstShowFillsTheScreenAndUnmaximizedItKeepsThreeQuartersOfIt)
+{
+    frmConsole console;
+    const QRect available = console.screen()->availableGeometry();
+    console.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(console.isMaximized());
+    EXPECT_EQ(console.frameGeometry(), available);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&console, &activate);
+    EXPECT_FALSE(saveScreenshot(console, QStringLiteral("frmConsole-first-show")).isEmpty());
+    // The first list took its column widths from the list's shown width,
+    // although the window system activated the window before it had its size.
+    int columns = 0;
+    for (int i = 0; i < list(console)->columnCount(); ++i)
+        columns += list(console)->columnWidth(i);
+    EXPECT_GE(columns, list(console)->viewport()->width() * 9 / 10);
+
+    console.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(console.geometry(), ConsolePlacement::restored(available));
+}
+
+TEST_F(ConsoleWindowTest, WhenTheWindowSystemDoesNotMaximizeTheFirstShowStillFillsTheScreen)
+{
+    frmConsole console;
+    const QRect available = console.screen()->availableGeometry();
+    MaximizeRefused refused;
+    console.windowHandle()->installEventFilter(&refused);
+    console.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
+    QCoreApplication::processEvents();
+    EXPECT_GT(refused.dropped, 0);
+    EXPECT_EQ(console.frameGeometry(), available);
+    EXPECT_EQ(console.centralWidget()->mapTo(&console, QPoint(console.centralWidget()->width(), 0)).x(),
+              console.width()); // the panes reach the right edge
+    // Hidden by its close box and shown again, it keeps the area.
+    RuntimeState::instance().LoggedIn = true;
+    console.close();
+    console.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(console.frameGeometry(), available);
+}
 
 TEST_F(ConsoleWindowTest, LoadBuildsTheTreeCollapsedWithOnlyRefreshAndNew)
 {
