@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the server on the local installation: installs what is missing,
-# builds QOVA (Release, incremental), starts the installation's MariaDB, and
-# runs QOVA in the foreground until it ends (Ctrl-C or SIGTERM stop it in
-# order); then stops the database again if this script started it.
+# builds QOVA and the sample keyword processor plug-in (Release, incremental),
+# starts the installation's MariaDB, and runs QOVA in the foreground until it
+# ends (Ctrl-C or SIGTERM stop it in order); then stops the database again if
+# this script started it.
 #
 #   scripts/run.sh report   runs the message report program instead, on the
 #                           same database; it needs a display
@@ -11,6 +12,10 @@
 #                  (default: ~/.local/share/qova)
 #   QOVA_REGISTRY  registry file (default: $QOVA_HOME/registry.reg)
 #   QOVA_BUILD_DIR build folder (default: <project>/build-release)
+#   QOVA_PLUGIN_DIR
+#                  plug-in folder of the keyword processors (default: bin/plugins
+#                  in the build folder, where the build puts the sample
+#                  plug-in libDemo.so)
 #
 # The first run (no ERP key in the registry file yet) writes the ERP key
 # (MySQL on the local database) and the ERP stand-in's installation row, so
@@ -22,6 +27,7 @@ build="${QOVA_BUILD_DIR:-$root/build-release}"
 export QOVA_HOME="${QOVA_HOME:-$HOME/.local/share/qova}"
 export QOVA_REGISTRY="${QOVA_REGISTRY:-$QOVA_HOME/registry.reg}"
 export QOVA_DB_DIR="$QOVA_HOME/db"
+export QOVA_PLUGIN_DIR="${QOVA_PLUGIN_DIR:-$build/bin/plugins}"
 mkdir -p "$QOVA_HOME"
 
 program=QOVA
@@ -38,7 +44,7 @@ fi
 
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target QOVA QOVAMessageReport qova-settings
+cmake --build "$build" --parallel "$(nproc)" --target QOVA QOVAMessageReport qova-settings Demo
 
 # The database keeps its data and its port from run to run: the schema and
 # the ERP stand-in go only into a new data folder, and the registry file
