@@ -4,6 +4,7 @@
 #include "datafetch/JobContext.h"
 #include "datafetch/tests/JobTestFixture.h"
 #include "platform/com/Apartment.h"
+#include "platform/db/ReconnectingConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -493,4 +494,34 @@ TEST_F(DbJobTest, RowThatCannotBeMarkedByItsValuesIsNeverQueued)
     EXPECT_EQ(occurrences(log, "Warning: No id column: rows are marked by their values."), 2);
     EXPECT_EQ(occurrences(log, "Successfully Posted. "), 1);
     EXPECT_FALSE(log.contains("Error while posting messages"));
+}
+
+TEST_F(DbJobTest, SessionsDroppedByTheServerAreOpenedAgain)
+{
+    QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
+    createOutbox(src, 1);
+    const int jobId = addJob(QStringLiteral("Dropped"), 1, addAccount(QStringLiteral("S"), 5, 10),
+                             settingsFor(src.connectionString(), "OUTBOX", "STATUS", "ID", TextAndPhone));
+    std::shared_ptr<Apartment> job = newJob();
+    ASSERT_EQ(start(job, jobId), 1);
+    ASSERT_TRUE(waitFor([&] { return poolCount() == 1; }));
+    // The QOVA database session only polled; the source one counted.
+    EXPECT_EQ(killSessionsOf(*m_db), 1);
+    EXPECT_EQ(killSessionsOf(src), 1);
+    src.exec(QStringLiteral("INSERT INTO OUTBOX (MSG, PHONE) VALUES ('after the drop', '5')"));
+    ASSERT_TRUE(waitFor([&] { return poolCount() == 2 && jobState(jobId) == 1; })) << logText("Dropped").toStdString();
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT = 'after the drop'"))
+                  .toInt(), 1);
+    EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM OUTBOX WHERE STATUS = 0")).toInt(), 0);
+    const QString log = logText(QStringLiteral("Dropped"));
+    for (const char *database : {"QOVA database: ", "Source database: "}) {
+        SCOPED_TRACE(database);
+        EXPECT_EQ(occurrences(log, database + ReconnectingConnection::lostLine(QString())), 1);
+        EXPECT_EQ(occurrences(log, database + ReconnectingConnection::backLine()), 1);
+    }
+    EXPECT_FALSE(log.contains("Error while posting messages"));
+    EXPECT_FALSE(job->call<CJob>([](CJob &j) { return j.JobError(); }));
+    EXPECT_TRUE(stop(job));
+    EXPECT_EQ(jobState(jobId), 0);
+    release(job);
 }

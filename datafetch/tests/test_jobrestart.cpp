@@ -139,7 +139,7 @@ TEST_F(JobRestartTest, JobsRideOutARestartOfTheirDatabaseServer)
     // Arrives while the server is away: the text job finds it and cannot
     // queue it.
     writeFile(folder("unsent") + "/during.msg", "to=3\r\nmessage=file during\r\n");
-    const QString lost = ReconnectingConnection::lostLine(QString()).left(20);
+    const QString lost = ReconnectingConnection::lostLine(QString());
     ASSERT_TRUE(waitFor([&] { return logText("Rows").contains(lost) && logText("Files").contains(lost); }))
         << logText("Rows").toStdString() << logText("Files").toStdString();
     ASSERT_TRUE(m_server->start()) << m_server->errorString().toStdString();
@@ -185,7 +185,7 @@ TEST_F(JobRestartTest, SourceAwayIsAnErrorStateOnlyWhileItLasts)
     ASSERT_TRUE(m_server->stop()) << m_server->errorString().toStdString();
     ASSERT_TRUE(waitFor([&] { return jobState(jobId) == 2; })) << logText("Away").toStdString();
     EXPECT_TRUE(logText("Away").contains(QStringLiteral("Source database: ")
-                                         + ReconnectingConnection::lostLine(QString()).left(20)));
+                                         + ReconnectingConnection::lostLine(QString())));
     EXPECT_FALSE(job->call<CJob>([](CJob &j) { return j.JobError(); }));
     EXPECT_TRUE(job->call<CJob>([](CJob &j) { return j.dbJob()->timerArmed(); }));
 

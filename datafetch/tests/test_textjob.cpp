@@ -4,6 +4,7 @@
 #include "datafetch/JobContext.h"
 #include "datafetch/tests/JobTestFixture.h"
 #include "platform/com/Apartment.h"
+#include "platform/db/ReconnectingConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -291,5 +292,25 @@ TEST_F(TextJobTest, StopInTheMiddleOfAPass)
     EXPECT_FALSE(log.contains("Completed processing new messages"));
     EXPECT_EQ(jobState(jobId), 0);
     EXPECT_FALSE(job->call<CJob>([](CJob &j) { return j.textJob()->timerArmed(); }));
+    release(job);
+}
+
+TEST_F(TextJobTest, SessionDroppedByTheServerIsOpenedAgainBeforeAFileIsQueued)
+{
+    const int jobId = addTextJob(QStringLiteral("Dropped"));
+    std::shared_ptr<Apartment> job = newJob();
+    ASSERT_EQ(start(job, jobId), 1);
+    EXPECT_EQ(killSessionsOf(*m_db), 1);
+    writeFile(folder("unsent") + "/m.msg", "to=1\r\nmessage=after the drop\r\n");
+    ASSERT_TRUE(waitFor([&] { return poolCount() == 1 && names(folder("unsent")).isEmpty(); }))
+        << logText("Dropped").toStdString();
+    EXPECT_EQ(names(folder("sent")), QStringList({"m.msg"}));
+    EXPECT_TRUE(names(folder("error")).isEmpty());
+    EXPECT_EQ(jobState(jobId), 1);
+    const QString log = logText(QStringLiteral("Dropped"));
+    EXPECT_EQ(occurrences(log, "QOVA database: " + ReconnectingConnection::lostLine(QString())), 1);
+    EXPECT_EQ(occurrences(log, "QOVA database: " + ReconnectingConnection::backLine()), 1);
+    EXPECT_FALSE(log.contains("Error while processing message"));
+    EXPECT_TRUE(stop(job));
     release(job);
 }
