@@ -1,6 +1,7 @@
 #include "server/compose/MessageGrid.h"
 
 #include "platform/db/DbConnection.h"
+#include "server/console/ColumnFit.h"
 #include "server/runtime/RuntimeState.h"
 
 #include <QHeaderView>
@@ -72,6 +73,11 @@ void MessageGrid::clearRows()
     m_listing.cancel();
     m_shown.clear();
     m_rows.clear();
+}
+
+void MessageGrid::fitToContent()
+{
+    ColumnFit::widen(m_view, *m_view.horizontalHeader());
 }
 
 qint64 MessageGrid::count(const QString &sql, const QVariantList &values)

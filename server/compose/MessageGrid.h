@@ -38,6 +38,9 @@ public:
     void reset();
     // Empties the cells; the layout stays.
     void clearRows();
+    // Widens the shown columns to their captions and texts; the layout's
+    // widths stay the least.
+    void fitToContent();
 
     // The first field of the first row of `sql`; ErrorException on a failure.
     static qint64 count(const QString &sql, const QVariantList &values);

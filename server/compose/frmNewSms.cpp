@@ -9,6 +9,7 @@
 #include "server/compose/RecipientSql.h"
 #include "server/compose/SendPlan.h"
 #include "server/compose/frmMessage.h"
+#include "server/console/ColumnFit.h"
 #include "server/console/WaitCursor.h"
 #include "server/runtime/ComponentObject.h"
 #include "server/runtime/RuntimeState.h"
@@ -404,8 +405,10 @@ bool frmNewSms::Form_Load()
         m_loadedKey.clear();
         layoutGrid();
 
-        if (const std::optional<ComposerRecipient> entry = ComposerRecipient::fromSendTo(m_sendTo))
+        if (const std::optional<ComposerRecipient> entry = ComposerRecipient::fromSendTo(m_sendTo)) {
             addEntry(*entry);
+            ColumnFit::widen(*lvwTo, *lvwTo->header());
+        }
     } catch (...) {
         Service::LogErrorDetails(QStringLiteral("Error occured while loading New SMS. Sub:Form_Load()"), true);
     }
@@ -669,6 +672,7 @@ void frmNewSms::fetchComplete()
     m_sort = {QStringLiteral("NAME"), 1};
     m_model->sort(ColName, Qt::AscendingOrder);
     vsfFrom->horizontalHeader()->setSortIndicator(ColName, Qt::AscendingOrder);
+    ColumnFit::widen(*vsfFrom, *vsfFrom->horizontalHeader());
 }
 
 void frmNewSms::vsfFrom_HeaderClick(int column)
@@ -724,6 +728,7 @@ void frmNewSms::addRowsFromGrid(const QList<int> &rows)
         for (int row : rows)
             AddRecipientFromGrid(row);
         lvwTo->setSortingEnabled(true);
+        ColumnFit::widen(*lvwTo, *lvwTo->header());
     } catch (...) {
         lvwTo->setSortingEnabled(true);
         Service::LogErrorDetails(QStringLiteral("Error in selecting contact in Select Recipients. Sub : cmdSelect_Click()"),
@@ -760,6 +765,7 @@ void frmNewSms::cmdAdd_Click()
             return;
         }
         addEntry(*entry);
+        ColumnFit::widen(*lvwTo, *lvwTo->header());
         txtMobileNumber->clear();
         txtMobileNumber->setFocus();
     } catch (...) {

@@ -6,6 +6,7 @@
 #include "server/compose/MessageGrid.h"
 #include "server/compose/PurgeKinds.h"
 #include "server/compose/PurgePlan.h"
+#include "server/console/ColumnFit.h"
 #include "server/console/IBaseData.h"
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/ServerLookups.h"
@@ -248,6 +249,7 @@ void frmPurgeDeleted::ListDeleted(int index)
         item->setData(0, KeyRole, kind->code + rows->text(QStringLiteral("ID")));
     }
     lvwDataToPurge->sortItems(0, Qt::AscendingOrder);
+    ColumnFit::widen(*lvwDataToPurge, *lvwDataToPurge->header());
     lvwDataToPurge->header()->setSortIndicator(0, Qt::AscendingOrder);
     lvwDataToPurge->header()->setSortIndicatorShown(true);
     if (lvwDataToPurge->topLevelItemCount() > 0)
@@ -332,6 +334,7 @@ void frmPurgeDeleted::previewComplete(MessageGrid &grid, QProgressBar &bar)
             layOutOutgoing();
         else
             layOutIncoming();
+        grid.fitToContent();
         m_sort = grid.sortById();
         // the first preview to end hides the shared label
         lblDataFetch->hide();

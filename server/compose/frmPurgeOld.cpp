@@ -146,6 +146,7 @@ void frmPurgeOld::fetchComplete()
     try {
         pgrDataFetch->hide();
         AfterDataRefresh();
+        m_grid->fitToContent();
         m_sort = m_grid->sortById();
     } catch (...) {
         Service::LogErrorDetails(fetchErrorText(), true);

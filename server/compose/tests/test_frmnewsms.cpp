@@ -594,6 +594,13 @@ TEST_F(NewSmsTest, Screenshot)
     addNumbers(w, {QStringLiteral("4915112345678")});
     w.txtMessage->setPlainText(QStringLiteral("The quarterly meeting moves to Thursday 10:00 in room 4."));
     QApplication::processEvents();
+    // The recipients' names and numbers are not cut.
+    const QAbstractItemView &list = *w.lvwTo;
+    for (int c : {0, 3})
+        EXPECT_GE(w.lvwTo->columnWidth(c), list.sizeHintForColumn(c)) << c;
+    const QAbstractItemView &grid = *w.vsfFrom;
+    for (int c : {2, 6})
+        EXPECT_GE(w.vsfFrom->columnWidth(c), grid.sizeHintForColumn(c)) << c;
     EXPECT_FALSE(saveScreenshot(w, QStringLiteral("frmNewSms")).isEmpty());
 }
 

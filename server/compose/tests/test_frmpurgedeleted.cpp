@@ -172,6 +172,16 @@ TEST_F(FrmPurgeDeletedTest, PreviewsTheMessagesOfTheChosenRecord)
     EXPECT_TRUE(form.lblDataFetch->isHidden());
     EXPECT_EQ(form.sortState(), (ConsoleGrid::SortState{"ID", 1}));
     EXPECT_EQ(form.vsfOutgoing->horizontalHeader()->sortIndicatorSection(), 1);
+    // Both previews show their captions and texts whole.
+    for (QTableView *grid : {form.vsfOutgoing, form.vsfIncoming}) {
+        const QAbstractItemView &view = *grid;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            EXPECT_GE(grid->columnWidth(c), view.sizeHintForColumn(c)) << c;
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+        }
+    }
 
     // a sort asked ascending on the Id column right after completion runs descending
     form.vsfOutgoing->horizontalHeader()->sectionClicked(1);

@@ -6,6 +6,7 @@
 #include "testing/Screenshot.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -89,6 +90,26 @@ protected:
 
 } // namespace
 
+namespace {
+
+// Every shown column holds its caption and its longest text.
+void expectColumnsShowTheirContent(QTableView &view)
+{
+    QHeaderView *header = view.horizontalHeader();
+    for (int c = 0; c < view.model()->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const QString caption = view.model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << caption.toStdString();
+        int longest = 0;
+        for (int row = 0; row < view.model()->rowCount(); ++row)
+            longest = std::max(longest, view.fontMetrics().horizontalAdvance(view.model()->index(row, c).data().toString()));
+        EXPECT_GT(header->sectionSize(c), longest) << caption.toStdString();
+    }
+}
+
+} // namespace
+
 TEST_F(FrmPurgeOldTest, ListsTheSelectionLaidOutAndSortedById)
 {
     auto form = open(all());
@@ -105,6 +126,7 @@ TEST_F(FrmPurgeOldTest, ListsTheSelectionLaidOutAndSortedById)
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(form->grid().shown().value(0, "MESSAGE_STATUSTEXT").toString(), QStringLiteral("Ack Pending"));
     EXPECT_EQ(form->grid().shown().value(0, "ACCOUNTNAME").toString(), QStringLiteral("Modem"));
+    expectColumnsShowTheirContent(*form->vsfReport);
 
     // the Id header asked again reverses, another column starts ascending
     header->sectionClicked(rows.columnOf("ID"));
@@ -119,6 +141,7 @@ TEST_F(FrmPurgeOldTest, ListsTheSelectionLaidOutAndSortedById)
     EXPECT_EQ(incoming->grid().rows().columnCount(), 12);
     EXPECT_EQ(shownIds(*incoming), (QStringList{"1", "2"}));
     EXPECT_EQ(incoming->grid().shown().value(0, "MESSAGE_TEXT").toString(), QStringLiteral("STOP"));
+    expectColumnsShowTheirContent(*incoming->vsfReport);
 }
 
 TEST_F(FrmPurgeOldTest, NothingFoundHidesTheBarAndKeepsTheLabel)
@@ -336,4 +359,6 @@ TEST_F(FrmPurgeOldTest, Screenshot)
     form->resize(1100, 420);
     QCoreApplication::processEvents();
     EXPECT_FALSE(saveScreenshot(*form, QStringLiteral("frmPurgeOld")).isEmpty());
+    form->vsfReport->horizontalScrollBar()->setValue(form->vsfReport->horizontalScrollBar()->maximum() * 2 / 3);
+    EXPECT_FALSE(saveScreenshot(*form, QStringLiteral("frmPurgeOld-dates")).isEmpty());
 }
