@@ -39,7 +39,9 @@ ReportStart::Outcome ReportStart::run(ReportProgram &program)
     if (TextReaders::trimBlanks(program.gDBString).isEmpty())
         return Outcome::EndSilently;
 
-    auto data = std::make_unique<clsData>(program.gDBString, program.gDBType);
+    auto data = std::make_unique<clsData>(program.gDBString, program.gDBType, [&program](const QString &line) {
+        program.gUtility.WriteLog(program.gLogFile, line, true);
+    });
     if (!data->isOpen()) {
         const QString text = QStringLiteral("The Notification Server database could not be opened. "
                                             "Please see the log for details.");

@@ -117,7 +117,8 @@ void frmReportView::enable(QPushButton *b, bool on)
 frmReportView::frmReportView(ReportProgram &program, const ReportQueries &queries, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      m_program(program), m_queries(queries), m_model(new RowSetModel(this))
+      m_program(program), m_queries(queries), m_model(new RowSetModel(this)),
+      m_resetStore([&program](const QString &line) { program.gUtility.WriteLog(program.gLogFile, line, true); })
 {
     setObjectName(QStringLiteral("frmReportView"));
     setWindowTitle(QStringLiteral("Message List"));

@@ -123,7 +123,8 @@ QList<RowSetModel::Column> ConsoleGrid::templateLayout()
 
 ConsoleGrid::ConsoleGrid(QTableView &vsfGeneral, QProgressBar &pgrLoad, QStatusBar &StatusBar1, Hooks hooks,
                          QObject *parent)
-    : QObject(parent), vsfGeneral(vsfGeneral), pgrLoad(pgrLoad), StatusBar1(StatusBar1), m_hooks(std::move(hooks))
+    : QObject(parent), vsfGeneral(vsfGeneral), pgrLoad(pgrLoad), StatusBar1(StatusBar1), m_hooks(std::move(hooks)),
+      m_counts([](const QString &line) { Service::LogLine(line); })
 {
     bind();
     vsfGeneral.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -169,9 +170,11 @@ void ConsoleGrid::prepare(const QString &statement)
 {
     if (m_countCommands.contains(statement))
         return;
-    if (!m_counts.isOpen() && !m_counts.open(RuntimeState::instance().ServerDBString))
+    if (!m_counts.isInUse() && !m_counts.open(RuntimeState::instance().ServerDBString))
         throw ErrorException(-2147467259, m_counts.lastError(), QStringLiteral("ConsoleGrid"));
-    auto command = std::make_shared<DbCommand>(m_counts, statement);
+    if (!m_counts.ensureOpen())
+        throw ErrorException(-2147467259, m_counts.lastError(), QStringLiteral("ConsoleGrid"));
+    auto command = std::make_shared<DbCommand>(m_counts.connection(), statement);
     if (!command->isPrepared())
         throw ErrorException(-2147217900, command->lastError(), QStringLiteral("ConsoleGrid"));
     m_countCommands.insert(statement, std::move(command));
@@ -196,10 +199,15 @@ qint64 ConsoleGrid::count(const QString &statement, qint32 id)
     if (!command)
         throw ErrorException(91, QStringLiteral("Object variable or With block variable not set"),
                              QStringLiteral("ConsoleGrid"));
-    auto rows = command->executeQuery({id});
-    if (!rows)
-        throw ErrorException(-2147217900, command->lastError(), QStringLiteral("ConsoleGrid"));
-    return rows->isEmpty() ? 0 : rows->toLongLong(QStringLiteral("TOTALRECORDS"));
+    const DbResultSet rows = m_counts.read(
+        [&command, id](QString &error) {
+            std::optional<DbResultSet> read = command->executeQuery({id});
+            if (!read)
+                error = command->lastError();
+            return read;
+        },
+        QStringLiteral("ConsoleGrid"));
+    return rows.isEmpty() ? 0 : rows.toLongLong(QStringLiteral("TOTALRECORDS"));
 }
 
 void ConsoleGrid::ListContacts(const QVariant &id, const QString &kind)
@@ -211,10 +219,16 @@ void ConsoleGrid::ListContacts(const QVariant &id, const QString &kind)
         if (kind != QLatin1String("G")) {
             listingKind = ContactGridSql::Kind::SharedFolder;
             if (folderId != 0) {
-                auto folder = m_counts.query(ContactGridSql::folderStatement(), {folderId});
-                if (!folder)
-                    throw ErrorException(-2147217900, m_counts.lastError(), QStringLiteral("ConsoleGrid"));
-                listingKind = ContactGridSql::folderKind(!folder->isEmpty(), folder->text(QStringLiteral("TYPE")));
+                const DbResultSet folder = m_counts.read(
+                    [this, folderId](QString &error) {
+                        std::optional<DbResultSet> read =
+                            m_counts.connection().query(ContactGridSql::folderStatement(), {folderId});
+                        if (!read)
+                            error = m_counts.connection().lastError();
+                        return read;
+                    },
+                    QStringLiteral("ConsoleGrid"));
+                listingKind = ContactGridSql::folderKind(!folder.isEmpty(), folder.text(QStringLiteral("TYPE")));
             }
         }
         const ContactGridSql sql(listingKind, RuntimeState::instance().ServerDBType);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ErrorRecord.h"
-#include "platform/db/DbConnection.h"
+#include "server/console/DataConnection.h"
 #include "server/console/GridListing.h"
 #include "server/console/RowSetModel.h"
 
@@ -80,7 +80,8 @@ public:
     void List_Templates(QString &folderId);
 
     // The count commands on a connection of the grid's own, made once when
-    // the window loads; ErrorException when they cannot be made.
+    // the window loads; ErrorException when they cannot be made. A lost
+    // connection is opened again by the next listing (DataConnection).
     void PrepareCountCommands();
     void PrepareTemplateCountCommand();
 
@@ -131,7 +132,7 @@ private:
     Listing m_listingKind = Listing::None;
     SortState m_sort;
 
-    DbConnection m_counts;
+    DataConnection m_counts;
     QHash<QString, std::shared_ptr<DbCommand>> m_countCommands; // by statement text
 
     QPointer<QWidget> m_loadPane;

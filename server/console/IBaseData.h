@@ -10,7 +10,8 @@
 
 // The console's data access: each read runs one fixed statement and hands
 // back a detached, read-only result set; no result set (nullopt) when the
-// object's connection is not open. A failing statement throws ErrorException
+// object's connection was never opened or is closed. A failing statement, or a
+// database that cannot be reached, throws ErrorException
 // to the caller, whose handler reports it in its own words. An id left out
 // (an invalid QVariant) reads all rows; a record id that is not a whole
 // number throws before any statement runs.

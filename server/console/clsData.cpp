@@ -12,8 +12,8 @@ bool given(const QVariant &id)
 
 } // namespace
 
-clsData::clsData(const QString &connectionString, const QString &dbType)
-    : m_dbType(dbType.toUpper())
+clsData::clsData(const QString &connectionString, const QString &dbType, DataConnection::LogLine log)
+    : m_connection(std::move(log)), m_dbType(dbType.toUpper())
 {
     if (!m_connection.open(connectionString))
         m_openError = m_connection.lastError();
@@ -21,16 +21,31 @@ clsData::clsData(const QString &connectionString, const QString &dbType)
 
 std::optional<DbResultSet> clsData::GetRecordset(const QString &sql, const QVariantList &parameters)
 {
-    if (!m_connection.isOpen())
+    if (!m_connection.isInUse())
         return std::nullopt;
     if (sql.isEmpty())
         throw ErrorException(3001, QStringLiteral("The statement is empty for this database type."),
                              QStringLiteral("clsData.GetRecordset"));
-    std::optional<DbResultSet> rows = m_connection.query(sql, parameters);
-    if (!rows)
-        throw ErrorException(-2147217900, m_connection.lastError(), QStringLiteral("clsData.GetRecordset"));
-    rows->moveFirst();
+    DbResultSet rows = m_connection.read(
+        [this, &sql, &parameters](QString &error) {
+            std::optional<DbResultSet> read = m_connection.connection().query(sql, parameters);
+            if (!read)
+                error = m_connection.connection().lastError();
+            return read;
+        },
+        QStringLiteral("clsData.GetRecordset"));
+    rows.moveFirst();
     return rows;
+}
+
+bool clsData::update(const QString &sql, const QVariantList &parameters)
+{
+    if (!m_connection.isInUse() || !m_connection.ensureOpen())
+        return false;
+    if (m_connection.connection().execute(sql, parameters))
+        return true;
+    m_connection.checkLost(m_connection.connection().lastError());
+    return false;
 }
 
 qint32 clsData::recordId(const QVariant &id)
@@ -95,7 +110,7 @@ bool clsData::UpdateMessage(const QString &statement)
     // The caller's own text, run as it stands: this member has no caller in
     // the program and exists for the interface's sake.
     try {
-        return m_connection.isOpen() && !statement.trimmed().isEmpty() && m_connection.execute(statement);
+        return !statement.trimmed().isEmpty() && update(statement);
     } catch (...) {
         return false;
     }
@@ -104,7 +119,7 @@ bool clsData::UpdateMessage(const QString &statement)
 bool clsData::UpdateAccountStatus(qint32 id, qint16 state)
 {
     try {
-        return m_connection.isOpen() && m_connection.execute(accountStatusStatement(), {qint32(state), id});
+        return update(accountStatusStatement(), {qint32(state), id});
     } catch (...) {
         return false;
     }

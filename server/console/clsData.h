@@ -2,23 +2,26 @@
 
 #include "server/console/IBaseData.h"
 
-#include "platform/db/DbConnection.h"
+#include "server/console/DataConnection.h"
 
 #include <QString>
 #include <QVariantList>
 
 // IBaseData over one connection of its own, opened with the server
-// connection string when the object is made and kept until it goes. Ids,
+// connection string when the object is made and kept until it goes; a lost
+// connection is opened again by the next call (DataConnection), the lost and
+// back lines going through `log`. Ids,
 // codes and the category are bound, never written into the statement: ids as
 // 32-bit whole numbers, codes and the category as text. Only GetJobs depends
 // on the dialect word.
 class clsData : public IBaseData
 {
 public:
-    clsData(const QString &connectionString, const QString &dbType);
+    clsData(const QString &connectionString, const QString &dbType, DataConnection::LogLine log = {});
 
     bool isOpen() const { return m_connection.isOpen(); }
     QString openError() const { return m_openError; }
+    // Closed for good: every Get gives no result set, the updates false.
     void close() { m_connection.close(); }
 
     std::optional<DbResultSet> GetUserData(const QVariant &id = QVariant()) override;
@@ -85,7 +88,11 @@ private:
     std::optional<DbResultSet> byId(const QVariant &id, const QString &all, const QString &one);
     std::optional<DbResultSet> byCode(const QVariant &code, const QString &all, const QString &one);
 
-    DbConnection m_connection;
+    // A statement that changes data, once: false when it failed or the
+    // connection could not be opened again.
+    bool update(const QString &sql, const QVariantList &parameters = {});
+
+    DataConnection m_connection;
     QString m_dbType;
     QString m_openError;
 };

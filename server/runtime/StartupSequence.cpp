@@ -120,7 +120,8 @@ bool StartupSequence::Main(const Hooks &hooks)
         EnsureSystemTables();
 
         s.AppVersion = util.AppVersion();
-        auto data = std::make_shared<clsData>(s.ServerDBString, s.ServerDBType);
+        auto data = std::make_shared<clsData>(s.ServerDBString, s.ServerDBType,
+                                              [](const QString &line) { Service::LogLine(line); });
         if (!data->isOpen())
             throw ErrorException(-2147467259, data->openError(), QStringLiteral("clsData"));
         s.BaseData = data;
