@@ -4,6 +4,10 @@
 #include "bench/workers/BenchWorker.h"
 #include "bench/workers/SendBenchQueue.h"
 #include "common/CTimeout.h"
+#include "common/CallerIdentity.h"
+#include "platform/db/ReconnectingConnection.h"
+#include "processor/CManager.h"
+#include "rules/storedrule/StoredRule.h"
 #include "testing/db/OwnDbServer.h"
 #include "testing/smsc/SmscPeer.h"
 #include "util/RotatingLog.h"
@@ -18,6 +22,7 @@
 #include <QSemaphore>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -447,7 +452,18 @@ private:
         }
         if (!prepare(server.connectionString())
             || !expect(m_peer.set({{"redeliver", true}, {"redeliver_delay_ms", 150}}), QStringLiteral("the peer took no knobs"))
-            || !queue(false) || !startWorker())
+            || !queue(false))
+            return;
+        // The message processor rides the restart too: a stored rule replies
+        // to every received message, through a connection no worker sends.
+        QTemporaryDir processorFolder;
+        const QString processorLog = processorFolder.filePath(QStringLiteral("QOVAMessageProcessor.log"));
+        QOVAMessageProcessor::CManager processor;
+        struct StopProcessor {
+            QOVAMessageProcessor::CManager &processor;
+            ~StopProcessor() { processor.StopManager(); }
+        } stopProcessor{processor};
+        if (!startProcessor(processor, server.connectionString(), processorLog) || !startWorker())
             return;
         // A database job runs through the restart too, stopped before the server goes.
         BenchFetchJob job;
@@ -552,9 +568,57 @@ private:
         expect(restored == 1, QStringLiteral("\"Database connection restored.\" logged %1 times").arg(restored));
         checkStillBound();
         job.check(m_r.failures, int(m_o.stallMs));
+        checkProcessor(processor, processorLog);
         m_worker.stop(); // its last group written
         checkNotifications(all, false);
         expect(accountState() == 0, QStringLiteral("STATE %1 after the stop, not 0").arg(accountState()));
+    }
+
+    // A poll a second (five rows a pass), one rule replying to every
+    // received message through a connection of its own.
+    bool startProcessor(QOVAMessageProcessor::CManager &processor, const QString &connection, const QString &log)
+    {
+        m_replyAccount = m_queue.addAccount(1, {{"NAME", QStringLiteral("Bench replies %1").arg(m_account)}});
+        StoredRule rule;
+        rule.reply = StoredRule::Reply{QStringLiteral("bench rule reply"), QString::number(m_replyAccount)};
+        QString error;
+        const auto query = writeQueryParam(rule, &error);
+        const auto action = writeActionParam(rule, &error);
+        if (!expect(m_replyAccount != 0, m_queue.errorString()) || !expect(query && action, error)
+            || !expect(m_queue.exec(QStringLiteral("INSERT INTO SMS_SERVERSETTINGS (RECEIVE_INTERVAL) VALUES (1)")),
+                       m_queue.errorString())
+            || !expect(m_queue.exec(QStringLiteral("INSERT INTO SMS_RULES (NAME, PRIORITY, ACTIVE, DELETED, QUERYPARAM, "
+                                                   "ACTIONPARAM) VALUES ('reply', 1, 1, 0, ?, ?)"),
+                                    {*query, *action}),
+                       m_queue.errorString()))
+            return false;
+        processor.StartManager(QStringLiteral("5"), callerIdentity(), QStringLiteral("MYSQL"), connection, log);
+        return expect(processor.Status() == 1, QStringLiteral("the message processor did not start"));
+    }
+
+    // Every received message got its rule's reply once, the processor says
+    // it is running, and its connection came back once.
+    void checkProcessor(QOVAMessageProcessor::CManager &processor, const QString &log)
+    {
+        const auto waiting = [&] {
+            return m_queue.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL_IN WHERE RULESTAT = 0"));
+        };
+        if (!m_queue.waitUntilNone(waiting, 50, m_o.stallMs)) {
+            fail(QStringLiteral("received messages left without their rule after the restart: ") + m_queue.errorString());
+            return;
+        }
+        const qint64 received = m_queue.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL_IN"));
+        const qint64 ruled = m_queue.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL_IN WHERE RULESTAT = 2"));
+        const qint64 replies = m_queue.scalar(
+            QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE ACCOUNT_ID = ? AND MESSAGE_TEXT = 'bench rule reply'"),
+            {m_replyAccount});
+        expect(ruled == received, QStringLiteral("%1 of %2 received messages at RULESTAT 2").arg(ruled).arg(received));
+        expect(replies == received, QStringLiteral("%1 rule replies for %2 received messages").arg(replies).arg(received));
+        expect(processor.Status() == 1, QStringLiteral("the processor's Status is %1, not 1").arg(processor.Status()));
+        QFile file(RotatingLog::liveFileName(log));
+        const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        const qint64 back = text.count(ReconnectingConnection::backLine());
+        expect(back == 1, QStringLiteral("the processor's connection came back %1 times, not once").arg(back));
     }
 
     void poisonRows()
@@ -756,6 +820,7 @@ private:
     const SmppFaultBench::Options &m_o;
     SmppFaultBench::Result m_r;
     QString m_connection;
+    qint32 m_replyAccount = 0;
     SendBenchQueue m_queue;
     SmscPeer m_peer;         // not quiet: the checks read its counts per text and its events
     BenchWorker m_worker;    // goes before the peer and the connection
