@@ -463,11 +463,13 @@ private:
             QOVAMessageProcessor::CManager &processor;
             ~StopProcessor() { processor.StopManager(); }
         } stopProcessor{processor};
-        if (!startProcessor(processor, server.connectionString(), processorLog) || !startWorker())
-            return;
         // A database job runs through the restart too, stopped before the server goes.
         BenchFetchJob job;
         if (!expect(job.start(server.connectionString()) && job.addRow(), job.errorString()))
+            return;
+        // Both before the worker: a few hundred rows would otherwise all go
+        // while they start.
+        if (!startProcessor(processor, server.connectionString(), processorLog) || !startWorker())
             return;
         // early: stopping the server takes a while, and a fast worker would
         // otherwise send every row before it goes.
