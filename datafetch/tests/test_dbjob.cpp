@@ -461,39 +461,61 @@ TEST_F(DbJobTest, InvalidRowsAheadOfValidOnesDoNotFillEveryBatch)
 TEST_F(DbJobTest, RowThatCannotBeMarkedByItsValuesIsNeverQueued)
 {
     QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
-    // A FLOAT does not come back as the value it compares equal to.
-    src.exec(QStringLiteral("CREATE TABLE AMOUNTS (STATUS INT NOT NULL DEFAULT 0, MSG VARCHAR(50), PHONE VARCHAR(20), "
-                            "AMOUNT FLOAT)"));
-    src.exec(QStringLiteral("INSERT INTO AMOUNTS (MSG, PHONE, AMOUNT) VALUES ('tenth', '1', 0.1), "
-                            "('half', '2', 0.5), ('third', '3', 0.3333)"));
-    Mapping mapping = TextAndPhone;
-    mapping << JobSettings::MappingRow{QStringLiteral("CUSTOM_ID"), QStringLiteral("AMOUNT")};
-    const int jobId = addJob(QStringLiteral("Floats"), 1, addAccount(QStringLiteral("P"), 10, QVariant()),
-                             settingsFor(src.connectionString(), "AMOUNTS", "STATUS", "", mapping));
+    // Values that do not come back as the value they compare equal to; the
+    // "half" row's does.
+    struct Case {
+        const char *name;
+        const char *type;
+        const char *mappedTo;
+        const char *tenth;
+        const char *half;
+        const char *third;
+    };
+    const Case cases[] = {
+        {"Floats", "FLOAT", "CUSTOM_ID", "0.1", "0.5", "0.3333"},
+        {"Fractions", "DATETIME(6)", "CREATE_DATE", "2026-03-01 10:00:00.123456", "2026-03-01 10:00:00",
+         "2026-03-01 10:00:00.000001"},
+    };
+    const int account = addAccount(QStringLiteral("P"), 10, QVariant());
     const QString withdrawn = QStringLiteral("\r\n\t\tMessage withdrawn from the queue: the source row could not be "
                                              "marked. No waiting source row matched the fetched values.");
-    // Started twice: the second run finds the unmarked rows again.
-    for (int run = 1; run <= 2; ++run) {
-        SCOPED_TRACE(run);
-        std::shared_ptr<Apartment> job = newJob();
-        ASSERT_EQ(start(job, jobId), 1);
-        ASSERT_TRUE(waitFor([&] {
-            return occurrences(logText("Floats"), "Message Text : tenth Recipient : 1" + withdrawn) >= 2 * run
-                && occurrences(logText("Floats"), "Message Text : third Recipient : 3" + withdrawn) >= 2 * run;
-        })) << logText("Floats").toStdString();
-        EXPECT_EQ(jobState(jobId), 1);
-        EXPECT_FALSE(job->call<CJob>([](CJob &j) { return j.JobError(); }));
-        EXPECT_TRUE(stop(job));
-        release(job);
-        EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT = 'half'"))
-                      .toInt(), 1);
-        EXPECT_EQ(poolCount(), 1);
-        EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM AMOUNTS WHERE STATUS = 0")).toInt(), 2);
+    int queued = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString table = name.toUpper();
+        src.exec(QStringLiteral("CREATE TABLE %1 (STATUS INT NOT NULL DEFAULT 0, MSG VARCHAR(50), PHONE VARCHAR(20), "
+                                "V %2)").arg(table, QString::fromLatin1(c.type)));
+        src.exec(QStringLiteral("INSERT INTO %1 (MSG, PHONE, V) VALUES ('tenth', '1', ?), ('half', '2', ?), "
+                                "('third', '3', ?)").arg(table),
+                 {QString::fromLatin1(c.tenth), QString::fromLatin1(c.half), QString::fromLatin1(c.third)});
+        Mapping mapping = TextAndPhone;
+        mapping << JobSettings::MappingRow{QString::fromLatin1(c.mappedTo), QStringLiteral("V")};
+        const int jobId = addJob(name, 1, account, settingsFor(src.connectionString(), table, "STATUS", "", mapping));
+        // Started twice: the second run finds the unmarked rows again.
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            std::shared_ptr<Apartment> job = newJob();
+            ASSERT_EQ(start(job, jobId), 1);
+            ASSERT_TRUE(waitFor([&] {
+                return occurrences(logText(name), "Message Text : tenth Recipient : 1" + withdrawn) >= 2 * run
+                    && occurrences(logText(name), "Message Text : third Recipient : 3" + withdrawn) >= 2 * run;
+            })) << logText(name).toStdString();
+            EXPECT_EQ(jobState(jobId), 1);
+            EXPECT_FALSE(job->call<CJob>([](CJob &j) { return j.JobError(); }));
+            EXPECT_TRUE(stop(job));
+            release(job);
+            EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT = 'half' "
+                                                  "AND JOB_ID = ?"), {jobId}).toInt(), 1);
+            EXPECT_EQ(poolCount(), queued + 1);
+            EXPECT_EQ(src.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE STATUS = 0").arg(table)).toInt(), 2);
+        }
+        ++queued;
+        const QString log = logText(name);
+        EXPECT_EQ(occurrences(log, "Warning: No id column: rows are marked by their values."), 2);
+        EXPECT_EQ(occurrences(log, "Successfully Posted. "), 1);
+        EXPECT_FALSE(log.contains("Error while posting messages"));
     }
-    const QString log = logText(QStringLiteral("Floats"));
-    EXPECT_EQ(occurrences(log, "Warning: No id column: rows are marked by their values."), 2);
-    EXPECT_EQ(occurrences(log, "Successfully Posted. "), 1);
-    EXPECT_FALSE(log.contains("Error while posting messages"));
 }
 
 TEST_F(DbJobTest, SessionsDroppedByTheServerAreOpenedAgain)
