@@ -529,7 +529,10 @@ void frmConsole::closeEvent(QCloseEvent *event)
 
 void frmConsole::hideEvent(QHideEvent *event)
 {
-    state().LoggedIn = false;
+    // Minimising (a hide from the window system) keeps the login; a hide by
+    // the program ends it as closing does.
+    if (!event->spontaneous())
+        state().LoggedIn = false;
     QMainWindow::hideEvent(event);
 }
 

@@ -31,7 +31,8 @@ class QTreeWidgetItem;
 // The console main window, loaded hidden by the start sequence and shown
 // after a login: the navigation tree on the left, the item list or grid on
 // the right, the menu buttons and the record tool bar above. Closing it from
-// its own window hides it; hiding or unloading it ends the console login.
+// its own window hides it; hiding or unloading it ends the console login,
+// minimising it does not.
 class frmConsole : public QMainWindow, public ConsoleSurface
 {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -28,20 +29,31 @@ QIcon stateIcon(bool running)
     return QIcon(pixmap);
 }
 
-bool runLoginDialog()
+// Shown and no longer minimised (its other states kept, `add` added), on
+// top and active.
+void bringToFront(QWidget &window, Qt::WindowStates add = {})
 {
-    FrmLogin login;
-    login.raise();
-    login.exec();
-    return RuntimeState::instance().LoggedIn;
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | add);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 } // namespace
 
 frmTray::frmTray(std::function<frmConsole *()> consoleWindow, QObject *parent)
-    : QObject(parent), m_console(std::move(consoleWindow)), m_login(runLoginDialog),
+    : QObject(parent), m_console(std::move(consoleWindow)), m_login([this] { return runLogin(); }),
       m_trayAvailable(&QSystemTrayIcon::isSystemTrayAvailable), m_schedule(this)
 {
+}
+
+bool frmTray::runLogin()
+{
+    FrmLogin login;
+    m_loginWindow = &login;
+    login.raise();
+    login.exec();
+    return RuntimeState::instance().LoggedIn;
 }
 
 frmTray::~frmTray()
@@ -117,18 +129,28 @@ void frmTray::mnuOpen()
             console = m_console ? m_console() : nullptr;
             if (!console)
                 return;
-            if (console->isVisible()) {
-                console->showMaximized();
-                console->activateWindow();
-            } else {
-                console->show();
+            // Visible includes minimised: it comes back maximized.
+            if (console->isVisible())
+                bringToFront(*console, Qt::WindowMaximized);
+            else
+                bringToFront(*console);
+            return;
+        }
+        // A login already open comes to the front in its normal state; no
+        // second one opens.
+        if (m_loggingIn) {
+            if (m_loginWindow) {
+                m_loginWindow->setWindowState(Qt::WindowNoState);
+                bringToFront(*m_loginWindow);
             }
             return;
         }
+        m_loggingIn = true;
+        const auto done = qScopeGuard([this] { m_loggingIn = false; });
         if (m_login && m_login()) {
             console = m_console ? m_console() : nullptr;
             if (console)
-                console->show();
+                bringToFront(*console);
         }
     } catch (...) {
         Service::LogErrorDetails(QStringLiteral("Error occured while opening the Server Console. Sub: mnuOpen_Click"),

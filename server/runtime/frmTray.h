@@ -3,12 +3,14 @@
 #include "server/runtime/ScheduledShutdown.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class QWidget;
 class frmConsole;
 
 // The notification-area icon with its menu, and the scheduled shut-down.
@@ -32,6 +34,8 @@ public:
     // Runs the login and tells whether a user is now logged in; by default
     // a modal FrmLogin.
     void setLoginRunner(std::function<bool()> runner) { m_login = std::move(runner); }
+    // The login window while it is open (the default runner's).
+    QWidget *loginWindow() const { return m_loginWindow; }
 
     // Whether the desktop has a notification area; by default as Qt finds it.
     void setTrayAvailable(std::function<bool()> available) { m_trayAvailable = std::move(available); }
@@ -49,6 +53,7 @@ public slots:
 
 private:
     void setState(bool running);
+    bool runLogin();
 
     std::function<frmConsole *()> m_console;
     std::function<bool()> m_login;
@@ -59,4 +64,6 @@ private:
     QAction *m_start = nullptr;
     QAction *m_stop = nullptr;
     QString m_tip;
+    QPointer<QWidget> m_loginWindow;
+    bool m_loggingIn = false; // the login runs (its window is modal)
 };

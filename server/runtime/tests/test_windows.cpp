@@ -9,6 +9,7 @@
 #include "server/runtime/frmSplash.h"
 #include "server/runtime/frmStatus.h"
 #include "server/runtime/frmTray.h"
+#include "testing/WindowDriving.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,6 +78,90 @@ TEST_F(WindowsTest, ConsoleCloseHidesLogsAndEndsTheLogin)
     EXPECT_EQ(tray.toolTip(), QStringLiteral("ORVANTE Notification Server - [Stopped]"));
     console.unload();
     EXPECT_FALSE(RuntimeState::instance().LoggedIn);
+}
+
+TEST_F(WindowsTest, MinimisingKeepsTheLoginAndOpenConsoleBringsTheConsoleBack)
+{
+    RuntimeState &s = RuntimeState::instance();
+    frmConsole console;
+    frmTray tray([&console] { return &console; });
+    tray.load();
+    int logins = 0;
+    tray.setLoginRunner([&] {
+        ++logins;
+        s.LoggedIn = true;
+        return true;
+    });
+    // Another window in front before each opening.
+    QWidget other;
+    auto otherInFront = [&other] {
+        other.show();
+        other.activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &other);
+    };
+    auto inFront = [&console] {
+        QCoreApplication::processEvents();
+        return console.isVisible() && !console.isMinimized() && QApplication::activeWindow() == &console;
+    };
+    otherInFront();
+    tray.mnuOpen();
+    EXPECT_TRUE(inFront());
+    EXPECT_EQ(logins, 1);
+
+    console.showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(console.isMinimized());
+    EXPECT_TRUE(s.LoggedIn);
+    otherInFront();
+    tray.mnuOpen();
+    EXPECT_TRUE(inFront());
+    EXPECT_TRUE(console.isMaximized());
+    EXPECT_EQ(logins, 1);
+
+    // Minimised, then closed: the login ends, and after the next one the
+    // console shows in front, not minimised.
+    console.showMinimized();
+    QCoreApplication::processEvents();
+    console.close();
+    EXPECT_FALSE(s.LoggedIn);
+    otherInFront();
+    tray.mnuOpen();
+    EXPECT_TRUE(inFront());
+    EXPECT_EQ(logins, 2);
+    console.unload();
+}
+
+TEST_F(WindowsTest, OpenConsoleWhileTheLoginIsOpenBringsThatLoginToTheFront)
+{
+    frmConsole console;
+    frmTray tray([&console] { return &console; });
+    tray.load(); // the real login window
+    auto openLogins = [] {
+        int open = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            open += qobject_cast<FrmLogin *>(w) && w->isVisible() ? 1 : 0;
+        return open;
+    };
+    bool driven = false;
+    ModalDriver driver;
+    driver.on<FrmLogin>([&](FrmLogin &login) {
+        driven = true;
+        EXPECT_EQ(tray.loginWindow(), &login);
+        login.showMinimized();
+        QCoreApplication::processEvents();
+        tray.mnuOpen(); // again, while this login is open
+        QCoreApplication::processEvents();
+        EXPECT_EQ(openLogins(), 1);
+        EXPECT_FALSE(login.isMinimized());
+        EXPECT_EQ(QApplication::activeWindow(), &login);
+        login.cmdCancel()->click();
+    });
+    tray.mnuOpen();
+    EXPECT_TRUE(driven);
+    EXPECT_FALSE(RuntimeState::instance().LoggedIn);
+    EXPECT_FALSE(console.isVisible());
+    EXPECT_EQ(tray.loginWindow(), nullptr);
 }
 
 TEST_F(WindowsTest, LoginWindowCancelAndMaskedPassword)
