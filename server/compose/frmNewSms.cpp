@@ -9,11 +9,11 @@
 #include "server/compose/RecipientSql.h"
 #include "server/compose/SendPlan.h"
 #include "server/compose/frmMessage.h"
+#include "server/config/NumericBoxFilter.h"
 #include "server/console/ColumnFit.h"
 #include "server/console/WaitCursor.h"
 #include "server/runtime/ComponentObject.h"
 #include "server/runtime/RuntimeState.h"
-#include "server/runtime/ServerLookups.h"
 #include "server/runtime/Service.h"
 
 #include <QApplication>
@@ -828,26 +828,8 @@ QList<ComposerRecipient> frmNewSms::recipients() const
 bool frmNewSms::eventFilter(QObject *watched, QEvent *event)
 {
     try {
-        if (watched == txtMobileNumber && event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            qint16 code = -1;
-            if (key->key() == Qt::Key_Backspace)
-                code = 8;
-            else if (key->key() == Qt::Key_Tab)
-                code = 9;
-            else if (key->modifiers() & Qt::ControlModifier) {
-                if (key->key() == Qt::Key_C)
-                    code = 3;
-                else if (key->key() == Qt::Key_V)
-                    code = 22;
-                else if (key->key() == Qt::Key_X)
-                    code = 24;
-            } else if (!key->text().isEmpty()) {
-                code = qint16(key->text().at(0).unicode());
-            }
-            // Keys without a character (arrows, Delete) never reach the filter.
-            return code >= 0 && !ServerLookups::NumericKeyFilter(code, true);
-        }
+        if (watched == txtMobileNumber && event->type() == QEvent::KeyPress)
+            return NumericBoxFilter::refuses(*static_cast<QKeyEvent *>(event), true);
         if (watched == lvwTo && event->type() == QEvent::KeyPress
             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
             removeSelected(QStringLiteral("Error in removal of contacts in Select Recipients. Sub : lvwTo_KeyDown()"));

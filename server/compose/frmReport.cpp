@@ -5,10 +5,10 @@
 #include "server/compose/MessageSelection.h"
 #include "server/compose/PurgeKinds.h"
 #include "server/compose/frmPurgeOld.h"
+#include "server/config/NumericBoxFilter.h"
 #include "server/console/IBaseData.h"
 #include "server/console/SortToggle.h"
 #include "server/runtime/RuntimeState.h"
-#include "server/runtime/ServerLookups.h"
 #include "server/runtime/Service.h"
 
 #include <QApplication>
@@ -302,12 +302,9 @@ void frmReport::showEvent(QShowEvent *event)
 
 bool frmReport::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtLast && event->type() == QEvent::KeyPress) {
-        // typed characters only; moving keys are not typing
-        const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (!text.isEmpty() && !ServerLookups::NumericKeyFilter(qint16(text.at(0).unicode()), true))
-            return true;
-    }
+    if (watched == txtLast && event->type() == QEvent::KeyPress
+        && NumericBoxFilter::refuses(*static_cast<QKeyEvent *>(event), true))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -293,6 +293,16 @@ TEST_F(NewSmsTest, RecipientsFromSendToTypedNumbersAndKeys)
     w.txtMobileNumber->setFocus();
     QTest::keyClicks(w.txtMobileNumber, QStringLiteral("12.a3"));
     EXPECT_EQ(w.txtMobileNumber->text(), QStringLiteral("123"));
+    // and every editing key works in it
+    QTest::keyClick(w.txtMobileNumber, Qt::Key_Home);
+    QTest::keyClick(w.txtMobileNumber, Qt::Key_Delete);
+    QTest::keyClick(w.txtMobileNumber, Qt::Key_End);
+    QTest::keyClick(w.txtMobileNumber, Qt::Key_Left);
+    QTest::keyClicks(w.txtMobileNumber, QStringLiteral("9"));
+    EXPECT_EQ(w.txtMobileNumber->text(), QStringLiteral("293"));
+    QTest::keyClick(w.txtMobileNumber, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.txtMobileNumber, QStringLiteral("45"));
+    EXPECT_EQ(w.txtMobileNumber->text(), QStringLiteral("45"));
 }
 
 TEST_F(NewSmsTest, TreeGridFindAndSelect)

@@ -173,11 +173,24 @@ TEST_F(FrmReportTest, RemembersTheTimeOfAnUncheckedDate)
     form.txtLast->clear();
     QTest::keyClicks(form.txtLast, QStringLiteral("1a-2"));
     EXPECT_EQ(form.txtLast->text(), QStringLiteral("12"));
+    QTest::keyClick(form.txtLast, Qt::Key_Backspace);
+    QTest::keyClicks(form.txtLast, QStringLiteral("2"));
+    EXPECT_EQ(form.txtLast->text(), QStringLiteral("12")) << "editing keys pass";
 
     const QList<Opened> opened = show(form);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.at(0).values,
               (QVariantList{QDate::currentDate().addDays(-12 * 7).toString("yyyyMMdd") + " 10:15:00", today()}));
+}
+
+TEST_F(FrmReportTest, EscInTheCountBoxCancels)
+{
+    frmReport form;
+    form.show();
+    form.txtLast->setFocus();
+    QTest::keyClick(form.txtLast, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
 }
 
 TEST_F(FrmReportTest, DirectionRules)
