@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testing/MissingPart.h"
 #include "testing/db/OwnDbServer.h"
 #include "testing/db/TestDatabase.h"
 
@@ -56,9 +57,5 @@ private:
 // cannot start fails it.
 #define QOVA_OUTAGE_SERVER(var)                                                       \
     OutageServer var;                                                                 \
-    if (!var.start()) {                                                               \
-        const std::string why = "no MariaDB server of the test's own: " + var.errorString().toStdString(); \
-        if (qEnvironmentVariable("CI") == u"true")                                    \
-            FAIL() << why;                                                            \
-        GTEST_SKIP() << why;                                                          \
-    }
+    if (!var.start())                                                                 \
+        QOVA_MISSING_PART("no MariaDB server of the test's own: " << var.errorString().toStdString())
