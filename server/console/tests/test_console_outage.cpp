@@ -102,7 +102,10 @@ TEST_F(ConsoleOutageTest, TheDataAccessReadsAgainAfterARestartAndAnIdleDrop)
         // the first call after it reads, without anything restarted
         const QStringList after = names(data->GetUserData());
         EXPECT_EQ(after, before + QStringList{added});
+        // the one-record reads the editors make, and the others after it
+        EXPECT_EQ(names(data->GetUserData(nextId - 1)), QStringList{added});
         EXPECT_EQ(names(data->GetAccountData()), QStringList());
+        EXPECT_EQ(names(data->GetJobs()), QStringList());
         EXPECT_TRUE(data->UpdateAccountStatus(1, 1));
         EXPECT_EQ(linesStartingWith(log, lostStart()), 1) << log.join(u'\n').toStdString();
         EXPECT_EQ(log.count(ReconnectingConnection::backLine()), 1) << log.join(u'\n').toStdString();
