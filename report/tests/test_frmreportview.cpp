@@ -520,6 +520,8 @@ TEST_F(ReportViewTest, ASortAndARefreshPressedDuringAnExportLeaveTheFileAsTheGri
     QOVA_TEST_DATABASE(db);
     open(db, false);
     // 5,000 rows whose numbers, sorted, come in another order than their ids
+    db.exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, DELETED) VALUES (1, 'admin', 'Administrator', 0)"));
+    db.exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (ID, NAME, TYPE, DELETED) VALUES (3, 'SMPP Gateway', 'S', 0)"));
     db.exec(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL (ACCOUNT_ID, USER_ID, MESSAGE_TO, MESSAGE_TEXT, "
                            "CREATE_DATE, CREATE_TIME, MESSAGE_STATUS, TRY_COUNT) "
                            "SELECT 3, 1, CONCAT('4477', LPAD(MOD(seq * 7919, 5000), 6, '0')), CONCAT('row ', seq), "
@@ -536,6 +538,7 @@ TEST_F(ReportViewTest, ASortAndARefreshPressedDuringAnExportLeaveTheFileAsTheGri
     whenProgressReaches(view, 2500, [&] {
         heldMidway = !view.cmdRefresh->isEnabled() && !view.cmdExport->isEnabled()
             && !view.cmdResetFailedMsgs->isEnabled();
+        EXPECT_FALSE(saveScreenshot(view, QStringLiteral("frmReportView-exporting")).isEmpty());
         clickCaption(view, QStringLiteral("MESSAGE_TO"));
         view.cmdRefresh->click();
     });
