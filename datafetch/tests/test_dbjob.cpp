@@ -547,3 +547,62 @@ TEST_F(DbJobTest, SessionsDroppedByTheServerAreOpenedAgain)
     EXPECT_EQ(jobState(jobId), 0);
     release(job);
 }
+
+// The mark of a row waits on a row lock the test holds while one of the
+// job's sessions is ended under it: the row is queued once in the end, by a
+// later pass, whichever session went.
+TEST_F(DbJobTest, SessionEndedWhileARowIsMarkedLeavesTheRowDueOnce)
+{
+    QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
+    struct Case {
+        const char *name;
+        bool killSource; // else the QOVA database session, whose commit then loses its answer
+        QString line;
+    };
+    const Case cases[] = {
+        {"source", true, QStringLiteral("Source database: ") + ReconnectingConnection::lostLine(QString())},
+        {"server", false, QStringLiteral("Message Identifier -  ID : 1 Message Text : server row Recipient : 7\r\n\t\t"
+                                         "The message was not queued; the source row waits again.")},
+    };
+    const int account = addAccount(QStringLiteral("S"), 5, 10);
+    int queued = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString table = QStringLiteral("LOCKED_") + name.toUpper();
+        src.exec(QStringLiteral("CREATE TABLE %1 (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, STATUS INT NOT NULL "
+                                "DEFAULT 0, MSG VARCHAR(50), PHONE VARCHAR(30))").arg(table));
+        src.exec(QStringLiteral("INSERT INTO %1 (MSG, PHONE) VALUES (?, '7')").arg(table), {name + " row"});
+        src.exec(QStringLiteral("START TRANSACTION"));
+        src.exec(QStringLiteral("SELECT ID FROM %1 WHERE ID = 1 FOR UPDATE").arg(table));
+        const int jobId = addJob(name, 1, account, settingsFor(src.connectionString(), table, "STATUS", "ID", TextAndPhone));
+        std::shared_ptr<Apartment> job = newJob();
+        ASSERT_EQ(start(job, jobId), 1);
+        qint64 marking = 0;
+        ASSERT_TRUE(waitFor([&] {
+            marking = m_db->scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ? AND "
+                                                  "INFO LIKE 'UPDATE%'"), {src.user()}).toLongLong();
+            return marking > 0;
+        }));
+        if (c.killSource)
+            m_db->exec(QStringLiteral("KILL CONNECTION %1").arg(marking)); // KILL takes no bound value
+        else
+            EXPECT_EQ(killSessionsOf(*m_db), 1);
+        src.exec(QStringLiteral("COMMIT"));
+        ASSERT_TRUE(waitFor([&] {
+            return poolCount() == queued + 1 && jobState(jobId) == 1
+                && src.scalar(QStringLiteral("SELECT STATUS FROM %1").arg(table)).toInt() == 1;
+        })) << logText(name).toStdString();
+        EXPECT_TRUE(stop(job));
+        release(job);
+        ++queued;
+        EXPECT_EQ(poolCount(), queued);
+        EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT = ?"),
+                               {name + " row"}).toInt(), 1);
+        const QString log = logText(name);
+        EXPECT_TRUE(log.contains(c.line)) << log.toStdString();
+        EXPECT_EQ(occurrences(log, "Successfully Posted. "), 1);
+        EXPECT_FALSE(log.contains("Error while posting messages"));
+        EXPECT_FALSE(log.contains("withdrawn"));
+    }
+}

@@ -314,3 +314,36 @@ TEST_F(TextJobTest, SessionDroppedByTheServerIsOpenedAgainBeforeAFileIsQueued)
     EXPECT_TRUE(stop(job));
     release(job);
 }
+
+// The queue insert waits on the test's lock of the whole queue while the
+// job's session is ended under it: the file stays and a later pass queues it
+// once.
+TEST_F(TextJobTest, SessionEndedUnderAQueueInsertLeavesTheFileDueOnce)
+{
+    const int jobId = addTextJob(QStringLiteral("Cut"));
+    m_db->exec(QStringLiteral("START TRANSACTION"));
+    m_db->exec(QStringLiteral("SELECT ID FROM SMS_MESSAGE_POOL FOR UPDATE"));
+    std::shared_ptr<Apartment> job = newJob();
+    ASSERT_EQ(start(job, jobId), 1);
+    writeFile(folder("unsent") + "/m.msg", "to=1\r\nmessage=cut once\r\n");
+    qint64 inserting = 0;
+    ASSERT_TRUE(waitFor([&] {
+        inserting = m_db->scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ? AND "
+                                                "INFO LIKE 'INSERT%'"), {m_db->user()}).toLongLong();
+        return inserting > 0;
+    }));
+    m_db->exec(QStringLiteral("KILL CONNECTION %1").arg(inserting)); // KILL takes no bound value
+    m_db->exec(QStringLiteral("COMMIT"));
+    ASSERT_TRUE(waitFor([&] { return poolCount() == 1 && names(folder("sent")) == QStringList({"m.msg"}); }))
+        << logText("Cut").toStdString();
+    EXPECT_TRUE(stop(job));
+    release(job);
+    EXPECT_EQ(poolCount(), 1);
+    EXPECT_TRUE(names(folder("unsent")).isEmpty());
+    EXPECT_TRUE(names(folder("error")).isEmpty());
+    const QString log = logText(QStringLiteral("Cut"));
+    EXPECT_EQ(occurrences(log, "QOVA database: " + ReconnectingConnection::lostLine(QString())), 1);
+    EXPECT_EQ(occurrences(log, "Message posted successfully"), 1);
+    EXPECT_FALSE(log.contains("Error while processing message"));
+    EXPECT_EQ(jobState(jobId), 0);
+}
