@@ -65,6 +65,51 @@ TEST_F(ProcessorLiveTest, RowsThatCannotBeHandledDoNotHoldTheOthersBack)
     EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT = 'Reply'"), 5);
 }
 
+// A keyword processor whose worker hung and could not be replaced refuses
+// its messages for now; thirty of them ahead of five for another one.
+TEST_F(ProcessorLiveTest, RefusedHandOffsDoNotHoldTheOthersBack)
+{
+    ASSERT_TRUE(env->installPlugin(AgentTestEnvironment::testAgentFile()));
+    ASSERT_TRUE(env->setTimeouts(30, 20));
+    const int in = bed->addAccount("in");
+    const int out = bed->addAccount("out", "SRC", 0, 0);
+    bed->addKeywordProcessor("A", {"WAIT"}, {in}, out);
+    const int b = bed->addKeywordProcessor("B", {"OK"}, {in}, out);
+    const int hung = bed->addReceived(in, "555", "wait stuck");
+    ASSERT_EQ(start(), 1);
+    ASSERT_TRUE(waitUntil([&] { return bed->codes(hung).second == 1; }));
+    // A's replacement worker cannot load the plug-in; B's worker runs on.
+    ASSERT_TRUE(env->registerEntry(QStringLiteral("TestAgent.CAgent"), env->home() + QStringLiteral("/elsewhere.so")));
+    ASSERT_TRUE(waitUntil([&] { return bed->codes(hung).second == -1; }));
+
+    const qsizetype from = log().size();
+    QList<int> refused, good;
+    QSqlDatabase admin = db->database();
+    ASSERT_TRUE(admin.transaction()); // all seen by the same pass
+    for (int i = 0; i < 30; ++i)
+        refused << bed->addReceived(in, "555", QStringLiteral("wait %1").arg(i));
+    for (int i = 0; i < 5; ++i)
+        good << bed->addReceived(in, "555", QStringLiteral("ok %1").arg(i));
+    ASSERT_TRUE(admin.commit());
+    for (int id : good)
+        ASSERT_TRUE(waitUntil([&] { return bed->codes(id).second == 2; })) << id;
+    const QString text = log().mid(from);
+    qsizetype last = 0;
+    for (int id : good) {
+        const qsizetype at = lineOf(text, QStringLiteral("\tMessage "), id);
+        ASSERT_GE(at, 0) << id;
+        last = qMax(last, at);
+    }
+    EXPECT_LE(text.left(last).count(QStringLiteral("New messages received...")), 2)
+        << "the good rows are handed on within two passes";
+    EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE AGENT_ID = ?", {b}), 5);
+    for (int id : refused)
+        EXPECT_EQ(bed->codes(id), std::make_pair(4, 0)) << id; // offered again
+    EXPECT_TRUE(text.contains(QStringLiteral("Message %1 could not be passed to AgentFramework.").arg(refused.first())));
+    stop();
+    env->releaseLatch(QStringLiteral("stuck"));
+}
+
 TEST_F(ProcessorLiveTest, KilledSessionIsOpenedAgainWithoutRepeatingAReply)
 {
     const int in = bed->addAccount("in");
