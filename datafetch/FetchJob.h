@@ -76,9 +76,6 @@ protected:
     QueueResult insertAndCommit(const QueueRow &row, ErrorRecord *error,
                                 const std::function<void(bool queued)> &decided,
                                 const std::function<bool()> &beforeCommit = {});
-    // A commit whose answer was lost: the inserted row's id tells whether it
-    // is queued (decided is called once that is known).
-    void holdUncertainCommit(const QVariant &insertId, const std::function<void(bool queued)> &decided);
     // After one item of a pass: true when a stop was asked for before or
     // while pending events were served, with the "aborted" line written.
     bool stopAfterItem();
@@ -99,9 +96,12 @@ protected:
     std::unique_ptr<DbCommand> m_jobState;
     std::unique_ptr<QueueWriter> m_insert;
 
-    bool m_outage = false;
-
 private:
+    // A commit whose answer was lost: the inserted row's id tells whether it
+    // is queued (decided is called once that is known).
+    void holdUncertainCommit(const QVariant &insertId, const std::function<void(bool queued)> &decided);
+
+    bool m_outage = false;
     struct UncertainCommit {
         QVariant insertId;
         std::function<void(bool queued)> decided;
