@@ -92,17 +92,18 @@ start() {
   rm -f "$sock" "$pidfile"
   local fresh=1
   [[ -d "$data/mysql" ]] && fresh=0
+  # A starting server deletes the "#sql" files in its temporary folder, so
+  # every server gets its own, the installing one too: in a shared /tmp it
+  # would take the temporary tables from under the servers (and installs)
+  # already running.
+  mkdir -p "$dir/tmp"
   if ((fresh)); then
     rm -rf "$data"
-    mariadb-install-db --no-defaults --datadir="$data" "${as_user[@]}" \
+    mariadb-install-db --no-defaults --datadir="$data" --tmpdir="$dir/tmp" "${as_user[@]}" \
       --auth-root-authentication-method=socket --auth-root-socket-user="$user" --skip-test-db \
       --skip-name-resolve >"$dir/install.log" 2>&1 \
       || { echo "dbserver: mariadb-install-db failed, see $dir/install.log" >&2; return 1; }
   fi
-  # A starting server deletes the "#sql" files in its temporary folder, so
-  # every server gets its own: in a shared /tmp it would take the temporary
-  # tables from under the servers already running.
-  mkdir -p "$dir/tmp"
   local port="${QOVA_DB_LISTEN_PORT:-}"
   [[ -n "$port" ]] || port="$(free_port)"
   "$server" --no-defaults --datadir="$data" --socket="$sock" --pid-file="$pidfile" \
