@@ -4,6 +4,7 @@
 #include "platform/sink/TestMessageSink.h"
 #include "server/compose/frmNewSms.h"
 #include "server/runtime/RuntimeState.h"
+#include "testing/db/SqlScript.h"
 
 #include <QCheckBox>
 #include <QJsonObject>
@@ -86,4 +87,56 @@ TEST_F(ComposeEndToEnd, UnicodeAndLongTextsReachThePeerAndEndSent)
         EXPECT_EQ(fields(i).value("data_coding").toInt(), 0);
         EXPECT_TRUE(submits.at(i).value("short_message_hex").toString().startsWith(QStringLiteral("050003")));
     }
+}
+
+TEST_F(ComposeEndToEnd, GroupMembersWithoutAValidNumberAreQueuedNamedAndFailedByTheWorker)
+{
+    // The ERP contacts a group may map, from the ERP schema, left empty.
+    for (const QString &statement : SqlScript::readFile(TestDatabase::scriptPath(QStringLiteral("erp.sql")))) {
+        if (statement.startsWith(QStringLiteral("CREATE TABLE IF NOT EXISTS KVS$REMOTE_CONTACTS "))
+            || statement.startsWith(QStringLiteral("CREATE OR REPLACE VIEW V_KVS$REMOTE_CONTACTS ")))
+            db->exec(statement);
+    }
+    const auto insert = [&](const QString &sql, const QVariantList &values) {
+        db->exec(sql, values);
+        return count(QStringLiteral("SELECT LAST_INSERT_ID()"));
+    };
+    const int folder = insert(QStringLiteral("INSERT INTO SMS_ABFOLDERS (TYPE, NAME) VALUES ('S', 'Staff')"), {});
+    const int group = insert(QStringLiteral("INSERT INTO SMS_ABGROUPS (NAME, FOLDER_ID) VALUES ('Team', 0)"), {});
+    for (const auto &[name, mobile] : {std::pair{"Valid", QVariant(QStringLiteral("4915550002"))},
+                                       std::pair{"Letters", QVariant(QStringLiteral("12ab"))},
+                                       std::pair{"NoNumber", QVariant()}}) {
+        const int contact = insert(QStringLiteral("INSERT INTO SMS_ABCONTACTS (FNAME, MOBILENO, FOLDER_ID) "
+                                                  "VALUES (?, ?, ?)"),
+                                   {QString::fromLatin1(name), mobile, folder});
+        db->exec(QStringLiteral("INSERT INTO SMS_ABGROUPMAPS (GROUP_ID, CONTACT_ID, CONTACT_TYPE) VALUES (?, ?, 'S')"),
+                 {group, contact});
+    }
+
+    frmNewSms window;
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    window.waitForContacts();
+    window.cmdSelectAll_Click(); // the group, the one entry at the root
+    window.txtMessage->setPlainText(QStringLiteral("Shift starts at six"));
+    sink->enqueueResult(MessageSink::Yes);
+    window.cmdSend_Click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(sink->texts().value(1), QStringLiteral("These recipients have no valid mobile number, so their messages "
+                                                     "will fail: Letters (12ab), NoNumber ()."))
+        << sink->texts().join(u'\n').toStdString();
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL")), 3);
+
+    auto worker = start(account);
+    ASSERT_TRUE(waitUntil([&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_STATUS = 3")) == 1
+            && count(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_STATUS = 2")) == 2;
+    }));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_STATUS = 3 "
+                                   "AND MESSAGE_TO = '4915550002'")),
+              1);
+    const QList<QJsonObject> submits = peer.pdus(QStringLiteral("submit_sm"));
+    ASSERT_EQ(submits.size(), 1);
+    EXPECT_EQ(submits.at(0).value(QStringLiteral("fields")).toObject().value("destination_addr").toString(),
+              QStringLiteral("4915550002"));
 }
