@@ -259,7 +259,7 @@ qint32 Manager::Accept(const QString &pMessageID, const QString &pMessageFrom, c
         }
         progress(QStringLiteral("Received message ") + pMessageID + QLatin1Char(',') + pMessageText
                  + QLatin1Char(',') + pMessageFrom + QLatin1Char(',') + pMessageSource);
-        writeHeld(true);
+        writeHeld(false); // no reopen here: Accept returns at once
         // Offered again because the processor's mark of it was lost: it is
         // here already, and the plug-in sees it once.
         if (!m_halted && isKnown(pMessageID)) {

@@ -4,6 +4,7 @@
 #include "agents/recvworker/WorkerHost.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/ServerHost.h"
+#include "platform/db/ReconnectingConnection.h"
 #include "testing/db/TestDatabase.h"
 #include "testing/plugins/AgentTestEnvironment.h"
 
@@ -422,6 +423,34 @@ TEST_F(ManagerTest, MessageOfferedTwiceReachesThePluginOnce)
     ASSERT_TRUE(waitUntil([&] { return agentStat(id) != 1; }));
     EXPECT_EQ(agentStat(id), 2);
     EXPECT_EQ(int(replies().size()), 1);
+    Manager::host()->releaseApartment(manager);
+}
+
+// The manager's session goes before a completion is recorded: the write
+// waits for the next tick, which opens the connection again.
+TEST_F(ManagerTest, CompletionAfterAKilledSessionIsWrittenOnceTheConnectionIsBack)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    qint32 init = 0;
+    auto manager = startManager(QStringLiteral("AgentA"), &init);
+    ASSERT_EQ(init, 1);
+    QList<qint64> sessions;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ?"), {db.user()});
+    while (q.next())
+        sessions << q.value(0).toLongLong();
+    ASSERT_FALSE(sessions.isEmpty());
+    for (qint64 id : sessions)
+        db.exec(QStringLiteral("KILL ?"), {id});
+
+    const int id = accept(*manager, QStringLiteral("ZERO after the kill"));
+    ASSERT_TRUE(waitUntil([&] { return agentStat(id) != 1; }));
+    EXPECT_EQ(agentStat(id), -1);
+    EXPECT_EQ(manager->call<Manager>([](Manager &m) { return m.heldStatusCount(); }), 0);
+    const QString log = logOf(QStringLiteral("AgentA"));
+    EXPECT_EQ(log.count(ReconnectingConnection::lostLine(QString())), 1) << log.toStdString();
+    EXPECT_EQ(log.count(ReconnectingConnection::backLine()), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("Error occured. Sub : objWorker_ProcessComplete()")));
     Manager::host()->releaseApartment(manager);
 }
 
