@@ -3,7 +3,7 @@
 #
 #   scripts/bench.sh smpp-send [--rows N] [--connections N] [--write-connections N]
 #                              [--max-messages N] [--poll S] [--capacity N]
-#                              [--window N] [--no-durable]
+#                              [--window N] [--no-durable] [--receipts S]
 #   scripts/bench.sh smpp-send --faults [--rows N] [--write-connections N] [--no-durable]
 #   scripts/bench.sh smpp-receive [--rows N] [--window N] [--long] [--no-durable]
 #
@@ -15,7 +15,9 @@
 # process and its own peer. Prints end-to-end messages/s (over all
 # connections first, then each worker's), CPU seconds per 1,000 messages and
 # peak memory of the workers' process, the accepted submits at each peer, the
-# peer's own capacity and the ratio. --faults runs the worker's fault
+# peer's own capacity and the ratio. --receipts S: every row asks for a
+# receipt that the peer never sends, the session waiting S seconds for each
+# (the memory a worker holds for them). --faults runs the worker's fault
 # scenarios instead (SMSC drop, database restart on a server the benchmark
 # starts itself, poison rows, connection killed; 20,000 rows each,
 # MAX_MESSAGES 0, DATAPOLL_INTERVAL 1): one line per scenario with its figures
@@ -31,7 +33,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QOVA_BUILD_DIR:-$root/build}"
 
-usage() { sed -n '2,27p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,29p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 case "${1:-}" in
   smpp-send) target=bench_workers_smpp_send ;;

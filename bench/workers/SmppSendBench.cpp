@@ -28,7 +28,8 @@ SmppSendBench::Result SmppSendBench::run(const Options &o, const QList<SmscPeer 
     }
     for (qsizetype p = 0; p < peers.size(); ++p)
         r.peers.append(Peer{});
-    const QStringList columns{"ACCOUNT_ID", "USER_ID", "AGENT_ID", "MESSAGE_TO", "MESSAGE_TEXT", "ADDR_TON", "ADDR_NPI"};
+    const QStringList columns{"ACCOUNT_ID", "USER_ID", "AGENT_ID", "MESSAGE_TO", "MESSAGE_TEXT", "ADDR_TON", "ADDR_NPI",
+                              "ACKREQD"};
     qint64 queued = 0;
     for (int k = 0; k < o.connections; ++k) {
         Worker w;
@@ -45,7 +46,7 @@ SmppSendBench::Result SmppSendBench::run(const Options &o, const QList<SmscPeer 
         const qint64 first = queued;
         if (!queue.queueRows(w.rows, columns, [&](qint64 i) {
                 return QVariantList{w.account, 5, 9999, QStringLiteral("4915550001"),
-                                    QStringLiteral("bench %1").arg(first + i), 1, 1};
+                                    QStringLiteral("bench %1").arg(first + i), 1, 1, o.receipts ? 1 : 0};
             })) {
             r.error = queue.errorString();
             return r;

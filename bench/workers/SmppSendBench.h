@@ -23,6 +23,7 @@ public:
         bool durable = true;    // innodb_flush_log_at_trx_commit = 1 for the run
         bool checkEach = false; // the peer counts per text: each row accepted once
         int writeConnections = 0; // each worker's write connections; 0: its own default
+        bool receipts = false;  // every row asks for a delivery receipt (ACKREQD 1)
     };
 
     // One account and its worker.

@@ -9,6 +9,7 @@
 #include "bench/workers/PeerCapacityClient.h"
 #include "bench/workers/SmppFaultBench.h"
 #include "bench/workers/SmppSendBench.h"
+#include "smpp/session/CSession.h"
 #include "testing/smsc/SmscPeer.h"
 #include "workers/common/WorkerDatabase.h"
 
@@ -54,7 +55,13 @@ int main(int argc, char **argv)
         QStringLiteral("Database connections each worker writes its groups over (the worker's own: %1).")
             .arg(WorkerDatabase::WriteConnections),
         QStringLiteral("n"), QString::number(WorkerDatabase::WriteConnections));
-    parser.addOptions({rows, connections, maxMessages, poll, capacity, window, noDurable, faults, writeConnections});
+    const QCommandLineOption receipts(
+        QStringLiteral("receipts"),
+        QStringLiteral("Every row asks for a delivery receipt, which the peer never sends; the session waits this "
+                       "long for each (the worker holds a row's state as long)."),
+        QStringLiteral("seconds"));
+    parser.addOptions({rows, connections, maxMessages, poll, capacity, window, noDurable, faults, writeConnections,
+                       receipts});
     parser.process(app);
 
     const QString connection = benchConnection("smpp-send");
@@ -95,6 +102,14 @@ int main(int argc, char **argv)
     o.connection = connection;
     o.durable = !parser.isSet(noDurable);
     o.writeConnections = parser.value(writeConnections).toInt();
+    o.receipts = parser.isSet(receipts);
+    const double receiptWait = parser.value(receipts).toDouble();
+    if (o.receipts && receiptWait <= 0) {
+        std::printf("--receipts takes the receipt wait in seconds, above 0\n");
+        return 2;
+    }
+    if (o.receipts)
+        CSession::setReceiptWaitMs(qint64(receiptWait * 1000));
     if (o.connections < 1 || o.rows < 0 || o.writeConnections < 1) {
         std::printf("--connections and --write-connections must be 1 or more and --rows 0 or more\n");
         return 2;
@@ -103,6 +118,8 @@ int main(int argc, char **argv)
                 "durable commits %s\n",
                 (long long)o.rows, o.connections, o.writeConnections, o.maxMessages, o.dataPollInterval,
                 o.durable ? "on" : "as the server has them");
+    if (o.receipts)
+        std::printf("receipts asked, none sent by the peer; receipt wait %g s\n", receiptWait);
     if (o.dataPollInterval <= 0)
         std::printf("note: DATAPOLL_INTERVAL %d arms no poll timer; the worker sends nothing\n", o.dataPollInterval);
     std::fflush(stdout);
