@@ -49,6 +49,33 @@ protected:
 
 const QString Prefix = QStringLiteral("QOVAPostman: ");
 
+// A plug-in posts rarely: the server may have dropped its session since
+// (a restart, wait_timeout). The next posting opens it again.
+TEST_F(PostmanTest, PostingAfterTheSessionWentOpensItAgain)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    CManager postman;
+    ASSERT_EQ(postman.Init(QStringLiteral("I")), 1);
+    ASSERT_EQ(postman.PostMessage(QStringLiteral("4477001"), QStringLiteral("before")), 1);
+    QList<qint64> sessions;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ?"), {db.user()});
+    while (q.next())
+        sessions << q.value(0).toLongLong();
+    ASSERT_FALSE(sessions.isEmpty());
+    for (qint64 id : sessions)
+        db.exec(QStringLiteral("KILL ?"), {id});
+    // Unused for longer than the check's bound.
+    QThread::msleep(CManager::ProbeIdleSeconds * 1000 + 100);
+    EXPECT_EQ(postman.PostMessage(QStringLiteral("4477001"), QStringLiteral("after")), 1);
+    EXPECT_EQ(rowCount(), 2);
+    EXPECT_EQ(lastRow().value(QStringLiteral("MESSAGE_TEXT")).toString(), QStringLiteral("after"));
+    const QString text = logText();
+    EXPECT_EQ(text.count(QStringLiteral("The database connection was lost")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("The database connection is open again.")), 1);
+    EXPECT_FALSE(text.contains(QStringLiteral("Error while posting message. Sub: PostMessage")));
+}
+
 TEST_F(PostmanTest, ChecksLinesAndRowsOfDummyPostings)
 {
     QOVA_TEST_DATABASE(db);
