@@ -360,7 +360,8 @@ void General::CheckMessages(Parser &parser, CTimeout &timer)
         } catch (...) {
             const ErrorRecord error = current();
             m_log.error(error, PassError);
-            lost = m_cnServer->checkLost(error.description);
+            // Only a failed statement asks the server whether it is still there.
+            lost = error.number == DatabaseError && m_cnServer->checkLost(error.description);
         }
         if (lost)
             break; // the rest stays waiting for the pass after the reopen
