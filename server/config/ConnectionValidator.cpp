@@ -191,11 +191,12 @@ ValidationResult ConnectionValidator::ValidateHTTPS(const ConnectionForm &f) con
         return fail("Enter password.", "txtHTTPSPassword");
     if (isEmpty(f.txtCountryPrefix))
         return fail("Enter Country Prefix.", "txtCountryPrefix");
-    // The box takes ten digits; SMSC_PORT holds a port or nothing.
+    // The box takes ten digits; SMSC_PORT holds a port, 0 (the box's initial
+    // value: none chosen) or nothing.
     if (!isEmpty(f.txtHTTPSPort)) {
         bool whole = false;
         const qlonglong port = f.txtHTTPSPort.trimmed().toLongLong(&whole);
-        if (!whole || port < 1 || port > 65535)
+        if (!whole || port < 0 || port > 65535)
             return fail("Invalid port number. Enter a port from 1 to 65535, or leave the box empty.", "txtHTTPSPort");
     }
     return ValidationResult::passed();

@@ -22,9 +22,10 @@ QList<GrantLists::Item> GrantLists::offeredUsers(DbResultSet users, qint32 syste
 {
     QList<Item> items;
     for (users.moveFirst(); !users.isEof(); users.moveNext()) {
+        if (users.toLongLong(QStringLiteral("ID")) == systemUserId)
+            continue;
         items.append({QStringLiteral("US") + users.text(QStringLiteral("ID")), users.text(QStringLiteral("NAME")),
-                      users.toInt(QStringLiteral("ADMIN")) == 1 ? QStringLiteral("Yes") : QStringLiteral("No"),
-                      users.toLongLong(QStringLiteral("ID")) == systemUserId});
+                      users.toInt(QStringLiteral("ADMIN")) == 1 ? QStringLiteral("Yes") : QStringLiteral("No")});
     }
     return items;
 }

@@ -18,13 +18,12 @@ public:
         QString key;  // "AC" or "US" followed by the id
         QString text; // NAME
         QString administrator; // users only: "Yes" or "No"
-        bool fixedGrant = false; // the SYSTEM user: granted by every save, not the operator's choice
     };
 
     // The live connections a user may be granted: every bind mode but
     // receiver (any case) and none.
     static QList<Item> offeredAccounts(DbResultSet accounts);
-    // The live users; the SYSTEM user's item has a fixed grant.
+    // The live users but the SYSTEM user, whom every save grants.
     static QList<Item> offeredUsers(DbResultSet users, qint32 systemUserId);
 
     // Item keys of the grants to mark.

@@ -430,14 +430,8 @@ void frmAccount::LoadUsers()
     if (!m_repository)
         return;
     try {
-        for (const GrantLists::Item &user : m_repository->users()) {
-            QTreeWidgetItem *item = addCheckItem(*lvwUsers, user.key, {user.text, user.administrator});
-            if (user.fixedGrant) {
-                // Shown so the panel lists every grant the connection has or gets.
-                item->setCheckState(0, Qt::Checked);
-                item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
-            }
-        }
+        for (const GrantLists::Item &user : m_repository->users())
+            addCheckItem(*lvwUsers, user.key, {user.text, user.administrator});
         ColumnFit::widen(*lvwUsers, *lvwUsers->header());
     } catch (...) {
         logTrapped(QStringLiteral("Error occurred while loading Users.Sub:LoadUsers()"), false);

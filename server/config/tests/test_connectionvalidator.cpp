@@ -241,7 +241,7 @@ TEST(ConnectionValidator, HttpsFields)
         {"blank port", f([](auto &x) { x.txtHTTPSPort = ""; }), "", ""},
         {"port 1", f([](auto &x) { x.txtHTTPSPort = "1"; }), "", ""},
         {"port 65535", f([](auto &x) { x.txtHTTPSPort = "65535"; }), "", ""},
-        {"port 0", f([](auto &x) { x.txtHTTPSPort = "0"; }), HttpsPortText, "txtHTTPSPort"},
+        {"port 0, the initial value", f([](auto &x) { x.txtHTTPSPort = "0"; }), "", ""},
         {"port 65536", f([](auto &x) { x.txtHTTPSPort = "65536"; }), HttpsPortText, "txtHTTPSPort"},
         {"ten digits", f([](auto &x) { x.txtHTTPSPort = "9999999999"; }), HttpsPortText, "txtHTTPSPort"},
         {"blank password", f([](auto &x) { x.txtHTTPSPassword = ""; }), "Enter password.", "txtHTTPSPassword"},

@@ -51,9 +51,7 @@ TEST_F(AccountEditorTest, ANewConnectionWithTheInitialValuesIsAnSmppRowGrantedTo
     EXPECT_EQ(w->windowTitle(), QStringLiteral("New Connection"));
     EXPECT_EQ(w->fraTypeSettings->currentWidget(), static_cast<QWidget *>(w->fraSMPPSettings));
     EXPECT_EQ(w->txtSMSCIP->text(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US1"), QStringLiteral("US2")}));
-    EXPECT_EQ(checkedKeys(*w->lvwUsers), QStringList{QStringLiteral("US1")}) << "every save grants SYSTEM";
-    EXPECT_FALSE(w->lvwUsers->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(keys(*w->lvwUsers), QStringList{QStringLiteral("US2")}) << "SYSTEM is never listed";
     type(*w, "txtName", QStringLiteral("O'Brien link"));
     type(*w, "txtUserName", QStringLiteral("esme"));
     type(*w, "txtSourceAddr", QStringLiteral("12345"));
@@ -165,7 +163,7 @@ TEST_F(AccountEditorTest, AFailingGrantLeavesRowAndGrantsAsTheyWereAndTheEditorO
     failGrantsOf(2);
     onNode(QStringLiteral("AC"), QString::number(id));
     auto w = open(QString::number(id));
-    EXPECT_EQ(checkedKeys(*w->lvwUsers), (QStringList{QStringLiteral("US1"), QStringLiteral("US2")}));
+    EXPECT_EQ(checkedKeys(*w->lvwUsers), QStringList{QStringLiteral("US2")});
     type(*w, "txtName", QStringLiteral("Renamed"));
     click(*w, "cmdOK");
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Error occured while saving Connection data.Sub:cmdOK_Click()")});
@@ -185,13 +183,12 @@ TEST_F(AccountEditorTest, ADeletedUsersGrantIsNeitherListedNorKeptAndTheUserList
     db().exec(QStringLiteral("INSERT INTO SMS_USERACCOUNT (USER_ID, ACCOUNT_ID) VALUES (3, ?)"), {id});
     onNode(QStringLiteral("AC"), QString::number(id));
     auto w = open(QString::number(id));
-    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US1"), QStringLiteral("US2"), QStringLiteral("US4")}));
-    EXPECT_EQ(w->lvwUsers->topLevelItem(1)->text(1), QStringLiteral("Yes"));
+    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US2"), QStringLiteral("US4")}));
+    EXPECT_EQ(w->lvwUsers->topLevelItem(0)->text(1), QStringLiteral("Yes"));
     w->lvwUsers->header()->sectionClicked(0);
-    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US4"), QStringLiteral("US2"), QStringLiteral("US1")}))
-        << "first click descends";
+    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US4"), QStringLiteral("US2")})) << "first click descends";
     w->lvwUsers->header()->sectionClicked(0);
-    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US1"), QStringLiteral("US2"), QStringLiteral("US4")}));
+    EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US2"), QStringLiteral("US4")}));
     click(*w, "cmdOK");
     EXPECT_EQ(column(QStringLiteral("SELECT USER_ID FROM SMS_USERACCOUNT WHERE ACCOUNT_ID = ?"), {id}),
               QStringList{QStringLiteral("1")});
@@ -233,7 +230,7 @@ TEST_F(AccountEditorTest, NullAddressAndLengthLoadEmptyAndInitialAndTheAddressMu
               QStringList{QStringLiteral("10.0.0.9:160")});
 }
 
-TEST_F(AccountEditorTest, AnHttpsPortOutsideOneTo65535IsRefusedBeforeAnyWrite)
+TEST_F(AccountEditorTest, AnHttpsPortOver65535IsRefusedBeforeAnyWrite)
 {
     onNode(QStringLiteral("AC"));
     auto w = open();
@@ -253,7 +250,9 @@ TEST_F(AccountEditorTest, AnHttpsPortOutsideOneTo65535IsRefusedBeforeAnyWrite)
     EXPECT_EQ(column(QStringLiteral("SELECT SMSC_PORT FROM SMS_ACCOUNT")), QStringList{QStringLiteral("8443")});
 }
 
-TEST_F(AccountEditorTest, TheFirstRunsConnectionsListTheirSystemGrant)
+// The first run grants SYSTEM on its connections; the panel offers the other
+// users, and a save keeps SYSTEM's grant beside theirs, once.
+TEST_F(AccountEditorTest, TheFirstRunsConnectionsKeepTheirSystemGrantBesideTheCheckedUsers)
 {
     db().exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, ADMIN) VALUES (2, 'alice', 'Alice', 0)"));
     DefaultRecords().CreateDefaultConnections();
@@ -262,13 +261,14 @@ TEST_F(AccountEditorTest, TheFirstRunsConnectionsListTheirSystemGrant)
     for (const QString &id : ids) {
         onNode(QStringLiteral("AC"), id);
         auto w = open(id);
-        EXPECT_EQ(keys(*w->lvwUsers), (QStringList{QStringLiteral("US1"), QStringLiteral("US2")})) << id.toStdString();
-        EXPECT_EQ(checkedKeys(*w->lvwUsers), QStringList{QStringLiteral("US1")}) << id.toStdString();
-        EXPECT_EQ(w->lvwUsers->topLevelItem(0)->text(0), QStringLiteral("SYSTEM"));
+        EXPECT_EQ(column(QStringLiteral("SELECT USER_ID FROM SMS_USERACCOUNT WHERE ACCOUNT_ID = ?"), {id}),
+                  QStringList{QStringLiteral("1")});
+        EXPECT_EQ(keys(*w->lvwUsers), QStringList{QStringLiteral("US2")}) << id.toStdString();
+        EXPECT_TRUE(checkedKeys(*w->lvwUsers).isEmpty()) << id.toStdString();
         for (int c = 0; c < 2; ++c)
             EXPECT_GE(w->lvwUsers->header()->sectionSize(c), w->lvwUsers->header()->sectionSizeHint(c))
                 << "the caption is not cut";
-        w->lvwUsers->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        w->lvwUsers->topLevelItem(0)->setCheckState(0, Qt::Checked);
         type(*w, "txtUserName", QStringLiteral("esme"));
         if (id == ids.last()) {
             w->cmdManageUsers->click();
