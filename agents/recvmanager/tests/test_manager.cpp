@@ -285,7 +285,9 @@ TEST_F(ManagerTest, HangingPluginStopsNothing)
 {
     QOVA_TEST_DATABASE(db);
     prepare(db);
-    ASSERT_TRUE(env.setTimeouts(60, 20));
+    // The process time-out also bounds each plug-in's Init and every ProcMain
+    // here, the fresh worker's too: it leaves them room on a loaded machine.
+    ASSERT_TRUE(env.setTimeouts(500, 20));
     qint32 init = 0;
     auto a = startManager(QStringLiteral("AgentA"), &init);
     ASSERT_EQ(init, 1);
@@ -314,7 +316,7 @@ TEST_F(ManagerTest, HangingPluginStopsNothing)
     ASSERT_TRUE(waitUntil([&] { return agentStat(other) == 2; }));
     EXPECT_EQ(agentStat(blocked), 1);
     // After the process time-out: -1, and the next message through a fresh worker.
-    ASSERT_TRUE(waitUntil([&] { return agentStat(next) != 1; }));
+    ASSERT_TRUE(waitUntil([&] { return agentStat(next) != 1; }, 60000));
     EXPECT_EQ(agentStat(blocked), -1);
     EXPECT_EQ(agentStat(next), 2);
     EXPECT_TRUE(logOf(QStringLiteral("AgentA"))

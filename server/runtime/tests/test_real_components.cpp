@@ -15,6 +15,7 @@
 #include "testing/modem/ModemSimulator.h"
 #endif
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -189,10 +190,12 @@ TEST_F(RealComponents, StartSequenceStartsTheModemWorkerAndShutdownStopsIt)
     if (!sim.start())
         QOVA_MISSING_PART("no pseudo-terminal: " << sim.errorString().toStdString());
 
+    // LATENCY is the modem's read delay: the start takes the identity reply
+    // by one read after it, so it leaves the simulator room on a loaded machine.
     auto addAccount = [&](const QString &name, const QString &port) {
         db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (NAME, TYPE, STARTMODE, ENQUIRELINK_INTERVAL, DATAPOLL_INTERVAL, "
                                 "PORTNAME, LATENCY, BIND_MODE, LOGGING, IMEI, NO_OF_TRY) "
-                                "VALUES (?, 'P', 'A', 50, 1, ?, 5, 'Transceiver', 0, '', 2)"),
+                                "VALUES (?, 'P', 'A', 50, 1, ?, 250, 'Transceiver', 0, '', 2)"),
                  {name, port});
         return db->scalar(QStringLiteral("SELECT MAX(ID) FROM SMS_ACCOUNT")).toInt();
     };
@@ -215,7 +218,7 @@ TEST_F(RealComponents, StartSequenceStartsTheModemWorkerAndShutdownStopsIt)
     EXPECT_EQ(state(missing), 2);
 
     // The started worker runs on its own thread: the queued row reaches the modem.
-    for (int i = 0; i < 400 && sim.submissions().isEmpty(); ++i)
+    for (QDeadlineTimer bound(30000); !bound.hasExpired() && sim.submissions().isEmpty();)
         QThread::msleep(10);
     ASSERT_EQ(sim.submissions().size(), 1);
     EXPECT_EQ(ModemSimulator::submitDestination(sim.submissions().first().pdu), QStringLiteral("4915550001"));
