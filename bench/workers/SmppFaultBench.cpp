@@ -734,12 +734,41 @@ private:
         return states;
     }
 
+    // The system's account locked, or again unlocked, through the
+    // administrator's connection. ALTER USER takes no bound value: the name
+    // is the server's own answer to CURRENT_USER().
+    bool lockSystemAccount(SendBenchQueue &admin, bool lock)
+    {
+        QSqlQuery q(m_queue.database());
+        if (!q.exec(QStringLiteral("SELECT CURRENT_USER()")) || !q.next())
+            return expect(false, QStringLiteral("the system's account is not known"));
+        const QString account = q.value(0).toString();
+        const qsizetype at = account.lastIndexOf(QLatin1Char('@'));
+        auto quoted = [](QString text) {
+            text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("''"));
+            return QLatin1Char('\'') + text + QLatin1Char('\'');
+        };
+        return expect(at > 0 && admin.exec(QStringLiteral("ALTER USER %1@%2 ACCOUNT %3")
+                                               .arg(quoted(account.left(at)), quoted(account.mid(at + 1)),
+                                                    lock ? QStringLiteral("LOCK") : QStringLiteral("UNLOCK"))),
+                      admin.errorString());
+    }
+
     // other: the worker's second write connection goes instead of its main
     // one; the main one's share of that group may then stay committed.
     void connectionKilled(bool other)
     {
         if (!prepare(m_o.connection) || !queue(false) || !startWorker())
             return;
+        SendBenchQueue admin;
+        const bool locking = !m_o.adminConnection.isEmpty();
+        if (locking && !expect(admin.open(m_o.adminConnection), admin.errorString()))
+            return;
+        // whatever ends the scenario, the account is usable again
+        std::shared_ptr<void> unlock(nullptr, [&, locking](void *) {
+            if (locking)
+                lockSystemAccount(admin, false);
+        });
         const QList<qint64> ids = m_worker.call([](CService &s) { return s.database().writeConnectionIds(); });
         const qint64 connectionId = ids.value(other ? 1 : 0, -1);
         if (!expect(connectionId > 0, other ? QStringLiteral("the worker has no second write connection")
@@ -767,6 +796,8 @@ private:
         const bool reached = waitFor([&] { return gate->reached.tryAcquire(); }, 10000);
         if (reached) {
             before = committedStates();
+            if (locking)
+                lockSystemAccount(admin, true);
             // KILL takes no bound value; the id is the server's own number
             expect(m_queue.exec(QStringLiteral("KILL CONNECTION %1").arg(connectionId)), m_queue.errorString());
         }
@@ -806,6 +837,7 @@ private:
         expect(held > 0, QStringLiteral("the group was not held for the end of the outage"));
 
         // back: the held states are written; nothing is sent twice
+        unlock.reset();
         m_worker.call([](CService &s) { s.database().tryReopen(); });
         if (!expect(!m_worker.call([](CService &s) { return s.database().inOutage(); }),
                     QStringLiteral("the connection did not come back")))

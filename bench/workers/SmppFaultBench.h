@@ -32,6 +32,10 @@ public:
         int serverAwayMs = 3000;   // DatabaseRestart: from stopped to starting again
         int stallMs = 30000;       // a wait without progress for this long fails the scenario
         int writeConnections = 0;  // the worker's write connections; 0: its own default
+        // (Write)ConnectionKilled: an account that may lock the system's one, so
+        // the worker's own reopens fail until the checks of the outage are
+        // done; empty: nothing is locked and a reopen may come first
+        QString adminConnection;
     };
 
     struct Result {

@@ -284,6 +284,13 @@ QString TestDatabase::connectionString() const
         .arg(m_port);
 }
 
+QString TestDatabase::adminConnectionString() const
+{
+    return QStringLiteral("Driver={MySQL ODBC 3.51 Driver};SERVER=%1;DATABASE=%2;UID=%3;PWD=%4;PORT=%5;OPTION=3")
+        .arg(m_host, m_name, m_adminUser, m_adminPassword)
+        .arg(m_port);
+}
+
 QSqlDatabase TestDatabase::database() const
 {
     return QSqlDatabase::database(m_connectionName, false);

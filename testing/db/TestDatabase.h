@@ -60,6 +60,9 @@ public:
     // "Driver={MySQL ODBC 3.51 Driver};SERVER=...;DATABASE=<name>;UID=...;
     // PWD=...;PORT=...;OPTION=3", the form the system stores.
     QString connectionString() const;
+    // The same form for the administrator's account, for checks made on a
+    // thread other than this object's.
+    QString adminConnectionString() const;
 
     // The administrator's connection, with this database selected.
     QSqlDatabase database() const;

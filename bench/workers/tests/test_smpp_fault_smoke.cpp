@@ -38,6 +38,7 @@ TEST_P(SmppFaultSmoke, PassesAtAFewHundredRows)
     SmppFaultBench::Options o;
     o.rows = 300;
     o.connection = db.connectionString();
+    o.adminConnection = db.adminConnectionString();
     o.durable = false; // a server setting: not for a test on the shared server
     o.serverAwayMs = 1000;
     const SmppFaultBench::Result r = SmppFaultBench::run(GetParam(), o);

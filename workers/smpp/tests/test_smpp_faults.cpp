@@ -316,7 +316,7 @@ TEST_F(SmppFaults, ConnectionKilledInsideAGroupOfStateWrites)
         auto committedStates = [&] {
             QHash<int, std::pair<int, int>> states;
             DbConnection reader;
-            EXPECT_TRUE(reader.open(db->connectionString())) << reader.lastError().toStdString();
+            EXPECT_TRUE(reader.open(db->adminConnectionString())) << reader.lastError().toStdString();
             const auto q = reader.query(QStringLiteral("SELECT ID, MESSAGE_STATUS, TRY_COUNT FROM SMS_MESSAGE_POOL "
                                                        "WHERE ACCOUNT_ID = ?"),
                                         {acc});
@@ -325,10 +325,14 @@ TEST_F(SmppFaults, ConnectionKilledInsideAGroupOfStateWrites)
                 states.insert(r.value(0).toInt(), {r.value(1).toInt(), r.value(2).toInt()});
             return states;
         };
+        // The worker's account is locked before its connection goes: its own
+        // reopens fail until the test lets the database back. Neither statement
+        // takes a bound value; the account is the test database's own.
         auto kill = [&](qint64 id) {
             DbConnection admin;
-            EXPECT_TRUE(admin.open(db->connectionString())) << admin.lastError().toStdString();
-            EXPECT_TRUE(admin.execute(QStringLiteral("KILL CONNECTION %1").arg(id))); // KILL takes no bound value
+            EXPECT_TRUE(admin.open(db->adminConnectionString())) << admin.lastError().toStdString();
+            EXPECT_TRUE(admin.execute(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(db->user())));
+            EXPECT_TRUE(admin.execute(QStringLiteral("KILL CONNECTION %1").arg(id)));
         };
 
         worker = start(acc);
@@ -373,6 +377,7 @@ TEST_F(SmppFaults, ConnectionKilledInsideAGroupOfStateWrites)
         EXPECT_FALSE(wdb.heldWrites().isEmpty());
 
         // Back: the held states are written; nothing is sent twice.
+        db->exec(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(db->user()));
         wdb.tryReopen();
         ASSERT_FALSE(wdb.inOutage());
         ASSERT_TRUE(waitUntil([&] {
