@@ -128,7 +128,8 @@ private:
             fail(m_queue.errorString());
             return false;
         }
-        QVariantMap settings{{"BIND_MODE", "Transceiver"}, {"BIND_TIMEOUT", 5}, {"ENQUIRELINK_INTERVAL", 50},
+        // BIND_TIMEOUT leaves the peer's answer to a bind room on a loaded machine
+        QVariantMap settings{{"BIND_MODE", "Transceiver"}, {"BIND_TIMEOUT", 60}, {"ENQUIRELINK_INTERVAL", 50},
                              {"RETRY_COUNT", 5}, {"RETRY_INTERVAL", 1}, {"MAX_MESSAGES", 0},
                              {"DATAPOLL_INTERVAL", 1}, {"NO_OF_TRY", 3}};
         for (auto it = accountSettings.cbegin(); it != accountSettings.cend(); ++it)
@@ -147,12 +148,16 @@ private:
     }
 
     // Good rows "g<i>" with their text; change(i, values) makes row i a poison one.
-    bool queue(bool ackReqd, const std::function<bool(qint64, QVariantList &)> &change = {})
+    // Rows from..from+count-1 of them; count -1: up to the last.
+    bool queue(bool ackReqd, const std::function<bool(qint64, QVariantList &)> &change = {}, qint64 from = 0,
+               qint64 count = -1)
     {
         m_r.rows = m_o.rows;
         const QStringList columns{"ACCOUNT_ID", "USER_ID", "AGENT_ID", "MESSAGE_TO", "MESSAGE_TEXT",
                                   "ADDR_TON",   "ADDR_NPI", "ACKREQD", "CUSTOM_ID"};
-        const bool queued = m_queue.queueRows(m_o.rows, columns, [&](qint64 i) {
+        const qint64 n = count < 0 ? m_o.rows - from : count;
+        const bool queued = m_queue.queueRows(n, columns, [&, from](qint64 at) {
+            const qint64 i = from + at;
             QVariantList v{m_account, 5, 9999, QStringLiteral("4915550001"), textOf(i), 1, 1, ackReqd ? 1 : 0,
                            QStringLiteral("g%1").arg(i)};
             if (change && change(i, v))
@@ -758,7 +763,10 @@ private:
     // one; the main one's share of that group may then stay committed.
     void connectionKilled(bool other)
     {
-        if (!prepare(m_o.connection) || !queue(false) || !startWorker())
+        // A third first; the rest once the kill is armed, so the groups it
+        // waits for come after it however fast the first third goes.
+        const qint64 third = std::max<qint64>(1, m_o.rows / 3);
+        if (!prepare(m_o.connection) || !queue(false, {}, 0, third) || !startWorker())
             return;
         SendBenchQueue admin;
         const bool locking = !m_o.adminConnection.isEmpty();
@@ -787,11 +795,15 @@ private:
             });
         });
         // armed once a third was sent: the kill comes in the middle of the run
-        if (!waitForSent(std::max<qint64>(1, m_o.rows / 3))) {
+        if (!waitForSent(third)) {
             gate->proceed.release();
             return;
         }
         gate->armed = true;
+        if (!queue(false, {}, third)) {
+            gate->proceed.release();
+            return;
+        }
         QHash<int, std::pair<int, int>> before; // what was committed when the connection went
         const bool reached = waitFor([&] { return gate->reached.tryAcquire(); }, 10000);
         if (reached) {

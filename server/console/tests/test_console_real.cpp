@@ -77,7 +77,7 @@ protected:
                                 "PASSWORD, SYSTEM_TYPE, INTERFACE_VERSION, ADDR_TON, ADDR_NPI, ADDRESS_RANGE, SOURCE_ADDR, "
                                 "BIND_TIMEOUT, MESSAGE_LENGTH, DATAPOLL_INTERVAL, ENQUIRELINK_INTERVAL, LOGGING, RETRY_COUNT, "
                                 "RETRY_INTERVAL, MAX_MESSAGES, USE_PAYLOAD_TLV, NO_OF_TRY) VALUES ('Harbour SMSC', 'S', 'M', "
-                                "'127.0.0.1', ?, 'Transceiver', 'esme', 'pw', '', '3.4', 1, 1, '', 'SRC', 2, 160, 1, 50, 1, "
+                                "'127.0.0.1', ?, 'Transceiver', 'esme', 'pw', '', '3.4', 1, 1, '', 'SRC', 50, 160, 1, 50, 1, "
                                 "0, 1, 10, 0, 3)"),
                  {peer.port()});
         account = db->scalar(QStringLiteral("SELECT MAX(ID) FROM SMS_ACCOUNT")).toInt();

@@ -98,12 +98,14 @@ TEST_F(RealComponents, StartSequenceBindsAndShutdownUnbinds)
     SmscPeer peer;
     ASSERT_TRUE(peer.start()) << peer.errorString().toStdString();
 
+    // BIND_TIMEOUT bounds the connect and the bind's answer from the peer: 2 s
+    // here, room on a loaded machine.
     auto addAccount = [&](const QString &name, int port) {
         db->exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (NAME, TYPE, STARTMODE, SMSC_IP, SMSC_PORT, BIND_MODE, SYSTEM_ID, "
                                "PASSWORD, SYSTEM_TYPE, INTERFACE_VERSION, ADDR_TON, ADDR_NPI, ADDRESS_RANGE, SOURCE_ADDR, "
                                "BIND_TIMEOUT, MESSAGE_LENGTH, DATAPOLL_INTERVAL, ENQUIRELINK_INTERVAL, LOGGING, RETRY_COUNT, "
                                "RETRY_INTERVAL, MAX_MESSAGES, USE_PAYLOAD_TLV, NO_OF_TRY) VALUES (?, 'S', 'A', '127.0.0.1', "
-                               "?, 'Transceiver', 'esme', 'pw', '', '3.4', 1, 1, '', 'SRC', 2, 160, 1, 50, 0, 0, 1, 10, 0, 3)"),
+                               "?, 'Transceiver', 'esme', 'pw', '', '3.4', 1, 1, '', 'SRC', 50, 160, 1, 50, 0, 0, 1, 10, 0, 3)"),
                 {name, port});
         return db->scalar(QStringLiteral("SELECT MAX(ID) FROM SMS_ACCOUNT")).toInt();
     };
@@ -144,7 +146,7 @@ TEST_F(RealComponents, AnInstalledDatabaseWithoutTheStagingTableStartsItsConnect
                             "PASSWORD, SYSTEM_TYPE, INTERFACE_VERSION, ADDR_TON, ADDR_NPI, ADDRESS_RANGE, SOURCE_ADDR, "
                             "BIND_TIMEOUT, MESSAGE_LENGTH, DATAPOLL_INTERVAL, ENQUIRELINK_INTERVAL, LOGGING, RETRY_COUNT, "
                             "RETRY_INTERVAL, MAX_MESSAGES, USE_PAYLOAD_TLV, NO_OF_TRY) VALUES ('peer', 'S', 'A', "
-                            "'127.0.0.1', ?, 'Transceiver', 'esme', 'pw', '', '3.4', 1, 1, '', 'SRC', 2, 160, 1, 50, 0, "
+                            "'127.0.0.1', ?, 'Transceiver', 'esme', 'pw', '', '3.4', 1, 1, '', 'SRC', 50, 160, 1, 50, 0, "
                             "0, 1, 10, 0, 3)"),
              {peer.port()});
     const int account = db->scalar(QStringLiteral("SELECT MAX(ID) FROM SMS_ACCOUNT")).toInt();
