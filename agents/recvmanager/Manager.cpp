@@ -367,21 +367,25 @@ bool Manager::isKnown(const QString &messageId) const
     return false;
 }
 
+bool Manager::replaceWorker()
+{
+    const ErrorRecord *failure = nullptr;
+    if (startWorker(&failure) == 1)
+        return true;
+    // One try, and so one error block, per back-off.
+    if (failure)
+        errorBlock(*failure, Prefix + QStringLiteral("Error occured while initialising manager thread for ProgID : ")
+                                 + m_progId);
+    progress(QStringLiteral("Worker thread could not created. Manager thread initialisation failed for ProgID : ")
+             + m_progId);
+    m_nextWorkerTry.setRemainingTime(unitsToMs(WorkerRetrySeconds));
+    return false;
+}
+
 bool Manager::retryWorker()
 {
-    if (!m_nextWorkerTry.hasExpired())
+    if (!m_nextWorkerTry.hasExpired() || !replaceWorker())
         return false;
-    const ErrorRecord *failure = nullptr;
-    if (startWorker(&failure) != 1) {
-        // One try, and so one error block, per back-off.
-        if (failure)
-            errorBlock(*failure, Prefix + QStringLiteral("Error occured while initialising manager thread for ProgID : ")
-                                     + m_progId);
-        progress(QStringLiteral("Worker thread could not created. Manager thread initialisation failed for ProgID : ")
-                 + m_progId);
-        m_nextWorkerTry.setRemainingTime(unitsToMs(WorkerRetrySeconds));
-        return false;
-    }
     m_workerMissing = false;
     progress(QStringLiteral("Worker thread initialisation complete for ProgID : ") + m_progId);
     restartWatcher();
@@ -491,16 +495,9 @@ void Manager::processTimedOut()
     dropWorker(0);
     if (m_halted)
         return;
-    const ErrorRecord *failure = nullptr;
-    if (startWorker(&failure) != 1) {
-        if (failure)
-            errorBlock(*failure, Prefix + QStringLiteral("Error occured while initialising manager thread for ProgID : ")
-                                     + m_progId);
-        progress(QStringLiteral("Worker thread could not created. Manager thread initialisation failed for ProgID : ")
-                 + m_progId);
+    if (!replaceWorker()) {
         // Not for good: the next message after the back-off tries again.
         m_workerMissing = true;
-        m_nextWorkerTry.setRemainingTime(unitsToMs(WorkerRetrySeconds));
         returnQueued();
         restartWatcher(); // its ticks write what the outage held
         return;

@@ -92,6 +92,9 @@ private:
     void trySetStatus(const QString &messageId, qint32 status, const QString &errorText);
     // Writes the held statuses; reopen: one try to open a lost connection.
     void writeHeld(bool reopen);
+    // A worker in place of one that went; when none can be made, logs why
+    // and arms the back-off.
+    bool replaceWorker();
     // After a worker could not be made: one try per WorkerRetrySeconds.
     bool retryWorker();
     bool isKnown(const QString &messageId) const;
