@@ -101,17 +101,6 @@ void JobTestFixture::expectPolling(int jobId, qint32 seconds, int &queued,
     release(job);
 }
 
-int JobTestFixture::killSessionsOf(const TestDatabase &db) const
-{
-    QSqlQuery ids = m_db->exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ?"), {db.user()});
-    QList<qint64> sessions;
-    while (ids.next())
-        sessions << ids.value(0).toLongLong();
-    for (qint64 id : std::as_const(sessions))
-        m_db->exec(QStringLiteral("KILL CONNECTION %1").arg(id)); // KILL takes no bound value
-    return int(sessions.size());
-}
-
 QString JobTestFixture::logText(const QString &jobName) const
 {
     QFile f(m_home.filePath(jobName + QStringLiteral("[01].log")));

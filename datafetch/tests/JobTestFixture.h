@@ -43,10 +43,6 @@ protected:
     void expectPolling(int jobId, qint32 seconds, int &queued,
                        const std::function<const FetchJob *(const CJob &)> &part);
 
-    // Ends every session of db's own account, as a server does with one
-    // idle past wait_timeout; returns how many.
-    int killSessionsOf(const TestDatabase &db) const;
-
     // The job's live log file NAME[01].log in the program folder, "" when absent.
     QString logText(const QString &jobName) const;
     static int occurrences(const QString &text, const QString &what);

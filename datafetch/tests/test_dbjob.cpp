@@ -528,8 +528,8 @@ TEST_F(DbJobTest, SessionsDroppedByTheServerAreOpenedAgain)
     ASSERT_EQ(start(job, jobId), 1);
     ASSERT_TRUE(waitFor([&] { return poolCount() == 1; }));
     // The QOVA database session only polled; the source one counted.
-    EXPECT_EQ(killSessionsOf(*m_db), 1);
-    EXPECT_EQ(killSessionsOf(src), 1);
+    EXPECT_EQ(m_db->killSessions(), 1);
+    EXPECT_EQ(src.killSessions(), 1);
     src.exec(QStringLiteral("INSERT INTO OUTBOX (MSG, PHONE) VALUES ('after the drop', '5')"));
     ASSERT_TRUE(waitFor([&] { return poolCount() == 2 && jobState(jobId) == 1; })) << logText("Dropped").toStdString();
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT = 'after the drop'"))
@@ -587,7 +587,7 @@ TEST_F(DbJobTest, SessionEndedWhileARowIsMarkedLeavesTheRowDueOnce)
         if (c.killSource)
             m_db->exec(QStringLiteral("KILL CONNECTION %1").arg(marking)); // KILL takes no bound value
         else
-            EXPECT_EQ(killSessionsOf(*m_db), 1);
+            EXPECT_EQ(m_db->killSessions(), 1);
         src.exec(QStringLiteral("COMMIT"));
         ASSERT_TRUE(waitFor([&] {
             return poolCount() == queued + 1 && jobState(jobId) == 1

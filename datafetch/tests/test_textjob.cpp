@@ -300,7 +300,7 @@ TEST_F(TextJobTest, SessionDroppedByTheServerIsOpenedAgainBeforeAFileIsQueued)
     const int jobId = addTextJob(QStringLiteral("Dropped"));
     std::shared_ptr<Apartment> job = newJob();
     ASSERT_EQ(start(job, jobId), 1);
-    EXPECT_EQ(killSessionsOf(*m_db), 1);
+    EXPECT_EQ(m_db->killSessions(), 1);
     writeFile(folder("unsent") + "/m.msg", "to=1\r\nmessage=after the drop\r\n");
     ASSERT_TRUE(waitFor([&] { return poolCount() == 1 && names(folder("unsent")).isEmpty(); }))
         << logText("Dropped").toStdString();

@@ -120,13 +120,7 @@ TEST_F(ProcessorLiveTest, KilledSessionIsOpenedAgainWithoutRepeatingAReply)
     ASSERT_TRUE(handled(first));
 
     // Every session of the system's account goes: the processor's.
-    QList<qint64> sessions;
-    QSqlQuery q = db->exec("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ?", {db->user()});
-    while (q.next())
-        sessions << q.value(0).toLongLong();
-    ASSERT_FALSE(sessions.isEmpty());
-    for (qint64 id : sessions)
-        db->exec("KILL ?", {id});
+    ASSERT_GT(db->killSessions(), 0);
 
     const int second = bed->addReceived(in, "555", "second");
     ASSERT_TRUE(handled(second));

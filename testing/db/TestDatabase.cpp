@@ -318,6 +318,17 @@ QVariant TestDatabase::scalar(const QString &sql, const QVariantList &values) co
     return q.isActive() && q.next() ? q.value(0) : QVariant();
 }
 
+int TestDatabase::killSessions() const
+{
+    QSqlQuery ids = exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ?"), {user()});
+    QList<qint64> sessions;
+    while (ids.next())
+        sessions << ids.value(0).toLongLong();
+    for (qint64 id : std::as_const(sessions))
+        exec(QStringLiteral("KILL CONNECTION ?"), {id});
+    return int(sessions.size());
+}
+
 void TestDatabase::truncateAll()
 {
     // Reference rows of the ERP stand-in stay; everything the system writes goes.

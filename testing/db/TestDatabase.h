@@ -72,6 +72,9 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
     // First column of the first row, invalid when there is none.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    // Ends every session of connectionString()'s account, as a server
+    // restart or an idle drop would; how many there were.
+    int killSessions() const;
     // Runs every statement of a script file; false (and errorText) on the first failure.
     bool execScript(const QString &path);
 

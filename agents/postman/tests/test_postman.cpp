@@ -58,13 +58,7 @@ TEST_F(PostmanTest, PostingAfterTheSessionWentOpensItAgain)
     CManager postman;
     ASSERT_EQ(postman.Init(QStringLiteral("I")), 1);
     ASSERT_EQ(postman.PostMessage(QStringLiteral("4477001"), QStringLiteral("before")), 1);
-    QList<qint64> sessions;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ?"), {db.user()});
-    while (q.next())
-        sessions << q.value(0).toLongLong();
-    ASSERT_FALSE(sessions.isEmpty());
-    for (qint64 id : sessions)
-        db.exec(QStringLiteral("KILL ?"), {id});
+    ASSERT_GT(db.killSessions(), 0);
     // Unused for longer than the check's bound.
     QThread::msleep(CManager::ProbeIdleSeconds * 1000 + 100);
     EXPECT_EQ(postman.PostMessage(QStringLiteral("4477001"), QStringLiteral("after")), 1);

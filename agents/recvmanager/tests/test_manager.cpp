@@ -60,17 +60,30 @@ protected:
         }
     }
 
-    std::shared_ptr<Apartment> startManager(const QString &name, qint32 *init,
+    static qint32 initManager(Apartment &manager, const QString &log, qint32 verbose,
+                              const QString &progId = QStringLiteral("TestAgent.CAgent"))
+    {
+        return manager.call<Manager>([&](Manager &m) {
+            m.setLogFile(log);
+            m.setVerboseMode(verbose);
+            return m.Init(progId);
+        });
+    }
+
+    std::shared_ptr<Apartment> startManager(const QString &name, qint32 *result,
                                             const QString &progId = QStringLiteral("TestAgent.CAgent"))
     {
         auto manager = Manager::create();
-        const QString log = env.home() + QLatin1Char('/') + name + QStringLiteral(".log");
-        *init = manager->call<Manager>([&](Manager &m) {
-            m.setLogFile(log);
-            m.setVerboseMode(1);
-            return m.Init(progId);
-        });
+        *result = initManager(*manager, logPath(name), 1, progId);
         return manager;
+    }
+
+    // Accept as the processor calls it, for a message from 4477001.
+    static qint32 offer(Apartment &manager, const QString &id, const QString &text, int service = 1)
+    {
+        return manager.call<Manager>([&](Manager &m) {
+            return m.Accept(id, QStringLiteral("4477001"), text, QString::number(service));
+        });
     }
 
     // The processor's part: the row, AGENTSTAT 1, then Accept.
@@ -80,9 +93,7 @@ protected:
                                                    "MSG_ALLRECVD, AGENTSTAT) VALUES ('4477001', ?, 1, 1)"),
                                     {text});
         const int id = insert.lastInsertId().toInt();
-        const qint32 accepted = manager.call<Manager>([&](Manager &m) {
-            return m.Accept(QString::number(id), QStringLiteral("4477001"), text, QString::number(service));
-        });
+        const qint32 accepted = offer(manager, QString::number(id), text, service);
         if (result)
             *result = accepted;
         return id;
@@ -91,6 +102,18 @@ protected:
     int agentStat(int id) const
     {
         return db->scalar(QStringLiteral("SELECT AGENTSTAT FROM SMS_MESSAGE_POOL_IN WHERE ID = ?"), {id}).toInt();
+    }
+
+    // The message's row has left AGENTSTAT 1.
+    bool settled(int id, int boundMs = 15000) const
+    {
+        return waitUntil([&] { return agentStat(id) != 1; }, boundMs);
+    }
+
+    // The plug-in sits in ProcMain for a "WAIT" message.
+    bool waitingInProcMain(const QString &name) const
+    {
+        return waitUntil([&] { return logOf(name).contains(QStringLiteral("Calling ProcMain() for message WAIT")); });
     }
 
     QList<Reply> replies() const
@@ -104,10 +127,8 @@ protected:
         return list;
     }
 
-    QString logOf(const QString &name) const
-    {
-        return AgentTestEnvironment::readLog(env.home() + QLatin1Char('/') + name + QStringLiteral(".log"));
-    }
+    QString logPath(const QString &name) const { return env.home() + QLatin1Char('/') + name + QStringLiteral(".log"); }
+    QString logOf(const QString &name) const { return AgentTestEnvironment::readLog(logPath(name)); }
 
     AgentTestEnvironment env;
     TestDatabase *db = nullptr;
@@ -133,7 +154,7 @@ TEST_F(ManagerTest, MessagesFlowInOrderOneAtATime)
         ids.append(accept(*manager, QString::fromLatin1(c.text), 1, &accepted));
         EXPECT_EQ(accepted, 1);
     }
-    ASSERT_TRUE(waitUntil([&] { return agentStat(ids.last()) != 1; }));
+    ASSERT_TRUE(settled(ids.last()));
     for (int i = 0; i < ids.size(); ++i)
         EXPECT_EQ(agentStat(ids[i]), cases[i].status) << cases[i].text;
 
@@ -166,7 +187,7 @@ TEST_F(ManagerTest, TextsReachThePluginUnchanged)
     int last = 0;
     for (const QString &text : texts)
         last = accept(*manager, text);
-    ASSERT_TRUE(waitUntil([&] { return agentStat(last) != 1; }));
+    ASSERT_TRUE(settled(last));
     const QList<Reply> rows = replies();
     ASSERT_EQ(rows.size(), texts.size());
     for (int i = 0; i < texts.size(); ++i) {
@@ -242,16 +263,10 @@ TEST_F(ManagerTest, FailedInitReturnsZeroAndALaterInitStartsOver)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);
-        const QString log = env.home() + QLatin1Char('/') + name + QStringLiteral(".log");
         ASSERT_TRUE(env.setServerDatabase(c.unreachableDatabase ? unreachable : db.connectionString()));
         ASSERT_TRUE(env.setTimeouts(c.processUnits, 20));
         auto manager = Manager::create();
-        const qint32 init = manager->call<Manager>([&](Manager &m) {
-            m.setLogFile(log);
-            m.setVerboseMode(c.verbose);
-            return m.Init(QString::fromLatin1(c.progId));
-        });
-        EXPECT_EQ(init, 0);
+        EXPECT_EQ(initManager(*manager, logPath(name), c.verbose, QString::fromLatin1(c.progId)), 0);
         const QString text = logOf(name);
         if (*c.lines == '\0') {
             EXPECT_TRUE(text.isEmpty()) << text.toStdString();
@@ -261,17 +276,14 @@ TEST_F(ManagerTest, FailedInitReturnsZeroAndALaterInitStartsOver)
         EXPECT_FALSE(text.contains(QStringLiteral("Unreachable-Secret")));
         // The manager is back where it was created: nothing is taken.
         EXPECT_FALSE(manager->call<Manager>([](Manager &m) { return m.isReady(); }));
-        EXPECT_EQ(manager->call<Manager>([](Manager &m) {
-            return m.Accept(QStringLiteral("1"), QStringLiteral("4477001"), QStringLiteral("OK"), QStringLiteral("1"));
-        }),
-                  0);
+        EXPECT_EQ(offer(*manager, QStringLiteral("1"), QStringLiteral("OK")), 0);
 
         // Once the cause is gone, Init on the same manager starts over.
         ASSERT_TRUE(env.setServerDatabase(db.connectionString()));
         ASSERT_TRUE(env.setTimeouts(300, 20));
         ASSERT_EQ(manager->call<Manager>([](Manager &m) { return m.Init(QStringLiteral("TestAgent.CAgent")); }), 1);
         const int id = accept(*manager, QStringLiteral("OK after ") + name);
-        ASSERT_TRUE(waitUntil([&] { return agentStat(id) != 1; }));
+        ASSERT_TRUE(settled(id));
         EXPECT_EQ(agentStat(id), 2);
         EXPECT_EQ(replies().last().text, QStringLiteral("1|OK after ") + name);
         Manager::host()->releaseApartment(manager);
@@ -295,13 +307,11 @@ TEST_F(ManagerTest, HangingPluginStopsNothing)
     ASSERT_EQ(init, 1);
 
     const int blocked = accept(*a, QStringLiteral("WAIT hang1"));
-    ASSERT_TRUE(waitUntil([&] { return logOf(QStringLiteral("AgentA")).contains(QStringLiteral("Calling ProcMain() for message WAIT")); }));
+    ASSERT_TRUE(waitingInProcMain(QStringLiteral("AgentA")));
     // Accept returns while the plug-in hangs, on this manager and another one.
     auto guarded = [&](Apartment &manager, const QString &text, int service) {
         auto future = std::async(std::launch::async, [&, text, service] {
-            return manager.call<Manager>([&](Manager &m) {
-                return m.Accept(QStringLiteral("0"), QStringLiteral("4477001"), text, QString::number(service));
-            });
+            return offer(manager, QStringLiteral("0"), text, service);
         });
         const bool returned = future.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
         if (!returned)
@@ -316,7 +326,7 @@ TEST_F(ManagerTest, HangingPluginStopsNothing)
     ASSERT_TRUE(waitUntil([&] { return agentStat(other) == 2; }));
     EXPECT_EQ(agentStat(blocked), 1);
     // After the process time-out: -1, and the next message through a fresh worker.
-    ASSERT_TRUE(waitUntil([&] { return agentStat(next) != 1; }, 60000));
+    ASSERT_TRUE(settled(next, 60000));
     EXPECT_EQ(agentStat(blocked), -1);
     EXPECT_EQ(agentStat(next), 2);
     EXPECT_TRUE(logOf(QStringLiteral("AgentA"))
@@ -340,13 +350,9 @@ TEST_F(ManagerTest, WatcherKeepsRunningAfterAFailedUpdate)
     auto manager = startManager(QStringLiteral("AgentA"), &init);
     ASSERT_EQ(init, 1);
     // The completion of an id no row has cannot be recorded.
-    ASSERT_EQ(manager->call<Manager>([](Manager &m) {
-        return m.Accept(QStringLiteral("x1"), QStringLiteral("4477001"), QStringLiteral("OK unrecorded"),
-                        QStringLiteral("1"));
-    }),
-              1);
+    ASSERT_EQ(offer(*manager, QStringLiteral("x1"), QStringLiteral("OK unrecorded")), 1);
     const int next = accept(*manager, QStringLiteral("OK next"));
-    ASSERT_TRUE(waitUntil([&] { return agentStat(next) != 1; }));
+    ASSERT_TRUE(settled(next));
     EXPECT_EQ(agentStat(next), 2);
     EXPECT_TRUE(logOf(QStringLiteral("AgentA"))
                     .contains(QStringLiteral("QOVARecvThreadMGR: Error occured. Sub : objWorker_ProcessComplete(). "
@@ -364,13 +370,13 @@ TEST_F(ManagerTest, NoFreshWorkerIsTriedAgainAtTheNextMessage)
     ASSERT_EQ(init, 1);
     ASSERT_TRUE(env.setTimeouts(30, 20)); // read at each message
     const int blocked = accept(*manager, QStringLiteral("WAIT lost"));
-    ASSERT_TRUE(waitUntil([&] { return logOf(QStringLiteral("AgentA")).contains(QStringLiteral("Calling ProcMain() for message WAIT")); }));
+    ASSERT_TRUE(waitingInProcMain(QStringLiteral("AgentA")));
     const int queued = accept(*manager, QStringLiteral("OK queued"));
     // The replacement worker cannot load the plug-in: the start fails once.
     ASSERT_TRUE(env.registerEntry(QStringLiteral("TestAgent.CAgent"), env.home() + QStringLiteral("/elsewhere.so")));
-    ASSERT_TRUE(waitUntil([&] { return agentStat(blocked) != 1; }));
+    ASSERT_TRUE(settled(blocked));
     EXPECT_EQ(agentStat(blocked), -1);
-    ASSERT_TRUE(waitUntil([&] { return agentStat(queued) != 1; }));
+    ASSERT_TRUE(settled(queued));
     EXPECT_EQ(agentStat(queued), 0); // offered again by the processor
     EXPECT_FALSE(manager->call<Manager>([](Manager &m) { return m.hasWorker(); }));
     const QString failedStart = QStringLiteral("Worker thread could not created. Manager thread initialisation failed "
@@ -386,14 +392,8 @@ TEST_F(ManagerTest, NoFreshWorkerIsTriedAgainAtTheNextMessage)
     // The plug-in can be loaded again: a later message makes a fresh worker.
     ASSERT_TRUE(env.installPlugin(AgentTestEnvironment::testAgentFile()));
     db.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL_IN SET AGENTSTAT = 1 WHERE ID = ?"), {refused});
-    ASSERT_TRUE(waitUntil([&] {
-        return manager->call<Manager>([&](Manager &m) {
-                   return m.Accept(QString::number(refused), QStringLiteral("4477001"), QStringLiteral("OK refused"),
-                                   QStringLiteral("1"));
-               })
-               == 1;
-    }));
-    ASSERT_TRUE(waitUntil([&] { return agentStat(refused) != 1; }));
+    ASSERT_TRUE(waitUntil([&] { return offer(*manager, QString::number(refused), QStringLiteral("OK refused")) == 1; }));
+    ASSERT_TRUE(settled(refused));
     EXPECT_EQ(agentStat(refused), 2);
     EXPECT_TRUE(manager->call<Manager>([](Manager &m) { return m.hasWorker(); }));
     const QList<Reply> sent = replies();
@@ -416,13 +416,10 @@ TEST_F(ManagerTest, MessageOfferedTwiceReachesThePluginOnce)
     const int id = accept(*manager, QStringLiteral("OK twice"));
     qint32 again = 0;
     for (int i = 0; i < 2; ++i) {
-        again = manager->call<Manager>([&](Manager &m) {
-            return m.Accept(QString::number(id), QStringLiteral("4477001"), QStringLiteral("OK twice"),
-                            QStringLiteral("1"));
-        });
+        again = offer(*manager, QString::number(id), QStringLiteral("OK twice"));
         EXPECT_EQ(again, 1);
     }
-    ASSERT_TRUE(waitUntil([&] { return agentStat(id) != 1; }));
+    ASSERT_TRUE(settled(id));
     EXPECT_EQ(agentStat(id), 2);
     EXPECT_EQ(int(replies().size()), 1);
     Manager::host()->releaseApartment(manager);
@@ -437,16 +434,10 @@ TEST_F(ManagerTest, CompletionAfterAKilledSessionIsWrittenOnceTheConnectionIsBac
     qint32 init = 0;
     auto manager = startManager(QStringLiteral("AgentA"), &init);
     ASSERT_EQ(init, 1);
-    QList<qint64> sessions;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ?"), {db.user()});
-    while (q.next())
-        sessions << q.value(0).toLongLong();
-    ASSERT_FALSE(sessions.isEmpty());
-    for (qint64 id : sessions)
-        db.exec(QStringLiteral("KILL ?"), {id});
+    ASSERT_GT(db.killSessions(), 0);
 
     const int id = accept(*manager, QStringLiteral("ZERO after the kill"));
-    ASSERT_TRUE(waitUntil([&] { return agentStat(id) != 1; }));
+    ASSERT_TRUE(settled(id));
     EXPECT_EQ(agentStat(id), -1);
     EXPECT_EQ(manager->call<Manager>([](Manager &m) { return m.heldStatusCount(); }), 0);
     const QString log = logOf(QStringLiteral("AgentA"));
@@ -474,7 +465,7 @@ TEST_F(ManagerTest, HaultLeavesNoRowAtOne)
         auto manager = startManager(token, &init);
         ASSERT_EQ(init, 1);
         const int blocked = accept(*manager, QStringLiteral("WAIT ") + token);
-        ASSERT_TRUE(waitUntil([&] { return logOf(token).contains(QStringLiteral("Calling ProcMain() for message WAIT")); }));
+        ASSERT_TRUE(waitingInProcMain(token));
         const int q1 = accept(*manager, QStringLiteral("OK q1"));
         const int q2 = accept(*manager, QStringLiteral("OK q2"));
         manager->call<Manager>([](Manager &m) { m.Hault(); });
@@ -488,7 +479,7 @@ TEST_F(ManagerTest, HaultLeavesNoRowAtOne)
         db.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL_IN SET AGENTSTAT = 0 WHERE ID = ?"), {late});
         if (c.releaseBeforeStop) {
             env.releaseLatch(token);
-            ASSERT_TRUE(waitUntil([&] { return agentStat(blocked) != 1; }));
+            ASSERT_TRUE(settled(blocked));
         }
         Manager::host()->releaseApartment(manager);
         EXPECT_EQ(agentStat(blocked), c.blockedStatus);
@@ -514,12 +505,7 @@ TEST_F(ManagerTest, HeldMessageNotStartedGoesBackOnHault)
     this->db = &db;
     auto manager = Manager::create();
     const QString log = slow.home() + QStringLiteral("/Held.log");
-    ASSERT_EQ(manager->call<Manager>([&](Manager &m) {
-        m.setLogFile(log);
-        m.setVerboseMode(1);
-        return m.Init(QStringLiteral("TestAgent.CAgent"));
-    }),
-              1);
+    ASSERT_EQ(initManager(*manager, log, 1), 1);
     const int held = accept(*manager, QStringLiteral("OK held"));
     ASSERT_TRUE(waitUntil([&] {
         return AgentTestEnvironment::readLog(log).contains(QStringLiteral("Message submission successful."));

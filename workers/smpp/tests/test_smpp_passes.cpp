@@ -214,10 +214,7 @@ TEST_F(SmppPasses, OutageHoldsTheStatesAndEndsByItself)
     // the next statement finds the connection gone and every reopen fails
     auto cutDatabase = [&] {
         db->exec(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(db->user()));
-        QSqlQuery threads = db->exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ?"),
-                                     {db->user()});
-        while (threads.next())
-            db->exec(QStringLiteral("KILL CONNECTION %1").arg(threads.value(0).toLongLong()));
+        db->killSessions();
     };
     auto restoreDatabase = [&] { db->exec(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(db->user())); };
     auto responsesSent = [&] {
