@@ -1,11 +1,11 @@
 #include "addressbook/AddressBookData.h"
 
 #include "common/ErrorRecord.h"
+#include "listing/ContactGridSql.h"
 #include "platform/db/DbCommand.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbInsertCommand.h"
 #include "platform/db/SqlText.h"
-#include "server/console/ContactGridSql.h"
 
 #include <QSet>
 

@@ -4,8 +4,8 @@
 #include "addressbook/AddressBookData.h"
 #include "addressbook/AddressBookNode.h"
 #include "addressbook/RecipientPickerModel.h"
-#include "server/console/GridListing.h"
-#include "server/console/RowSetModel.h"
+#include "listing/GridListing.h"
+#include "listing/RowSetModel.h"
 
 #include <QList>
 #include <QObject>

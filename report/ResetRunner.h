@@ -4,7 +4,7 @@
 #include "report/StatusSummary.h"
 
 #include "common/ErrorRecord.h"
-#include "server/console/RowSetModel.h"
+#include "listing/RowSetModel.h"
 
 #include <functional>
 #include <optional>

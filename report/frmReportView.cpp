@@ -8,11 +8,11 @@
 #include "report/frmMessageDetails.h"
 
 #include "common/ProgramFolder.h"
+#include "listing/GridListing.h"
+#include "listing/RowSetModel.h"
 #include "platform/db/DbConnection.h"
 #include "platform/sink/MessageSink.h"
-#include "server/console/ColumnFit.h"
-#include "server/console/GridListing.h"
-#include "server/console/RowSetModel.h"
+#include "widgets/ColumnFit.h"
 
 #include <QCoreApplication>
 #include <QFile>

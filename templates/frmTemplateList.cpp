@@ -1,9 +1,9 @@
 #include "templates/frmTemplateList.h"
 
 #include "common/ErrorRecord.h"
+#include "listing/GridListing.h"
+#include "listing/RowSetModel.h"
 #include "platform/sink/MessageSink.h"
-#include "server/console/GridListing.h"
-#include "server/console/RowSetModel.h"
 #include "templates/FolderTreeBuilder.h"
 #include "templates/ReadOnlyLook.h"
 #include "templates/TemplateRepository.h"

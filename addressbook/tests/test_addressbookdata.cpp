@@ -1,12 +1,12 @@
 #include "AddressBookFixture.h"
 
 #include "addressbook/AddressBookData.h"
+#include "listing/ContactGridSql.h"
+#include "listing/GridListing.h"
+#include "listing/RowSetModel.h"
 #include "platform/db/DbCommand.h"
 #include "platform/db/DbConnection.h"
 #include "processor/ProcessorSql.h"
-#include "server/console/ContactGridSql.h"
-#include "server/console/GridListing.h"
-#include "server/console/RowSetModel.h"
 #include "server/console/TreeBuilder.h"
 #include "server/console/clsData.h"
 

@@ -3,9 +3,9 @@
 // into the grid's RowSetModel, as both address-book windows fill their grid.
 // Needs QOVA_TEST_DB (or QOVA_DB_HOST and the others).
 #include "addressbook/AddressBookData.h"
+#include "listing/GridListing.h"
+#include "listing/RowSetModel.h"
 #include "platform/db/DbConnection.h"
-#include "server/console/GridListing.h"
-#include "server/console/RowSetModel.h"
 #include "testing/db/TestDatabase.h"
 
 #include <QCoreApplication>

@@ -2,11 +2,11 @@
 
 #include "ReportFixture.h"
 
+#include "listing/GridListing.h"
+#include "listing/RowSetModel.h"
 #include "platform/sink/TestMessageSink.h"
 #include "report/ReportQueryBuilder.h"
 #include "report/frmReportView.h"
-#include "server/console/GridListing.h"
-#include "server/console/RowSetModel.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "ReportWindowTest.h"
 
+#include "listing/RowSetModel.h"
 #include "report/frmMessageDetails.h"
 #include "report/frmReport.h"
-#include "server/console/RowSetModel.h"
 #include "testing/Screenshot.h"
 
 #include <QFile>

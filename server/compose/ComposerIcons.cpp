@@ -1,6 +1,6 @@
 #include "server/compose/ComposerIcons.h"
 
-#include "server/console/RowSetModel.h"
+#include "listing/RowSetModel.h"
 
 #include <QApplication>
 #include <QStyle>

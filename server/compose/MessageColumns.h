@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/console/RowSetModel.h"
+#include "listing/RowSetModel.h"
 
 #include <QList>
 

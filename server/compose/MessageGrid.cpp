@@ -1,8 +1,8 @@
 #include "server/compose/MessageGrid.h"
 
 #include "platform/db/DbConnection.h"
-#include "server/console/ColumnFit.h"
 #include "server/runtime/RuntimeState.h"
+#include "widgets/ColumnFit.h"
 
 #include <QHeaderView>
 #include <QProgressBar>

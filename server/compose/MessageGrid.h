@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/ErrorRecord.h"
+#include "listing/GridListing.h"
+#include "listing/RowSetModel.h"
 #include "server/compose/MessageRows.h"
 #include "server/console/ConsoleGrid.h"
-#include "server/console/GridListing.h"
-#include "server/console/RowSetModel.h"
 
 #include <QList>
 #include <QObject>

@@ -10,11 +10,11 @@
 #include "server/compose/SendPlan.h"
 #include "server/compose/frmMessage.h"
 #include "server/config/NumericBoxFilter.h"
-#include "server/console/ColumnFit.h"
 #include "server/console/WaitCursor.h"
 #include "server/runtime/ComponentObject.h"
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/Service.h"
+#include "widgets/ColumnFit.h"
 
 #include <QApplication>
 #include <QCheckBox>

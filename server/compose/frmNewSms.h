@@ -1,10 +1,10 @@
 #pragma once
 
+#include "listing/GridListing.h"
+#include "listing/RowSetModel.h"
 #include "platform/db/DbConnection.h"
 #include "server/compose/ComposerRecipient.h"
 #include "server/console/ConsoleGrid.h"
-#include "server/console/GridListing.h"
-#include "server/console/RowSetModel.h"
 
 #include <QDialog>
 #include <QList>

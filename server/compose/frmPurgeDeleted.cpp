@@ -6,11 +6,11 @@
 #include "server/compose/MessageGrid.h"
 #include "server/compose/PurgeKinds.h"
 #include "server/compose/PurgePlan.h"
-#include "server/console/ColumnFit.h"
 #include "server/console/IBaseData.h"
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/ServerLookups.h"
 #include "server/runtime/Service.h"
+#include "widgets/ColumnFit.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -8,7 +8,6 @@
 #include "server/config/NumericBoxFilter.h"
 #include "server/config/SerialPortLines.h"
 #include "server/config/frmSerialPorts.h"
-#include "server/console/ColumnFit.h"
 #include "server/console/ConsoleRefresh.h"
 #include "server/console/IBaseData.h"
 #include "server/console/WaitCursor.h"
@@ -17,6 +16,7 @@
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/Service.h"
 #include "util/TextReaders.h"
+#include "widgets/ColumnFit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -12,11 +12,11 @@
 #include "server/config/SourceCatalog.h"
 #include "server/config/TextJobValidator.h"
 #include "server/config/frmSelectDir.h"
-#include "server/console/ColumnFit.h"
 #include "server/console/ConsoleRefresh.h"
 #include "server/console/WaitCursor.h"
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/Service.h"
+#include "widgets/ColumnFit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "server/console/ConsoleGrid.h"
 
+#include "listing/ContactGridSql.h"
 #include "platform/db/DbCommand.h"
-#include "server/console/ContactGridSql.h"
 #include "server/console/clsData.h"
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/Service.h"

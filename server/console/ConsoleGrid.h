@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/ErrorRecord.h"
+#include "listing/GridListing.h"
+#include "listing/RowSetModel.h"
 #include "server/console/DataConnection.h"
-#include "server/console/GridListing.h"
-#include "server/console/RowSetModel.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/console/GridListing.h"
-#include "server/console/RowSetModel.h"
+#include "listing/GridListing.h"
+#include "listing/RowSetModel.h"
 #include "templates/frmTemplateList.h"
 #include "testing/WindowDriving.h"
 

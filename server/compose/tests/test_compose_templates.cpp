@@ -1,7 +1,7 @@
 #include "ComposerFixture.h"
 
+#include "listing/GridListing.h"
 #include "server/compose/frmNewSms.h"
-#include "server/console/GridListing.h"
 #include "templates/Manager.h"
 #include "templates/frmTemplateList.h"
 

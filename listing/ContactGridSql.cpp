@@ -1,4 +1,4 @@
-#include "server/console/ContactGridSql.h"
+#include "listing/ContactGridSql.h"
 
 #include "platform/db/SqlText.h"
 

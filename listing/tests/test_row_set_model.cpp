@@ -1,5 +1,5 @@
+#include "listing/RowSetModel.h"
 #include "platform/db/DbResultSet.h"
-#include "server/console/RowSetModel.h"
 #include "testing/db/TestDatabase.h"
 
 #include <QAbstractItemModelTester>

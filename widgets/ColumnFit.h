@@ -8,8 +8,7 @@
 // Widens the shown columns of a list or grid to their content and caption
 // once a listing is complete. The widths set before are minimums; a hidden
 // or zero-width column stays as it is, and the operator may narrow any
-// column afterwards. Header-only so the report program, which links no
-// console library, uses the same rule.
+// column afterwards.
 class ColumnFit
 {
 public:

@@ -1,4 +1,4 @@
-#include "server/console/RowSetModel.h"
+#include "listing/RowSetModel.h"
 
 #include <algorithm>
 

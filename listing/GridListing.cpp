@@ -1,4 +1,4 @@
-#include "server/console/GridListing.h"
+#include "listing/GridListing.h"
 
 #include "platform/db/DbConnection.h"
 

@@ -1,5 +1,5 @@
+#include "listing/ContactGridSql.h"
 #include "platform/db/DbConnection.h"
-#include "server/console/ContactGridSql.h"
 #include "testing/db/TestDatabase.h"
 
 #include <gtest/gtest.h>
