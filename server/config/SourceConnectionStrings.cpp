@@ -81,28 +81,35 @@ SourceConnectionStrings::ParseResult SourceConnectionStrings::ParseSourceConnect
     ParsedConnection parts;
     if (!ConnectionStringParser::ParseConnectionString(text, word, parts))
         return ParseResult::TooFewParts;
-    if (word == QLatin1String("SQL")) {
-        fields.kind = SqlServer;
+    fill(fields, word == QLatin1String("SQL") ? SqlServer : word == QLatin1String("ORACLE") ? Oracle : MySql, parts);
+    return ParseResult::Filled;
+}
+
+void SourceConnectionStrings::fill(Fields &fields, Kind kind, const ParsedConnection &parts)
+{
+    fields.kind = kind;
+    switch (kind) {
+    case SqlServer:
         fields.sqlServer = parts.ServerDBHost;
         fields.sqlCatalog = parts.ServerDBName;
         fields.sqlUser = parts.ServerDBUser;
         fields.sqlPassword = parts.ServerDBPassword;
-    } else if (word == QLatin1String("ORACLE")) {
-        fields.kind = Oracle;
+        break;
+    case Oracle:
         fields.oracleUser = parts.ServerDBUser;
         fields.oraclePassword = parts.ServerDBPassword;
         fields.oracleHost = parts.ServerDBHost;
         fields.oracleService = parts.ServerDBService;
         fields.oraclePort = parts.ServerDBPort;
-    } else {
-        fields.kind = MySql;
+        break;
+    case MySql:
         fields.mysqlServer = parts.ServerDBHost;
         fields.mysqlDatabase = parts.ServerDBName;
         fields.mysqlUid = parts.ServerDBUser;
         fields.mysqlPassword = parts.ServerDBPassword;
         fields.mysqlPort = parts.ServerDBPort;
+        break;
     }
-    return ParseResult::Filled;
 }
 
 QString SourceConnectionStrings::GetOracleInfo(const QString &descriptor, int part)
@@ -167,28 +174,9 @@ SourceConnectionStrings::Fields SourceConnectionStrings::serverDefaults(const QS
 {
     Fields f;
     const QString word = serverDbType.toUpper();
-    if (word == QLatin1String("MYSQL")) {
-        f.kind = MySql;
-        f.mysqlServer = server.ServerDBHost;
-        f.mysqlDatabase = server.ServerDBName;
-        f.mysqlUid = server.ServerDBUser;
-        f.mysqlPassword = server.ServerDBPassword;
-        if (!server.ServerDBPort.trimmed().isEmpty())
-            f.mysqlPort = server.ServerDBPort;
-    } else if (word == QLatin1String("SQL")) {
-        f.kind = SqlServer;
-        f.sqlServer = server.ServerDBHost;
-        f.sqlCatalog = server.ServerDBName;
-        f.sqlUser = server.ServerDBUser;
-        f.sqlPassword = server.ServerDBPassword;
-    } else {
-        f.kind = Oracle;
-        f.oracleUser = server.ServerDBUser;
-        f.oraclePassword = server.ServerDBPassword;
-        f.oracleHost = server.ServerDBHost;
-        f.oracleService = server.ServerDBService;
-        f.oraclePort = server.ServerDBPort;
-    }
+    fill(f, word == QLatin1String("MYSQL") ? MySql : word == QLatin1String("SQL") ? SqlServer : Oracle, server);
+    if (f.kind == MySql && server.ServerDBPort.trimmed().isEmpty())
+        f.mysqlPort = Fields().mysqlPort; // a blank port keeps the page's default
     return f;
 }
 

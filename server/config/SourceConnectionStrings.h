@@ -77,4 +77,8 @@ public:
     static bool testFields(JobEditorState &state, const Fields &fields, bool showMessage);
 
     static QString unsupportedText(); // "Visual FoxPro sources are not supported on this platform."
+
+private:
+    // The kind and its fields from a parsed string; the other kinds' stay.
+    static void fill(Fields &fields, Kind kind, const ParsedConnection &parts);
 };
