@@ -7,6 +7,13 @@
 #include <QSqlQuery>
 #include <QThread>
 
+StoredRule replying(const QString &text, int account)
+{
+    StoredRule r;
+    r.reply = StoredRule::Reply{text, QString::number(account)};
+    return r;
+}
+
 int ProcessorTestBed::insert(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query = m_db.exec(sql, values);

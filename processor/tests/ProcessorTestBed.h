@@ -10,6 +10,9 @@
 
 #include <functional>
 
+// A rule that replies with text from the account.
+StoredRule replying(const QString &text, int account);
+
 // Rows the processor works from, inserted the way the editors and the
 // connection workers write them.
 class ProcessorTestBed

@@ -18,13 +18,6 @@ using namespace QOVAMessageProcessor;
 
 namespace {
 
-StoredRule replying(const QString &text, int account)
-{
-    StoredRule r;
-    r.reply = StoredRule::Reply{text, QString::number(account)};
-    return r;
-}
-
 int liveManagers()
 {
     return int(Manager::host()->apartments().size());

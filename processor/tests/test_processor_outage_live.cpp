@@ -13,19 +13,25 @@ using namespace QOVAMessageProcessor;
 
 namespace {
 
-StoredRule replying(const QString &text, int account)
-{
-    StoredRule r;
-    r.reply = StoredRule::Reply{text, QString::number(account)};
-    return r;
-}
-
 // Where the log's line about a row starts; -1 when it has none.
 qsizetype lineOf(const QString &log, const QString &text, int id)
 {
     const QRegularExpression line(QRegularExpression::escape(text + QString::number(id)) + QStringLiteral("\\b"));
     const QRegularExpressionMatch m = line.match(log);
     return m.hasMatch() ? m.capturedStart() : -1;
+}
+
+// Every id has its line in the log, and the last of them comes within the
+// log's first two passes.
+void expectWithinTwoPasses(const QString &log, const QString &text, const QList<int> &ids, const char *what)
+{
+    qsizetype last = 0;
+    for (int id : ids) {
+        const qsizetype at = lineOf(log, text, id);
+        ASSERT_GE(at, 0) << id;
+        last = qMax(last, at);
+    }
+    EXPECT_LE(log.left(last).count(QStringLiteral("New messages received...")), 2) << what;
 }
 
 TEST_F(ProcessorLiveTest, RowsThatCannotBeHandledDoNotHoldTheOthersBack)
@@ -47,15 +53,8 @@ TEST_F(ProcessorLiveTest, RowsThatCannotBeHandledDoNotHoldTheOthersBack)
         ASSERT_TRUE(handled(id)) << id;
         EXPECT_EQ(bed->codes(id), std::make_pair(2, 4)) << id;
     }
-    const QString text = log();
-    qsizetype last = 0;
-    for (int id : good) {
-        const qsizetype at = lineOf(text, QStringLiteral("Executing Rules on Message : "), id);
-        ASSERT_GE(at, 0) << id;
-        last = qMax(last, at);
-    }
-    EXPECT_LE(text.left(last).count(QStringLiteral("New messages received...")), 2)
-        << "the good rows are reached within two passes";
+    ASSERT_NO_FATAL_FAILURE(expectWithinTwoPasses(log(), QStringLiteral("Executing Rules on Message : "), good,
+                                                  "the good rows are reached within two passes"));
     EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT = 'Reply'"), 5);
     // The stuck rows stay waiting and are still offered, oldest first.
     letPollsRun(3);
@@ -94,14 +93,8 @@ TEST_F(ProcessorLiveTest, RefusedHandOffsDoNotHoldTheOthersBack)
     for (int id : good)
         ASSERT_TRUE(waitUntil([&] { return bed->codes(id).second == 2; })) << id;
     const QString text = log().mid(from);
-    qsizetype last = 0;
-    for (int id : good) {
-        const qsizetype at = lineOf(text, QStringLiteral("\tMessage "), id);
-        ASSERT_GE(at, 0) << id;
-        last = qMax(last, at);
-    }
-    EXPECT_LE(text.left(last).count(QStringLiteral("New messages received...")), 2)
-        << "the good rows are handed on within two passes";
+    ASSERT_NO_FATAL_FAILURE(expectWithinTwoPasses(text, QStringLiteral("\tMessage "), good,
+                                                  "the good rows are handed on within two passes"));
     EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE AGENT_ID = ?", {b}), 5);
     for (int id : refused)
         EXPECT_EQ(bed->codes(id), std::make_pair(4, 0)) << id; // offered again

@@ -13,13 +13,6 @@ QDateTime at(const char *text)
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyyMMdd HH:mm:ss"));
 }
 
-StoredRule replying(const char *text, int account)
-{
-    StoredRule r;
-    r.reply = StoredRule::Reply{QString::fromUtf8(text), QString::number(account)};
-    return r;
-}
-
 QStringList replies(ProcessorTestBed &bed)
 {
     QStringList texts;
