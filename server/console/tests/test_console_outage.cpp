@@ -72,6 +72,27 @@ protected:
             out << line.trimmed();
         return out;
     }
+
+    static void useServerDatabase(const TestDatabase &db)
+    {
+        RuntimeState &s = RuntimeState::instance();
+        s.ServerDBString = db.connectionString();
+        s.ServerDBType = QStringLiteral("MYSQL");
+    }
+
+    // The server log tells of one loss and one reopen and of no failure
+    // (no line with failureText); the operator is told nothing.
+    void expectOneQuietReopen(const QString &failureText) const
+    {
+        const QStringList log = serverLog();
+        EXPECT_EQ(linesStartingWith(log, lostStart()), 1) << logText().toStdString();
+        EXPECT_EQ(log.count(ReconnectingConnection::backLine()), 1) << logText().toStdString();
+        EXPECT_FALSE(logText().contains(failureText)) << logText().toStdString();
+        EXPECT_TRUE(m_sink->texts().isEmpty()) << m_sink->texts().join(u'\n').toStdString();
+    }
+
+    // The next outage's lines in a log of their own.
+    void startServerLogOver() const { QFile::remove(m_home.path() + QStringLiteral("/QOVA[01].log")); }
 };
 
 } // namespace
@@ -161,9 +182,7 @@ TEST_F(ConsoleOutageTest, TheGridCountsAndListsAgainAfterARestartAndAnIdleDrop)
     db.exec(QStringLiteral("INSERT INTO SMS_ABFOLDERS (ID, TYPE, NAME, PARENTFOLDERID) VALUES (1, 'S', 'Staff', 0)"));
     db.exec(QStringLiteral("INSERT INTO SMS_ABCONTACTS (ID, FOLDER_ID, FNAME, LNAME, COUNTRYCODE, MOBILENO) VALUES "
                            "(1, 1, 'Carl', 'Weber', '44', '7700900')"));
-    RuntimeState &s = RuntimeState::instance();
-    s.ServerDBString = db.connectionString();
-    s.ServerDBType = QStringLiteral("MYSQL");
+    useServerDatabase(db);
 
     int nextId = 2;
     for (const Outage outage : Outages) {
@@ -196,13 +215,9 @@ TEST_F(ConsoleOutageTest, TheGridCountsAndListsAgainAfterARestartAndAnIdleDrop)
         grid->waitForListing();
         EXPECT_EQ(grid->model().rowCount(), before + 1);
         EXPECT_EQ(grid->listing(), ConsoleGrid::Listing::Contacts);
-        const QStringList log = serverLog();
-        EXPECT_EQ(linesStartingWith(log, lostStart()), 1) << logText().toStdString();
-        EXPECT_EQ(log.count(ReconnectingConnection::backLine()), 1) << logText().toStdString();
-        EXPECT_FALSE(logText().contains(QStringLiteral("Error occured while listing contacts")));
-        EXPECT_TRUE(m_sink->texts().isEmpty());
+        expectOneQuietReopen(QStringLiteral("Error occured while listing contacts"));
         grid.reset();
-        QFile::remove(m_home.path() + QStringLiteral("/QOVA[01].log"));
+        startServerLogOver();
     }
 }
 
@@ -245,9 +260,8 @@ TEST_F(ConsoleOutageTest, RefreshListsAgainAfterARestartAndAnIdleDrop)
     db.exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, ADMIN, DELETED) VALUES (1, 'SYSTEM', 'System', 1, 0)"));
     db.exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (ID, NAME, `TYPE`, STATE, DELETED, STARTMODE, BIND_MODE, NO_OF_TRY, "
                            "DATAPOLL_INTERVAL) VALUES (1, 'Harbour SMSC', 'S', 0, 0, 'M', 'Transceiver', 3, 10)"));
+    useServerDatabase(db);
     RuntimeState &s = RuntimeState::instance();
-    s.ServerDBString = db.connectionString();
-    s.ServerDBType = QStringLiteral("MYSQL");
 
     int nextId = 2;
     for (const Outage outage : Outages) {
@@ -285,13 +299,9 @@ TEST_F(ConsoleOutageTest, RefreshListsAgainAfterARestartAndAnIdleDrop)
         expected.sort();
         listed.sort();
         EXPECT_EQ(listed, expected);
-        const QStringList log = serverLog();
-        EXPECT_EQ(linesStartingWith(log, lostStart()), 1) << logText().toStdString();
-        EXPECT_EQ(log.count(ReconnectingConnection::backLine()), 1) << logText().toStdString();
-        EXPECT_FALSE(logText().contains(QStringLiteral("ERROR"))) << logText().toStdString();
-        EXPECT_TRUE(m_sink->texts().isEmpty()) << m_sink->texts().join(u'\n').toStdString();
+        expectOneQuietReopen(QStringLiteral("ERROR"));
         console.reset();
         s.BaseData.reset();
-        QFile::remove(m_home.path() + QStringLiteral("/QOVA[01].log"));
+        startServerLogOver();
     }
 }
