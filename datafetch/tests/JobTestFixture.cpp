@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QThread>
@@ -99,6 +100,26 @@ void JobTestFixture::expectPolling(int jobId, qint32 seconds, int &queued,
     ++queued;
     EXPECT_TRUE(stop(job));
     release(job);
+}
+
+void JobTestFixture::makeTextJobFolders()
+{
+    ASSERT_TRUE(m_folders.isValid());
+    for (const char *sub : {"unsent", "sent", "error"})
+        ASSERT_TRUE(QDir(m_folders.path()).mkdir(QString::fromLatin1(sub)));
+}
+
+JobSettings::TextJob JobTestFixture::textJob(const QString &ext, const QString &maxSent, const QString &every) const
+{
+    JobSettings::TextJob t;
+    t.unsent = folder("unsent");
+    t.sent = folder("sent");
+    t.error = folder("error");
+    t.ext = ext;
+    t.maxSent = maxSent;
+    t.maxError = QStringLiteral("0");
+    t.every = every;
+    return t;
 }
 
 QString JobTestFixture::logText(const QString &jobName) const

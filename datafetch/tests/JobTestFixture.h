@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/JobSettings.h"
 #include "testing/db/TestDatabase.h"
 
 #include <QString>
@@ -43,6 +44,13 @@ protected:
     void expectPolling(int jobId, qint32 seconds, int &queued,
                        const std::function<const FetchJob *(const CJob &)> &part);
 
+    // The unsent, sent and error folders of text jobs, in m_folders.
+    void makeTextJobFolders();
+    QString folder(const char *name) const { return m_folders.filePath(QString::fromLatin1(name)); }
+    // A text job's settings over those folders; ERROR is not trimmed.
+    JobSettings::TextJob textJob(const QString &ext = QStringLiteral("*.msg"), const QString &maxSent = QStringLiteral("0"),
+                                 const QString &every = QStringLiteral("1")) const;
+
     // The job's live log file NAME[01].log in the program folder, "" when absent.
     QString logText(const QString &jobName) const;
     static int occurrences(const QString &text, const QString &what);
@@ -53,4 +61,5 @@ protected:
     std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_home;
     QByteArray m_oldHome;
+    QTemporaryDir m_folders;
 };

@@ -40,9 +40,7 @@ protected:
             QOVA_MISSING_PART("no MariaDB server of the test's own: " << m_server->errorString().toStdString());
         m_src = databaseOn(TestDatabase::Contents::Empty);
         ASSERT_TRUE(m_src->isValid()) << m_src->errorText().toStdString();
-        ASSERT_TRUE(m_folders.isValid());
-        for (const char *sub : {"unsent", "sent", "error"})
-            ASSERT_TRUE(QDir(m_folders.path()).mkdir(QString::fromLatin1(sub)));
+        ASSERT_NO_FATAL_FAILURE(makeTextJobFolders());
     }
 
     void TearDown() override
@@ -99,8 +97,6 @@ protected:
         return addJob(name, 1, account, JobSettings::databaseJobText(d));
     }
 
-    QString folder(const char *name) const { return m_folders.filePath(QString::fromLatin1(name)); }
-
     int queuedWithText(const QString &text) const
     {
         return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TEXT = ?"), {text})
@@ -109,7 +105,6 @@ protected:
 
     std::unique_ptr<OwnDbServer> m_server;
     std::unique_ptr<TestDatabase> m_src;
-    QTemporaryDir m_folders;
 };
 
 TEST_F(JobRestartTest, JobsRideOutARestartOfTheirDatabaseServer)
@@ -119,14 +114,7 @@ TEST_F(JobRestartTest, JobsRideOutARestartOfTheirDatabaseServer)
     const int dbJobId = addDbJob(QStringLiteral("Rows"), account);
     m_src->exec(QStringLiteral("INSERT INTO OUTBOX (MSG, PHONE) VALUES ('row before', '1')"));
 
-    JobSettings::TextJob t;
-    t.unsent = folder("unsent");
-    t.sent = folder("sent");
-    t.error = folder("error");
-    t.ext = QStringLiteral("*.msg");
-    t.maxSent = t.maxError = QStringLiteral("0");
-    t.every = QStringLiteral("1");
-    const int textJobId = addJob(QStringLiteral("Files"), 2, account, JobSettings::textJobText(t));
+    const int textJobId = addJob(QStringLiteral("Files"), 2, account, JobSettings::textJobText(textJob()));
     writeFile(folder("unsent") + "/before.msg", "to=2\r\nmessage=file before\r\n");
 
     std::shared_ptr<Apartment> dbJob = newJob();

@@ -40,30 +40,22 @@ protected:
         JobTestFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(m_folders.isValid());
-        for (const char *sub : {"unsent", "sent", "error"})
-            ASSERT_TRUE(QDir(m_folders.path()).mkdir(QString::fromLatin1(sub)));
+        ASSERT_NO_FATAL_FAILURE(makeTextJobFolders());
         m_account = addAccount(QStringLiteral("S"), 5, 10, QStringLiteral("SRC"), 1, 1);
     }
-
-    QString folder(const char *name) const { return m_folders.filePath(QString::fromLatin1(name)); }
 
     int addTextJob(const QString &name, const QString &ext = QStringLiteral("*.msg"),
                    const QString &maxSent = QStringLiteral("0"), const QString &every = QStringLiteral("1"),
                    const QString &unsent = QString(), const QString &sent = QString())
     {
-        JobSettings::TextJob t;
-        t.unsent = unsent.isNull() ? folder("unsent") : unsent;
-        t.sent = sent.isNull() ? folder("sent") : sent;
-        t.error = folder("error");
-        t.ext = ext;
-        t.maxSent = maxSent;
-        t.maxError = QStringLiteral("0");
-        t.every = every;
+        JobSettings::TextJob t = textJob(ext, maxSent, every);
+        if (!unsent.isNull())
+            t.unsent = unsent;
+        if (!sent.isNull())
+            t.sent = sent;
         return addJob(name, 2, m_account, JobSettings::textJobText(t));
     }
 
-    QTemporaryDir m_folders;
     int m_account = 0;
 };
 
@@ -88,13 +80,7 @@ TEST_F(TextJobTest, FileStillBeingWrittenWaitsUntilItStandsStillForAPoll)
         {"same size", {{"to=123\r\nmessage=AAAA\r\n", 0}, {"", 2}}, QStringLiteral("AAAA")},
         {"three pieces", {{"to=1", 0}, {"23\r\nmessage=Hel", 1}, {"lo\r\n", 2}}, QStringLiteral("Hello")},
     };
-    JobSettings::TextJob t;
-    t.unsent = folder("unsent");
-    t.sent = folder("sent");
-    t.error = folder("error");
-    t.ext = QStringLiteral("*.msg");
-    t.maxSent = t.maxError = QStringLiteral("0");
-    t.every = QStringLiteral("100000");
+    const JobSettings::TextJob t = textJob(QStringLiteral("*.msg"), QStringLiteral("0"), QStringLiteral("100000"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const int before = poolCount();
