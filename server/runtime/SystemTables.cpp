@@ -54,6 +54,15 @@ SqlText same(const char *name)
     return {.sqlServer = text, .oracle = text, .mySql = text};
 }
 
+// SQL Server and MySQL name an index and create it alike; Oracle's names are
+// shorter. The statement takes the name as %1.
+SystemTables::Object index(const QString &name, const QString &oracleName, const QString &statement)
+{
+    return {SystemTables::Kind::Index,
+            {.sqlServer = name, .oracle = oracleName, .mySql = name},
+            {.sqlServer = statement.arg(name), .oracle = statement.arg(oracleName), .mySql = statement.arg(name)}};
+}
+
 } // namespace
 
 const QList<SystemTables::Object> &SystemTables::objects()
@@ -105,25 +114,11 @@ const QList<SystemTables::Object> &SystemTables::objects()
                                   "MSG_TOTAL_SEQ, MSG_SEQ_NUM),\n"
                                   "  KEY IX_SMS_MESSAGE_PARTS_IN_AGE (COMPLETED, RECEIVE_DATE)\n"
                                   ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci")}},
-        {Kind::Index,
-         {.sqlServer = QStringLiteral("UX_SMS_MESSAGE_PARTS_IN_PART"),
-          .oracle = QStringLiteral("UX_PARTSIN_PART"),
-          .mySql = QStringLiteral("UX_SMS_MESSAGE_PARTS_IN_PART")},
-         {.sqlServer = QStringLiteral("CREATE UNIQUE INDEX UX_SMS_MESSAGE_PARTS_IN_PART ON SMS_MESSAGE_PARTS_IN "
-                                      "(ACCOUNT_ID, MESSAGE_FROM, MSG_REF_NUM, MSG_TOTAL_SEQ, MSG_SEQ_NUM)"),
-          .oracle = QStringLiteral("CREATE UNIQUE INDEX UX_PARTSIN_PART ON SMS_MESSAGE_PARTS_IN "
-                                   "(ACCOUNT_ID, MESSAGE_FROM, MSG_REF_NUM, MSG_TOTAL_SEQ, MSG_SEQ_NUM)"),
-          .mySql = QStringLiteral("CREATE UNIQUE INDEX UX_SMS_MESSAGE_PARTS_IN_PART ON SMS_MESSAGE_PARTS_IN "
-                                  "(ACCOUNT_ID, MESSAGE_FROM, MSG_REF_NUM, MSG_TOTAL_SEQ, MSG_SEQ_NUM)")}},
-        {Kind::Index,
-         {.sqlServer = QStringLiteral("IX_SMS_MESSAGE_PARTS_IN_AGE"),
-          .oracle = QStringLiteral("IX_PARTSIN_AGE"),
-          .mySql = QStringLiteral("IX_SMS_MESSAGE_PARTS_IN_AGE")},
-         {.sqlServer = QStringLiteral("CREATE INDEX IX_SMS_MESSAGE_PARTS_IN_AGE ON SMS_MESSAGE_PARTS_IN "
-                                      "(COMPLETED, RECEIVE_DATE)"),
-          .oracle = QStringLiteral("CREATE INDEX IX_PARTSIN_AGE ON SMS_MESSAGE_PARTS_IN (COMPLETED, RECEIVE_DATE)"),
-          .mySql = QStringLiteral("CREATE INDEX IX_SMS_MESSAGE_PARTS_IN_AGE ON SMS_MESSAGE_PARTS_IN "
-                                  "(COMPLETED, RECEIVE_DATE)")}},
+        index(QStringLiteral("UX_SMS_MESSAGE_PARTS_IN_PART"), QStringLiteral("UX_PARTSIN_PART"),
+              QStringLiteral("CREATE UNIQUE INDEX %1 ON SMS_MESSAGE_PARTS_IN "
+                             "(ACCOUNT_ID, MESSAGE_FROM, MSG_REF_NUM, MSG_TOTAL_SEQ, MSG_SEQ_NUM)")),
+        index(QStringLiteral("IX_SMS_MESSAGE_PARTS_IN_AGE"), QStringLiteral("IX_PARTSIN_AGE"),
+              QStringLiteral("CREATE INDEX %1 ON SMS_MESSAGE_PARTS_IN (COMPLETED, RECEIVE_DATE)")),
         // Oracle gives the ids from a sequence through a trigger. The
         // trigger's text goes inside quotes, where the driver leaves its
         // ":NEW" alone instead of taking it for a placeholder.
