@@ -9,6 +9,7 @@
 #include "server/runtime/SingleInstance.h"
 #include "server/runtime/StartupSequence.h"
 #include "server/runtime/frmTray.h"
+#include "server/runtime/tests/InstallationKeys.h"
 #include "testing/Screenshot.h"
 #include "testing/db/TestDatabase.h"
 
@@ -95,16 +96,7 @@ protected:
     }
 
     // The settings of an installed server: the ERP key and the server's key.
-    static void install(const TestDatabase &db)
-    {
-        const clsUtility util;
-        const QString source = db.host() + u':' + QString::number(db.port()) + u'/' + db.name();
-        ASSERT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("ConParam"),
-                                               util.Encode(db.user() + u';' + db.password() + u';' + source)));
-        ASSERT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("DBType"), QStringLiteral("MYSQL")));
-        ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("ConParam"), db.connectionString(), true));
-        ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("DBType"), QStringLiteral("MYSQL"), false));
-    }
+    static void install(const TestDatabase &db) { InstallationKeys::writeBoth(db); }
 
     static bool started(const ServerApplication &app) { return app.tray() != nullptr && app.splash() == nullptr; }
 };

@@ -6,8 +6,8 @@
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/SingleInstance.h"
+#include "server/runtime/tests/InstallationKeys.h"
 #include "testing/db/TestDatabase.h"
-#include "util/clsUtility.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,13 +74,7 @@ protected:
     {
         const QByteArray registry = qgetenv("QOVA_REGISTRY");
         qputenv("QOVA_REGISTRY", env.value(QStringLiteral("QOVA_REGISTRY")).toUtf8());
-        const clsUtility util;
-        const QString source = db.host() + u':' + QString::number(db.port()) + u'/' + db.name();
-        EXPECT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("ConParam"),
-                                               util.Encode(db.user() + u';' + db.password() + u';' + source)));
-        EXPECT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("DBType"), QStringLiteral("MYSQL")));
-        EXPECT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("ConParam"), db.connectionString(), true));
-        EXPECT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("DBType"), QStringLiteral("MYSQL"), false));
+        InstallationKeys::writeBoth(db);
         if (registry.isNull())
             qunsetenv("QOVA_REGISTRY");
         else

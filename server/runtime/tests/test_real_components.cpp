@@ -7,8 +7,8 @@
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/StartupSequence.h"
+#include "server/runtime/tests/InstallationKeys.h"
 #include "testing/MissingPart.h"
-#include "util/clsUtility.h"
 #include "testing/db/TestDatabase.h"
 #include "testing/smsc/SmscPeer.h"
 #ifdef QOVA_HAVE_QOVAPDUThreadMGR
@@ -154,13 +154,7 @@ TEST_F(RealComponents, AnInstalledDatabaseWithoutTheStagingTableStartsItsConnect
     db->exec(QStringLiteral("DROP TABLE SMS_MESSAGE_PARTS_IN"));
 
     // The installation's settings, and the start-up as QOVA runs it.
-    const clsUtility util;
-    const QString source = db->host() + u':' + QString::number(db->port()) + u'/' + db->name();
-    ASSERT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("ConParam"),
-                                           util.Encode(db->user() + u';' + db->password() + u';' + source)));
-    ASSERT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("DBType"), QStringLiteral("MYSQL")));
-    ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("ConParam"), db->connectionString(), true));
-    ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("DBType"), QStringLiteral("MYSQL"), false));
+    ASSERT_NO_FATAL_FAILURE(InstallationKeys::writeBoth(*db));
     StartupSequence::Hooks hooks;
     hooks.anotherInstanceRunning = [] { return false; };
     hooks.showSplash = [] { ComponentStartSequence({}).run(); };

@@ -3,6 +3,7 @@
 #include "platform/registry/RegistryFile.h"
 #include "server/runtime/StartupSequence.h"
 #include "server/runtime/UserPassword.h"
+#include "server/runtime/tests/InstallationKeys.h"
 #include "testing/db/TestDatabase.h"
 #include "util/HexForm.h"
 #include "util/clsRegQOVA.h"
@@ -50,15 +51,6 @@ private:
 class StartupTest : public RuntimeFixture
 {
 protected:
-    void writeErpKey(const TestDatabase &db, const QString &port = QString())
-    {
-        const clsUtility util;
-        const QString source = db.host() + u':' + (port.isEmpty() ? QString::number(db.port()) : port) + u'/' + db.name();
-        ASSERT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("ConParam"),
-                                               util.Encode(db.user() + u';' + db.password() + u';' + source)));
-        ASSERT_TRUE(util.WriteRegistry_ORVANTE(QStringLiteral("DBType"), QStringLiteral("MYSQL")));
-    }
-
     bool runMain()
     {
         StartupSequence::Hooks hooks;
@@ -89,7 +81,7 @@ TEST_F(StartupTest, FirstRunBuildsTheServerKeyThenASecondStartRewritesNothing)
 {
     QOVA_TEST_DATABASE(db);
     InstallationRow row(db, db.user(), clsUtility().Encode(db.password()));
-    writeErpKey(db);
+    InstallationKeys::writeErpKey(db);
 
     ASSERT_TRUE(runMain());
     EXPECT_EQ(m_splashes, 1);
@@ -163,10 +155,8 @@ TEST_F(StartupTest, FirstRunBuildsTheServerKeyThenASecondStartRewritesNothing)
 TEST_F(StartupTest, ExistingRowsStayAsTheyAre)
 {
     QOVA_TEST_DATABASE(db);
-    writeErpKey(db);
-    const clsUtility util;
-    ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("ConParam"), db.connectionString(), true));
-    ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("DBType"), QStringLiteral("MYSQL"), false));
+    InstallationKeys::writeErpKey(db);
+    ASSERT_NO_FATAL_FAILURE(InstallationKeys::writeServerKey(db));
     // A soft-deleted SYSTEM row counts; the settings row keeps its values.
     db.exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, PASSWORD, ADMIN, DELETED) VALUES (40000, 'SYSTEM', 'x', 0, 1)"));
     db.exec(QStringLiteral("INSERT INTO SMS_SERVERSETTINGS (AUTOSHUTDOWN, RECEIVE_INTERVAL, VERSION) VALUES ('DL,,10:00', 9, 'old')"));
@@ -192,10 +182,9 @@ TEST_F(StartupTest, SystemUserTakesTheRegistryPasswordElseTheBuiltInDefault)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QOVA_TEST_DATABASE(db);
-        writeErpKey(db);
+        InstallationKeys::writeErpKey(db);
+        ASSERT_NO_FATAL_FAILURE(InstallationKeys::writeServerKey(db));
         const clsUtility util;
-        ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("ConParam"), db.connectionString(), true));
-        ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("DBType"), QStringLiteral("MYSQL"), false));
         RegistryFile(registryPath()).removeValue(clsRegQOVA().keyPath(), QStringLiteral("InitialSystemPassword"));
         if (c.registryValue) {
             ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("InitialSystemPassword"), *c.registryValue, false));
@@ -224,7 +213,7 @@ TEST_F(StartupTest, ErpKeyMissing)
 TEST_F(StartupTest, UnreachableServerDatabaseKeepsTheSettings)
 {
     QOVA_TEST_DATABASE(db);
-    writeErpKey(db);
+    InstallationKeys::writeErpKey(db);
     const clsUtility util;
     const QString unreachable =
         clsUtility::BuildMySqlConnectionString(db.user(), db.password(), QStringLiteral("127.0.0.1:1/") + db.name());
@@ -249,7 +238,7 @@ TEST_F(StartupTest, UnwritableRegistryFileFailsTheFirstRun)
 {
     QOVA_TEST_DATABASE(db);
     InstallationRow row(db, db.user(), clsUtility().Encode(db.password()));
-    writeErpKey(db);
+    InstallationKeys::writeErpKey(db);
     // The writer's lock file cannot be opened: every write fails, reads work.
     QFile::remove(registryPath() + QStringLiteral(".lock"));
     ASSERT_TRUE(QDir().mkpath(registryPath() + QStringLiteral(".lock")));
@@ -296,10 +285,8 @@ TEST_F(StartupTest, TheSystemsOwnTablesMissingAreCreatedAndNothingElseIsTouched)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QOVA_TEST_DATABASE(db);
-        writeErpKey(db);
-        const clsUtility util;
-        ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("ConParam"), db.connectionString(), true));
-        ASSERT_TRUE(util.WriteRegistry_QOVA(QStringLiteral("DBType"), QStringLiteral("MYSQL"), false));
+        InstallationKeys::writeErpKey(db);
+        ASSERT_NO_FATAL_FAILURE(InstallationKeys::writeServerKey(db));
         const QMap<QString, QString> scripted = definitions(db);
         ASSERT_TRUE(scripted.contains(QStringLiteral("SMS_MESSAGE_PARTS_IN")));
         if (c.remove)
