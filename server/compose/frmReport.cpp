@@ -5,9 +5,9 @@
 #include "server/compose/MessageSelection.h"
 #include "server/compose/PurgeKinds.h"
 #include "server/compose/frmPurgeOld.h"
-#include "server/config/NumericBoxFilter.h"
 #include "server/console/IBaseData.h"
 #include "server/console/SortToggle.h"
+#include "server/editing/NumericBoxFilter.h"
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/Service.h"
 

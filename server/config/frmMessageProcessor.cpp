@@ -1,10 +1,10 @@
 #include "server/config/frmMessageProcessor.h"
 
 #include "server/config/ConfigSql.h"
-#include "server/config/EditorSupport.h"
-#include "server/config/NumericBoxFilter.h"
 #include "server/console/DrawingLock.h"
 #include "server/console/WaitCursor.h"
+#include "server/editing/EditorSupport.h"
+#include "server/editing/NumericBoxFilter.h"
 #include "server/runtime/ComponentObject.h"
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"

@@ -1,6 +1,6 @@
 #include "server/config/frmSelectDir.h"
 
-#include "server/config/EditorSupport.h"
+#include "server/editing/EditorSupport.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "server/config/frmSerialPorts.h"
 
 #include "platform/registry/RegistryFile.h"
-#include "server/config/EditorSupport.h"
 #include "server/config/SerialPortLines.h"
+#include "server/editing/EditorSupport.h"
 #include "server/runtime/Service.h"
 
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "platform/com/ComRegistry.h"
 #include "server/config/ConfigSql.h"
-#include "server/config/EditorSupport.h"
 #include "server/console/ConsoleRefresh.h"
 #include "server/console/IBaseData.h"
+#include "server/editing/EditorSupport.h"
 #include "server/runtime/ComponentObject.h"
 #include "server/runtime/RunningComponents.h"
 #include "server/runtime/RuntimeState.h"

@@ -1,10 +1,10 @@
 #include "server/config/frmUser.h"
 
 #include "server/config/ConfigSql.h"
-#include "server/config/EditorSupport.h"
-#include "server/config/NumericBoxFilter.h"
 #include "server/config/UserValidator.h"
 #include "server/console/IBaseData.h"
+#include "server/editing/EditorSupport.h"
+#include "server/editing/NumericBoxFilter.h"
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/Service.h"
 #include "util/TextReaders.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/DbResultSet.h"
-#include "server/config/EditorSupport.h"
+#include "server/editing/EditorSupport.h"
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 
 #include "platform/com/ComRegistry.h"
 #include "server/console/ConsoleRefresh.h"
+#include "server/editing/NumericBoxFilter.h"
 #include "server/events/EventsWindowSupport.h"
 #include "server/events/FilterGridDelegate.h"
 #include "server/events/RecurrenceSchedule.h"
@@ -14,7 +15,6 @@
 #include "server/runtime/ComponentObject.h"
 #include "server/runtime/RuntimeState.h"
 #include "server/runtime/Service.h"
-#include "server/config/NumericBoxFilter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,12 +2,12 @@
 
 #include "common/ProgramFolder.h"
 #include "server/config/ConfigWindows.h"
-#include "server/config/EditorSupport.h"
 #include "server/config/MappingModel.h"
 #include "server/config/SourceConnectionStrings.h"
-#include "server/console/ConsoleWindows.h"
 #include "server/config/frmJob.h"
 #include "server/config/frmSelectDir.h"
+#include "server/console/ConsoleWindows.h"
+#include "server/editing/EditorSupport.h"
 #include "server/runtime/RuntimeState.h"
 #include "testing/Screenshot.h"
 

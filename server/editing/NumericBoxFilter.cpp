@@ -1,4 +1,4 @@
-#include "server/config/NumericBoxFilter.h"
+#include "server/editing/NumericBoxFilter.h"
 
 #include "server/runtime/ServerLookups.h"
 

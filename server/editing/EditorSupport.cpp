@@ -1,4 +1,4 @@
-#include "server/config/EditorSupport.h"
+#include "server/editing/EditorSupport.h"
 
 #include "server/config/ConfigSql.h"
 #include "server/console/ConsoleRefresh.h"
