@@ -88,6 +88,31 @@ QString JobSettings::value(const QString &text, const QString &section, const QS
     return QStringLiteral("");
 }
 
+JobSettings::DatabaseJob JobSettings::databaseJob() const
+{
+    DatabaseJob job;
+    job.dbType = value(QStringLiteral("DB"), QStringLiteral("dbtype"));
+    job.connectionString = value(QStringLiteral("DB"), QStringLiteral("connectionstring"));
+    job.tableName = value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("tablename"));
+    job.statusColumn = value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("statuscolumn"));
+    job.idColumn = value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("id"));
+    job.every = value(QStringLiteral("POLLFREQUENCY"), QStringLiteral("every"));
+    return job;
+}
+
+JobSettings::TextJob JobSettings::textJob() const
+{
+    TextJob job;
+    job.unsent = value(QStringLiteral("FOLDERS"), QStringLiteral("unsent"));
+    job.sent = value(QStringLiteral("FOLDERS"), QStringLiteral("sent"));
+    job.error = value(QStringLiteral("FOLDERS"), QStringLiteral("error"));
+    job.ext = value(QStringLiteral("FOLDERS"), QStringLiteral("ext"));
+    job.maxSent = value(QStringLiteral("OTHERS"), QStringLiteral("maxsent"));
+    job.maxError = value(QStringLiteral("OTHERS"), QStringLiteral("maxerror"));
+    job.every = value(QStringLiteral("POLLFREQUENCY"), QStringLiteral("every"));
+    return job;
+}
+
 QString JobSettings::databaseJobText(const DatabaseJob &job)
 {
     JobSettings s;

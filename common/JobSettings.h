@@ -56,6 +56,10 @@ public:
     // Reader over text().
     QString value(const QString &section, const QString &key) const;
     static QString value(const QString &text, const QString &section, const QString &key);
+    // The editor's forms read back. The mapping is left empty: its keys are
+    // the queue's columns, which each reader names for itself.
+    DatabaseJob databaseJob() const;
+    TextJob textJob() const;
 
     // The editor's forms; a mapping line is key, "=", source column and one blank.
     static QString databaseJobText(const DatabaseJob &job);

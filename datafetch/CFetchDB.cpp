@@ -164,11 +164,12 @@ bool CFetchDB::ReadJobINI(const QString &settingsText)
 {
     m_context.log(QStringLiteral("Reading source database settings from INI"));
     const JobSettings s(settingsText);
-    m_sourceDbType = s.value(QStringLiteral("DB"), QStringLiteral("dbtype"));
-    m_sourceConnectionString = s.value(QStringLiteral("DB"), QStringLiteral("connectionstring"));
-    m_sourceTable = s.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("tablename"));
-    m_statusColumn = s.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("statuscolumn"));
-    m_idColumn = s.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("id"));
+    const JobSettings::DatabaseJob job = s.databaseJob();
+    m_sourceDbType = job.dbType;
+    m_sourceConnectionString = job.connectionString;
+    m_sourceTable = job.tableName;
+    m_statusColumn = job.statusColumn;
+    m_idColumn = job.idColumn;
     m_columnMap.clear();
     RowValidator::Settings settings;
     for (const QString &key : FetchStatements::mappingKeys()) {
@@ -176,7 +177,7 @@ bool CFetchDB::ReadJobINI(const QString &settingsText)
         m_columnMap << column;
         settings.columnMap.insert(key, column);
     }
-    m_pollEvery = s.value(QStringLiteral("POLLFREQUENCY"), QStringLiteral("every"));
+    m_pollEvery = job.every;
     settings.idColumn = m_idColumn;
     settings.defaultSourceAddr = m_context.DefaultSourceAddr;
     settings.defaultDestAddrTon = m_context.DefaultDestAddrTon;

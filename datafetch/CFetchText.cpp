@@ -64,14 +64,14 @@ qint16 CFetchText::StartTextJob(const QString &SystemUserid, qint32 JobID, const
         openServer(mStrDBcon, JobID);
 
         m_context.log(QStringLiteral("Reading source file locations and settings from INI"));
-        const JobSettings s(settingsText);
-        m_unsent = s.value(QStringLiteral("FOLDERS"), QStringLiteral("unsent"));
-        m_sent = s.value(QStringLiteral("FOLDERS"), QStringLiteral("sent"));
-        m_error = s.value(QStringLiteral("FOLDERS"), QStringLiteral("error"));
-        m_ext = s.value(QStringLiteral("FOLDERS"), QStringLiteral("ext"));
-        m_maxSent = wholeSetting(s.value(QStringLiteral("OTHERS"), QStringLiteral("maxsent")));
-        m_maxError = wholeSetting(s.value(QStringLiteral("OTHERS"), QStringLiteral("maxerror")));
-        m_every = s.value(QStringLiteral("POLLFREQUENCY"), QStringLiteral("every"));
+        const JobSettings::TextJob job = JobSettings(settingsText).textJob();
+        m_unsent = job.unsent;
+        m_sent = job.sent;
+        m_error = job.error;
+        m_ext = job.ext;
+        m_maxSent = wholeSetting(job.maxSent);
+        m_maxError = wholeSetting(job.maxError);
+        m_every = job.every;
         m_context.log(QStringLiteral("Source file locations and settings reading complete"));
 
         createQueueWriter(mStrDBtype, OutAccount, SystemUserid.toInt());

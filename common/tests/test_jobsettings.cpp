@@ -130,3 +130,41 @@ TEST(JobSettingsReader, EditorTextsReadBackTheirFields)
     EXPECT_EQ(s.value(QStringLiteral("MAPPING"), QStringLiteral("FLASH")), QString());
     EXPECT_EQ(s.value(QStringLiteral("POLLFREQUENCY"), QStringLiteral("every")), QStringLiteral("30"));
 }
+
+TEST(JobSettingsReader, EditorFormsReadBackWhole)
+{
+    JobSettings::DatabaseJob db;
+    db.dbType = QStringLiteral("ORACLE");
+    db.connectionString = QStringLiteral("Provider=OraOLEDB.Oracle;Data Source=x=y;User ID=u");
+    db.tableName = QStringLiteral("OUTBOX");
+    db.statusColumn = QStringLiteral("SENT");
+    db.idColumn = QStringLiteral("ID");
+    db.mapping = {{QStringLiteral("MESSAGE_TO"), QStringLiteral("PHONE")}};
+    db.every = QStringLiteral("2.5");
+    const JobSettings::DatabaseJob dbRead = JobSettings(JobSettings::databaseJobText(db)).databaseJob();
+    EXPECT_EQ(dbRead.dbType, db.dbType);
+    EXPECT_EQ(dbRead.connectionString, db.connectionString); // the "=" after the first stays in the value
+    EXPECT_EQ(dbRead.tableName, db.tableName);
+    EXPECT_EQ(dbRead.statusColumn, db.statusColumn);
+    EXPECT_EQ(dbRead.idColumn, db.idColumn);
+    EXPECT_TRUE(dbRead.mapping.isEmpty());
+    EXPECT_EQ(dbRead.every, db.every);
+
+    const JobSettings::TextJob text{QStringLiteral("/in"), QStringLiteral("/done"), QStringLiteral("/bad"),
+                                    QStringLiteral("*.msg"), QStringLiteral("10"), QStringLiteral("0"),
+                                    QStringLiteral("1")};
+    const JobSettings::TextJob textRead = JobSettings(JobSettings::textJobText(text)).textJob();
+    EXPECT_EQ(textRead.unsent, text.unsent);
+    EXPECT_EQ(textRead.sent, text.sent);
+    EXPECT_EQ(textRead.error, text.error);
+    EXPECT_EQ(textRead.ext, text.ext);
+    EXPECT_EQ(textRead.maxSent, text.maxSent);
+    EXPECT_EQ(textRead.maxError, text.maxError);
+    EXPECT_EQ(textRead.every, text.every);
+
+    // The other form's text, or none, reads as blanks.
+    const JobSettings::DatabaseJob none = JobSettings(JobSettings::textJobText(text)).databaseJob();
+    EXPECT_TRUE(none.dbType.isEmpty() && none.connectionString.isEmpty() && none.tableName.isEmpty());
+    EXPECT_EQ(none.every, text.every); // the poll period is shared
+    EXPECT_TRUE(JobSettings().textJob().unsent.isEmpty());
+}

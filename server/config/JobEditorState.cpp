@@ -12,11 +12,12 @@ QString JobEditorState::settingsText() const
 void JobEditorState::keepStoredSource(const QString &storedText)
 {
     const JobSettings settings(storedText);
-    SourceDBType = settings.value(QStringLiteral("DB"), QStringLiteral("dbtype"));
-    SourceConnectionString = settings.value(QStringLiteral("DB"), QStringLiteral("connectionstring"));
-    tableName = settings.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("tablename"));
-    statusColumn = settings.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("statuscolumn"));
-    idColumn = settings.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("id"));
+    const JobSettings::DatabaseJob stored = settings.databaseJob();
+    SourceDBType = stored.dbType;
+    SourceConnectionString = stored.connectionString;
+    tableName = stored.tableName;
+    statusColumn = stored.statusColumn;
+    idColumn = stored.idColumn;
     for (JobSettings::MappingRow &row : mapping)
         row.source = settings.value(QStringLiteral("MAPPING"), row.column).trimmed();
     sourceKept = true;
@@ -25,21 +26,23 @@ void JobEditorState::keepStoredSource(const QString &storedText)
 void JobEditorState::readSettings(int type, const QString &text)
 {
     const JobSettings settings(text);
-    interval = settings.value(QStringLiteral("POLLFREQUENCY"), QStringLiteral("every"));
     if (type == 1) {
+        const JobSettings::DatabaseJob job = settings.databaseJob();
+        interval = job.every;
         SourceDBType.clear();
         SourceConnectionString.clear();
-        tableName = settings.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("tablename"));
-        statusColumn = settings.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("statuscolumn"));
-        idColumn = settings.value(QStringLiteral("SOURCEDETAILS"), QStringLiteral("id"));
+        tableName = job.tableName;
+        statusColumn = job.statusColumn;
+        idColumn = job.idColumn;
         return;
     }
-    unsent = settings.value(QStringLiteral("FOLDERS"), QStringLiteral("unsent"));
-    sent = settings.value(QStringLiteral("FOLDERS"), QStringLiteral("sent"));
-    error = settings.value(QStringLiteral("FOLDERS"), QStringLiteral("error"));
-    const QString ext = settings.value(QStringLiteral("FOLDERS"), QStringLiteral("ext"));
-    allFiles = ext == QLatin1String("*.*");
-    extension = allFiles ? QString() : ext.mid(2);
-    maxSent = settings.value(QStringLiteral("OTHERS"), QStringLiteral("maxsent"));
-    maxError = settings.value(QStringLiteral("OTHERS"), QStringLiteral("maxerror"));
+    const JobSettings::TextJob job = settings.textJob();
+    interval = job.every;
+    unsent = job.unsent;
+    sent = job.sent;
+    error = job.error;
+    allFiles = job.ext == QLatin1String("*.*");
+    extension = allFiles ? QString() : job.ext.mid(2);
+    maxSent = job.maxSent;
+    maxError = job.maxError;
 }

@@ -657,9 +657,9 @@ void frmJob::LoadJob()
 void frmJob::loadDatabaseSource(const JobRepository::Job &job)
 {
     const JobSettings settings(job.settings);
-    const QString stored = settings.value(QStringLiteral("DB"), QStringLiteral("connectionstring"));
+    const JobSettings::DatabaseJob stored = settings.databaseJob();
     SCS::Fields f = fields();
-    switch (SCS::ParseSourceConnectionString(stored, settings.value(QStringLiteral("DB"), QStringLiteral("dbtype")), f)) {
+    switch (SCS::ParseSourceConnectionString(stored.connectionString, stored.dbType, f)) {
     case SCS::ParseResult::TooFewParts:
         Service::ShowServerMessage(QStringLiteral("Data source is not valid."), Warning);
         return;
@@ -683,7 +683,7 @@ void frmJob::loadDatabaseSource(const JobRepository::Job &job)
     m_source->setConnectTimeout(15);
     if (!m_state.SourceConnectionString.isEmpty()) {
         const WaitCursor hourglass;
-        m_source->open(stored);
+        m_source->open(stored.connectionString);
     }
     cmdRefresh_Click();
 
