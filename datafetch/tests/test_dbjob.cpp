@@ -578,10 +578,13 @@ TEST_F(DbJobTest, SessionEndedWhileARowIsMarkedLeavesTheRowDueOnce)
         const int jobId = addJob(name, 1, account, settingsFor(src.connectionString(), table, "STATUS", "ID", TextAndPhone));
         std::shared_ptr<Apartment> job = newJob();
         ASSERT_EQ(start(job, jobId), 1);
+        // The mark of this case's table: a session killed in the case before
+        // may still be listed with its own.
         qint64 marking = 0;
         ASSERT_TRUE(waitFor([&] {
             marking = m_db->scalar(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ? AND "
-                                                  "INFO LIKE 'UPDATE%'"), {src.user()}).toLongLong();
+                                                  "INFO LIKE ?"),
+                                   {src.user(), QStringLiteral("UPDATE%") + table + QLatin1Char('%')}).toLongLong();
             return marking > 0;
         }));
         if (c.killSource)
