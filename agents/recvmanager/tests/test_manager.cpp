@@ -78,6 +78,18 @@ protected:
         return manager;
     }
 
+    // A manager whose Init returned 1; null, with a failure, otherwise.
+    std::shared_ptr<Apartment> readyManager(const QString &name)
+    {
+        qint32 result = 0;
+        auto manager = startManager(name, &result);
+        if (result == 1)
+            return manager;
+        ADD_FAILURE() << "Init of " << name.toStdString() << " returned " << result;
+        Manager::host()->releaseApartment(manager);
+        return nullptr;
+    }
+
     // Accept as the processor calls it, for a message from 4477001.
     static qint32 offer(Apartment &manager, const QString &id, const QString &text, int service = 1)
     {
@@ -138,9 +150,8 @@ TEST_F(ManagerTest, MessagesFlowInOrderOneAtATime)
 {
     QOVA_TEST_DATABASE(db);
     prepare(db);
-    qint32 init = 0;
-    auto manager = startManager(QStringLiteral("AgentA"), &init);
-    ASSERT_EQ(init, 1);
+    auto manager = readyManager(QStringLiteral("AgentA"));
+    ASSERT_TRUE(manager);
 
     struct Case {
         const char *text;
@@ -178,9 +189,8 @@ TEST_F(ManagerTest, TextsReachThePluginUnchanged)
 {
     QOVA_TEST_DATABASE(db);
     prepare(db);
-    qint32 init = 0;
-    auto manager = startManager(QStringLiteral("AgentA"), &init);
-    ASSERT_EQ(init, 1);
+    auto manager = readyManager(QStringLiteral("AgentA"));
+    ASSERT_TRUE(manager);
     const QStringList texts{QStringLiteral("OK ends;"), QStringLiteral("OK ends;;"),
                             QStringLiteral("OK a</MESSAGE>b"), QStringLiteral("OK <SOURCE>9</SOURCE>"),
                             QStringLiteral("OK <ID>1</ID><FROM>x</FROM>")};
@@ -300,11 +310,10 @@ TEST_F(ManagerTest, HangingPluginStopsNothing)
     // The process time-out also bounds each plug-in's Init and every ProcMain
     // here, the fresh worker's too: it leaves them room on a loaded machine.
     ASSERT_TRUE(env.setTimeouts(500, 20));
-    qint32 init = 0;
-    auto a = startManager(QStringLiteral("AgentA"), &init);
-    ASSERT_EQ(init, 1);
-    auto b = startManager(QStringLiteral("AgentB"), &init);
-    ASSERT_EQ(init, 1);
+    auto a = readyManager(QStringLiteral("AgentA"));
+    ASSERT_TRUE(a);
+    auto b = readyManager(QStringLiteral("AgentB"));
+    ASSERT_TRUE(b);
 
     const int blocked = accept(*a, QStringLiteral("WAIT hang1"));
     ASSERT_TRUE(waitingInProcMain(QStringLiteral("AgentA")));
@@ -346,9 +355,8 @@ TEST_F(ManagerTest, WatcherKeepsRunningAfterAFailedUpdate)
 {
     QOVA_TEST_DATABASE(db);
     prepare(db);
-    qint32 init = 0;
-    auto manager = startManager(QStringLiteral("AgentA"), &init);
-    ASSERT_EQ(init, 1);
+    auto manager = readyManager(QStringLiteral("AgentA"));
+    ASSERT_TRUE(manager);
     // The completion of an id no row has cannot be recorded.
     ASSERT_EQ(offer(*manager, QStringLiteral("x1"), QStringLiteral("OK unrecorded")), 1);
     const int next = accept(*manager, QStringLiteral("OK next"));
@@ -365,9 +373,8 @@ TEST_F(ManagerTest, NoFreshWorkerIsTriedAgainAtTheNextMessage)
 {
     QOVA_TEST_DATABASE(db);
     prepare(db);
-    qint32 init = 0;
-    auto manager = startManager(QStringLiteral("AgentA"), &init);
-    ASSERT_EQ(init, 1);
+    auto manager = readyManager(QStringLiteral("AgentA"));
+    ASSERT_TRUE(manager);
     ASSERT_TRUE(env.setTimeouts(30, 20)); // read at each message
     const int blocked = accept(*manager, QStringLiteral("WAIT lost"));
     ASSERT_TRUE(waitingInProcMain(QStringLiteral("AgentA")));
@@ -410,9 +417,8 @@ TEST_F(ManagerTest, MessageOfferedTwiceReachesThePluginOnce)
 {
     QOVA_TEST_DATABASE(db);
     prepare(db);
-    qint32 init = 0;
-    auto manager = startManager(QStringLiteral("AgentA"), &init);
-    ASSERT_EQ(init, 1);
+    auto manager = readyManager(QStringLiteral("AgentA"));
+    ASSERT_TRUE(manager);
     const int id = accept(*manager, QStringLiteral("OK twice"));
     qint32 again = 0;
     for (int i = 0; i < 2; ++i) {
@@ -431,9 +437,8 @@ TEST_F(ManagerTest, CompletionAfterAKilledSessionIsWrittenOnceTheConnectionIsBac
 {
     QOVA_TEST_DATABASE(db);
     prepare(db);
-    qint32 init = 0;
-    auto manager = startManager(QStringLiteral("AgentA"), &init);
-    ASSERT_EQ(init, 1);
+    auto manager = readyManager(QStringLiteral("AgentA"));
+    ASSERT_TRUE(manager);
     ASSERT_GT(db.killSessions(), 0);
 
     const int id = accept(*manager, QStringLiteral("ZERO after the kill"));
@@ -461,9 +466,8 @@ TEST_F(ManagerTest, HaultLeavesNoRowAtOne)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString token = QString::fromLatin1(c.name);
-        qint32 init = 0;
-        auto manager = startManager(token, &init);
-        ASSERT_EQ(init, 1);
+        auto manager = readyManager(token);
+        ASSERT_TRUE(manager);
         const int blocked = accept(*manager, QStringLiteral("WAIT ") + token);
         ASSERT_TRUE(waitingInProcMain(token));
         const int q1 = accept(*manager, QStringLiteral("OK q1"));
