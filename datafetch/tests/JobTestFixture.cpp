@@ -93,9 +93,18 @@ void JobTestFixture::expectPolling(int jobId, qint32 seconds, int &queued,
                                    const std::function<const FetchJob *(const CJob &)> &part)
 {
     std::shared_ptr<Apartment> job = newJob();
-    ASSERT_EQ(start(job, jobId), 1);
+    // The timer is read in the call that starts the job: one period later a
+    // pass may already run, and the timer rests while it does.
+    const QString con = m_db->connectionString();
+    bool armed = false;
+    const qint16 started = job->call<CJob>([&](CJob &j) {
+        const qint16 result = j.StartJob(jobId, QStringLiteral("MYSQL"), con, 1);
+        armed = part(j)->timerArmed();
+        return result;
+    });
+    ASSERT_EQ(started, 1);
     EXPECT_EQ(job->call<CJob>([&](CJob &j) { return part(j)->pollSeconds(); }), seconds);
-    EXPECT_TRUE(job->call<CJob>([&](CJob &j) { return part(j)->timerArmed(); }));
+    EXPECT_TRUE(armed);
     EXPECT_TRUE(waitFor([&] { return poolCount() == queued + 1; })); // the timer ticks
     ++queued;
     EXPECT_TRUE(stop(job));
