@@ -260,16 +260,19 @@ void CServiceBase::logStarted()
 
 void CServiceBase::logUndecodable(const QString &sender, const QString &reason, const QString &pduHex) const
 {
-    QString line = QStringLiteral("Undecodable message received. Connection ID : ") + QString::number(m_accountId);
-    if (!sender.isEmpty())
-        line += QStringLiteral(", Sender : ") + sender;
-    m_log.write(line + QStringLiteral(", Reason : ") + reason + QStringLiteral(", PDU : ") + pduHex);
+    logReceivedPdu(QStringLiteral("Undecodable message received."), sender, reason, pduHex);
 }
 
 void CServiceBase::logUnreadableTail(const QString &sender, const QString &reason, const QString &pduHex) const
 {
-    QString line = QStringLiteral("Unreadable tail of a received PDU, handled with what was read. Connection ID : ")
-        + QString::number(m_accountId);
+    logReceivedPdu(QStringLiteral("Unreadable tail of a received PDU, handled with what was read."), sender, reason,
+                   pduHex);
+}
+
+void CServiceBase::logReceivedPdu(const QString &what, const QString &sender, const QString &reason,
+                                  const QString &pduHex) const
+{
+    QString line = what + QStringLiteral(" Connection ID : ") + QString::number(m_accountId);
     if (!sender.isEmpty())
         line += QStringLiteral(", Sender : ") + sender;
     m_log.write(line + QStringLiteral(", Reason : ") + reason + QStringLiteral(", PDU : ") + pduHex);

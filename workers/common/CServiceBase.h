@@ -129,6 +129,8 @@ protected:
     ErrorRecord m_lastError;
 
 private:
+    // One connection-log line about a received PDU: what, the account, the sender when known, why, the PDU.
+    void logReceivedPdu(const QString &what, const QString &sender, const QString &reason, const QString &pduHex) const;
     void logMayBeStoredTwice(const CMessage &message);
     void onOutageBegan(const ErrorRecord &error);
     void onOutageEnded();
