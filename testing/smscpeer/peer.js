@@ -48,8 +48,9 @@
 //                bind_delay_ms (answer binds late), bind_resp_command (answer every bind with
 //                this response, e.g. "bind_receiver_resp"), bind_version (false: no
 //                sc_interface_version), bind_resp_body_hex (an accepted bind's answer carries
-//                these body octets as they are, malformed or not; "" or null off), submit_rules: [{status, every: n, destination, text}]
-//                (first match wins, before submit_status), submit_nack (answer submit_sm
+//                these body octets as they are, malformed or not; "" or null off), submit_rules: [{status, every: n, destination, text, times: n}]
+//                (first match wins, before submit_status; with times, a rule stops after n
+//                matches), submit_nack (answer submit_sm
 //                with generic_nack of this status; 0 off), unbind_status (our unbind's
 //                answer), enquire_link_status, enquire_link_every_ms (0 off),
 //                drop_after_pdus (close after receiving N more PDUs), drop_after_bind
@@ -310,10 +311,12 @@ function answerSubmit(s, pdu) {
       { sequence_number: pdu.sequence_number, command_status: knobs.submitNack }));
   }
   const rule = knobs.submitRules.find((r) =>
-    (r.every === undefined || submitCount % r.every === 0)
+    (r.times === undefined || r.times > 0)
+    && (r.every === undefined || submitCount % r.every === 0)
     && (r.destination === undefined || r.destination === f.destination_addr)
     && (r.text === undefined || r.text === Buffer.from(textKey, 'hex').toString('latin1')));
   if (rule) {
+    if (rule.times !== undefined) rule.times--;
     st = status(rule.status);
   } else if (knobs.submitStatus && knobs.submitStatusLeft > 0) {
     st = knobs.submitStatus;

@@ -47,7 +47,8 @@ std::optional<PartStateTracker::Aggregate> PartStateTracker::apply(const Event &
         const bool held = it != m_rows.end();
         Row fresh;
         fresh.tries = event.tries;
-        // Only a sent part gets a receipt: the others were sent too.
+        // Nothing held of the row: only a sent part gets a receipt, so the
+        // others were sent too.
         const bool lateReceipt = !held && event.state >= 4;
         fresh.states = QList<qint32>(count, lateReceipt ? 3 : 0);
         fresh.codes = QList<qint32>(count, 0);
@@ -72,6 +73,8 @@ std::optional<PartStateTracker::Aggregate> PartStateTracker::apply(const Event &
     if (count == 1 && row.smscId.isEmpty())
         row.smscId = event.smscId;
 
+    if (row.written && row.written->state == 2)
+        return std::nullopt; // the try failed: its state and code stand
     Aggregate now = aggregate(row.states, row.codes, row.smscId, row.tries);
     if (row.written && row.written->state == now.state && row.written->errorCode == now.errorCode
         && row.written->smscId == now.smscId)
@@ -104,4 +107,16 @@ bool PartStateTracker::receiptAsked(const QString &rowId) const
 {
     const auto it = m_rows.constFind(rowId);
     return it != m_rows.constEnd() && it->receiptAsked;
+}
+
+bool PartStateTracker::awaitsEvents(const QString &rowId) const
+{
+    const auto it = m_rows.constFind(rowId);
+    if (it == m_rows.constEnd())
+        return false;
+    for (qint32 s : it->states) {
+        if (s == 0 || s == 1 || (s == 3 && it->receiptAsked))
+            return true;
+    }
+    return false;
 }

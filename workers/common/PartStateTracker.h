@@ -14,8 +14,10 @@
 // part gives 2 (the first failed part's code); else a part still pending
 // gives 1; else 3; once every part has its receipt, 4 when all are 4, else
 // the first other receipt state in part order. SMSC_ID is the first part's.
-// Rows sent whole are one part. Only the current try of a row is kept, and
-// only while events may still come: the owner forgets a row once it is final
+// A try that failed stays failed: later events of its parts (a receipt for
+// one that was sent) are kept but change the aggregate no more. Rows sent
+// whole are one part. Only the current try of a row is kept, and only while
+// events may still come: the owner forgets a row once awaitsEvents() is false
 // or its receipt wait ended, and forgetOlderThan() bounds the rest.
 class PartStateTracker
 {
@@ -41,9 +43,10 @@ public:
     PartStateTracker() { m_clock.start(); }
 
     // Applies one event; the row's new aggregate when it changed, nullopt
-    // when it did not or the event belongs to an older try than the one kept.
-    // A receipt for a row no longer held (forgotten after its wait) counts the
-    // row's other parts as sent, so the row settles once each has its receipt.
+    // when it did not, the try already failed, or the event belongs to an
+    // older try than the one kept. A receipt for a row of which nothing is
+    // held (forgotten after its wait) counts the row's other parts as sent,
+    // so the row settles once each has its receipt.
     std::optional<Aggregate> apply(const Event &event) { return apply(event, m_clock.elapsed()); }
     // The same at atMs on the tracker's own clock (ms since it was made).
     std::optional<Aggregate> apply(const Event &event, qint64 atMs);
@@ -56,10 +59,10 @@ public:
     bool contains(const QString &rowId) const { return m_rows.contains(rowId); }
     // An event of the row's current try asked for a receipt.
     bool receiptAsked(const QString &rowId) const;
+    // A part of the row's current try still waits for its response, or for
+    // the receipt it asked for: whatever its aggregate, a failed one too.
+    bool awaitsEvents(const QString &rowId) const;
     qsizetype size() const { return m_rows.size(); }
-    // True when the aggregate is final: failed, or every part has a receipt
-    // state, or every part is sent and none asked for a receipt.
-    static bool isFinal(qint32 state) { return state == 2 || state >= 4; }
 
     static Aggregate aggregate(const QList<qint32> &states, const QList<qint32> &codes, const QString &smscId,
                                qint32 tries);

@@ -25,11 +25,17 @@ QString dateText(const QVariant &value)
     return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : value.toString().left(8);
 }
 
+// A date and time of the database's clock. Taken as UTC, which has no
+// daylight-saving shifts, so that two of them differ by their wall-clock
+// difference whatever the zone the database writes them in.
 QDateTime arrival(const QVariant &date, const QVariant &time)
 {
-    const QDate d = date.toDate();
+    // a DATE column, or the clock's "yyyyMMdd" text
+    const QDate d = date.typeId() == QMetaType::QString
+        ? QDate::fromString(date.toString().left(8), QStringLiteral("yyyyMMdd"))
+        : date.toDate();
     const QTime t = QTime::fromString(time.toString().trimmed(), QStringLiteral("HH:mm:ss"));
-    return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+    return QDateTime(d, t.isValid() ? t : QTime(0, 0), Qt::UTC);
 }
 
 } // namespace
@@ -99,17 +105,18 @@ ReceivedMessageStore::Outcome ReceivedMessageStore::storePart(const CMessage &me
         return fail();
 
     bool completedBefore = false;
-    const QDateTime redeliveredAfter = m_clock().addSecs(-RedeliveryWindowSeconds);
     for (parts->moveFirst(); !parts->isEof(); parts->moveNext()) {
         if (parts->toInt(QStringLiteral("COMPLETED")) == 0)
             continue;
         completedBefore = true;
         if (parts->toInt(QStringLiteral("MSG_SEQ_NUM")) == number
-            && parts->text(QStringLiteral("MESSAGE_TEXT")) == text(message.ShortMessage)
-            && arrival(parts->value(QStringLiteral("RECEIVE_DATE")), parts->value(QStringLiteral("RECEIVE_TIME")))
-                   >= redeliveredAfter) {
-            // a redelivery of a part of a message already complete
-            return commit();
+            && parts->text(QStringLiteral("MESSAGE_TEXT")) == text(message.ShortMessage)) {
+            const std::optional<QDateTime> now = databaseNow();
+            if (!now)
+                return fail();
+            if (arrival(parts->value(QStringLiteral("RECEIVE_DATE")), parts->value(QStringLiteral("RECEIVE_TIME")))
+                >= now->addSecs(-RedeliveryWindowSeconds))
+                return commit(); // a redelivery of a part of a message already complete
         }
     }
     if (completedBefore) {
@@ -167,6 +174,17 @@ ReceivedMessageStore::Outcome ReceivedMessageStore::storePart(const CMessage &me
             return fail();
     }
     return commit();
+}
+
+std::optional<QDateTime> ReceivedMessageStore::databaseNow()
+{
+    std::optional<DbResultSet> clock = m_database.query(WorkerDatabase::SelectClock, {});
+    if (!clock)
+        return std::nullopt;
+    clock->moveFirst();
+    if (clock->isEof())
+        return std::nullopt;
+    return arrival(clock->value(0), clock->value(1));
 }
 
 ReceivedMessageStore::Outcome ReceivedMessageStore::storeGroup(const QList<CMessage> &messages)
@@ -237,7 +255,10 @@ ReceivedMessageStore::Outcome ReceivedMessageStore::sweepAgedParts(QList<AgedMes
 {
     if (m_database.inOutage())
         return Outcome::Unavailable;
-    const QDateTime cutoff = m_clock().addSecs(-PartsAgeLimitSeconds);
+    const std::optional<QDateTime> now = databaseNow();
+    if (!now)
+        return fail();
+    const QDateTime cutoff = now->addSecs(-PartsAgeLimitSeconds);
     Status status = Status::Ok;
     std::optional<DbResultSet> rows = m_database.query(
         WorkerDatabase::SelectAgedParts, QVariantList{m_accountId, cutoff.date().toString(QStringLiteral("yyyyMMdd"))},

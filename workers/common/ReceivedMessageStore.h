@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class WorkerDatabase;
 
@@ -17,6 +18,8 @@ class WorkerDatabase;
 // part is ignored; after its message was completed only as a redelivery
 // (the same number and text within the redelivery window), later it starts
 // a new message. A message counts as stored once its transaction committed.
+// Receive times come from the database's clock, so the window and the age
+// limit are measured by it too, read in the transaction that needs it.
 class ReceivedMessageStore
 {
 public:
@@ -51,8 +54,8 @@ public:
     // commit, Cut when it went during the commit.
     Outcome storeGroup(const QList<CMessage> &messages);
 
-    // Writes out the parts older than the age limit (by the clock below) and
-    // deletes completed parts of that age. The messages written out are in
+    // Writes out the parts older than the age limit and deletes completed
+    // parts of that age. The messages written out are in
     // *written. Unavailable when the database is out.
     Outcome sweepAgedParts(QList<AgedMessage> *written = nullptr);
 
@@ -63,14 +66,12 @@ public:
     // commit succeeded.
     void setGroupHook(std::function<void(qsizetype written)> hook) { m_groupHook = std::move(hook); }
 
-    // Test seam: the clock the age limit and the redelivery window are measured by.
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
-
 private:
     static bool isSingle(const CMessage &message);
     QVariantList singleValues(const CMessage &message) const;
     Outcome storeSingle(const CMessage &message);
     Outcome storePart(const CMessage &message);
+    std::optional<QDateTime> databaseNow();
     Outcome fail();
     Outcome commit();
 
@@ -80,5 +81,4 @@ private:
     bool m_inGroup = false; // storeGroup() holds the transaction
     std::function<void(qsizetype)> m_groupHook;
     ErrorRecord m_lastError;
-    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

@@ -1,5 +1,6 @@
 #include "workers/common/WorkerDatabase.h"
 
+#include "common/MessageStates.h"
 #include "workers/common/WorkerDatabaseCore.h"
 
 #include <QPointer>
@@ -98,6 +99,11 @@ ErrorRecord WorkerDatabase::lastError() const { return m_core->lastError(); }
 std::optional<DbResultSet> WorkerDatabase::queryText(const QString &sql, const QVariantList &values)
 {
     return call([&](WorkerDatabaseCore &core) { return core.queryText(sql, values); });
+}
+
+bool WorkerDatabase::executeText(const QString &sql, const QVariantList &values)
+{
+    return call([&](WorkerDatabaseCore &core) { return core.executeText(sql, values); });
 }
 
 QString WorkerDatabase::maskText(const QString &text) const
@@ -208,11 +214,13 @@ bool WorkerDatabase::coalesce(const HeldWrite &write)
 {
     const Command command = write.command;
     const QVariantList &values = write.values;
-    // SMPP status update: ..., TRY_COUNT (5), ID (6), guard (7). A later
-    // update of the same row and try inside one transaction leaves exactly
-    // what the two in order leave: the earlier one sets TRY_COUNT to the
-    // guard, so the later one matches whenever the earlier did, and misses
-    // whenever it missed. The earlier one is then replaced in its place.
+    // SMPP status update: ..., MESSAGE_STATUS (2), TRY_COUNT (5), ID (6),
+    // guard (7). Of two updates of the same row and try inside one
+    // transaction, one leaves exactly what the two in order leave: the
+    // earlier one sets TRY_COUNT to the guard, so the later one misses
+    // whenever the earlier missed, and when it matched, the later one matches
+    // unless the earlier failed the row. The earlier one is then replaced in
+    // its place, or, when it failed the row, the later one is dropped.
     if (command != UpdatePoolStatus || values.size() != 8 || values[5] != values[7])
         return false;
     const qint64 id = values[6].toLongLong();
@@ -220,7 +228,8 @@ bool WorkerDatabase::coalesce(const HeldWrite &write)
     if (at != m_lastStatusOf.cend()) {
         HeldWrite &earlier = m_group[*at];
         if (earlier.values[5] == earlier.values[7] && earlier.values[7] == values[7]) {
-            earlier = write;
+            if (earlier.values[2].toInt() != MessageStates::SendFailed)
+                earlier = write;
             return true;
         }
     }

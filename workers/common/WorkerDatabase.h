@@ -50,6 +50,7 @@ public:
         InsertJoined,
         SelectAgedParts,
         DeletePart,
+        SelectClock,
         CommandCount
     };
 
@@ -101,6 +102,8 @@ public:
     // A one-off query on the connection (no outage is started by it); a
     // failure is told by lastError().
     std::optional<DbResultSet> queryText(const QString &sql, const QVariantList &values = {});
+    // Test seam: a one-off statement on the connection (a session setting).
+    bool executeText(const QString &sql, const QVariantList &values = {});
     // Text with the connection's passwords masked.
     QString maskText(const QString &text) const;
 

@@ -125,6 +125,7 @@ bool WorkerDatabaseCore::prepareCommands(const QString &dbTypeWord, bool smpp, i
     m_sql[WorkerDatabase::InsertJoined] = WorkerSql::insertJoined().forWord(dbTypeWord);
     m_sql[WorkerDatabase::SelectAgedParts] = WorkerSql::selectAgedParts().forWord(dbTypeWord);
     m_sql[WorkerDatabase::DeletePart] = WorkerSql::deletePart();
+    m_sql[WorkerDatabase::SelectClock] = WorkerSql::selectClock().forWord(dbTypeWord);
     return prepareAll();
 }
 
@@ -295,6 +296,14 @@ std::optional<DbResultSet> WorkerDatabaseCore::queryText(const QString &sql, con
     if (!rows)
         m_lastError = GroupStatements::providerError(m_connection.lastError());
     return rows;
+}
+
+bool WorkerDatabaseCore::executeText(const QString &sql, const QVariantList &values)
+{
+    if (m_connection.execute(sql, values))
+        return true;
+    m_lastError = GroupStatements::providerError(m_connection.lastError());
+    return false;
 }
 
 WorkerDatabase::Status WorkerDatabaseCore::write(Command command, const QVariantList &values,

@@ -62,6 +62,7 @@ public:
     std::optional<DbResultSet> query(Command command, const QVariantList &values, Status *status);
     // A one-off statement on the connection; a failure is kept in lastError().
     std::optional<DbResultSet> queryText(const QString &sql, const QVariantList &values);
+    bool executeText(const QString &sql, const QVariantList &values);
     QString maskText(const QString &text) const { return m_connection.maskText(text); }
     // execute(), but a write that meets an outage (or starts one) is held,
     // after the writes the worker thread still collects for its group

@@ -4,6 +4,10 @@
 
 namespace {
 
+// An event of an older try never overwrites a newer one, and a row failed in
+// a try counts as one try on, so that no later event of that try lifts it.
+const QString TryGuard = QStringLiteral("COALESCE(TRY_COUNT, 0) + CASE MESSAGE_STATUS WHEN 2 THEN 1 ELSE 0 END <= ?");
+
 const QString DueCondition = QStringLiteral(
     "SMS_MESSAGE_POOL WHERE ACCOUNT_ID = ? AND ((MESSAGE_STATUS = 0) OR "
     "(MESSAGE_STATUS IN (1,2) AND TRY_COUNT < ?)) AND ((SCHEDULED_DATE IS NULL) OR ");
@@ -54,7 +58,7 @@ QString WorkerSql::updatePoolStatus(bool withSmscId)
     return QStringLiteral("UPDATE SMS_MESSAGE_POOL SET SEND_DATE = ?, ")
         + (withSmscId ? QStringLiteral("SEND_TIME = ?, MESSAGE_STATUS = ?, SMSC_ID = ?, ")
                       : QStringLiteral("SEND_TIME = ?, MESSAGE_STATUS = ?, "))
-        + QStringLiteral("ERROR_CODE = ?, TRY_COUNT = ? WHERE ID = ? AND COALESCE(TRY_COUNT, 0) <= ?");
+        + QStringLiteral("ERROR_CODE = ?, TRY_COUNT = ? WHERE ID = ? AND ") + TryGuard;
 }
 
 SqlText WorkerSql::updatePoolStatuses(int rows)
@@ -70,7 +74,7 @@ SqlText WorkerSql::updatePoolStatuses(int rows)
     }
     const QString set = QStringLiteral(" SET SEND_DATE = ?, SEND_TIME = ?, MESSAGE_STATUS = ?, SMSC_ID = CASE ID ")
         + whens.join(QLatin1Char(' ')) + QStringLiteral(" END, ERROR_CODE = ?, TRY_COUNT = ? WHERE ID IN (")
-        + ids.join(QStringLiteral(", ")) + QStringLiteral(") AND COALESCE(TRY_COUNT, 0) <= ?");
+        + ids.join(QStringLiteral(", ")) + QStringLiteral(") AND ") + TryGuard;
     const QString plain = QStringLiteral("UPDATE SMS_MESSAGE_POOL") + set;
     // On a small table MariaDB scans the whole key for a list of IDs and, in
     // a repeatable-read transaction, keeps every row it scanned locked: the
@@ -213,6 +217,13 @@ SqlText WorkerSql::selectAgedParts()
 QString WorkerSql::deletePart()
 {
     return QStringLiteral("DELETE FROM SMS_MESSAGE_PARTS_IN WHERE ID = ?");
+}
+
+SqlText WorkerSql::selectClock()
+{
+    SqlText text = withClock(QStringLiteral("SELECT "), QString());
+    text.oracle += QStringLiteral(" FROM DUAL");
+    return text;
 }
 
 SqlText WorkerSql::checkConnection()

@@ -14,8 +14,9 @@ class WorkerSql
 {
 public:
     static SqlText selectDueMessages(int batchSize);
-    // "... WHERE ID = ? AND COALESCE(TRY_COUNT, 0) <= ?": an event of an older
-    // try never overwrites a newer one.
+    // "... WHERE ID = ? AND <try guard>", the guard bound to the event's try:
+    // an event of an older try never overwrites a newer one, nor an event of
+    // the try a row failed in that row.
     static QString updatePoolStatus(bool withSmscId);
     // The SMPP form for `rows` rows (at least one) in one statement, for rows
     // that differ only in ID and SMSC id; MYSQL names the key to read by.
@@ -45,6 +46,9 @@ public:
     static SqlText insertJoined();
     static SqlText selectAgedParts();  // an account's parts received on or before a date
     static QString deletePart();       // one part by ID
+    // The database clock's date and time as the receive date and time are
+    // written: what received parts are measured by.
+    static SqlText selectClock();
     static SqlText checkConnection();
     // The notification rows with one ID (0 or 1): whether a group committed.
     static QString countNotification();

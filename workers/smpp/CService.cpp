@@ -359,21 +359,22 @@ void CService::UPDATEMESSAGESTATE(const CMessage &Message)
     event.errorCode = Message.Error_Code;
     event.smscId = Message.SMSCAssignedID;
     event.receiptAsked = Message.Registered == RegisteredDelivery::AckRequired;
-    const std::optional<PartStateTracker::Aggregate> now = m_parts.apply(event);
-    if (!now)
-        return;
-
-    // Grouped: written with the other events of the group in one transaction,
-    // in event order; a failure is told by groupWriteFailed(). The
-    // submission state may wait for the response's, one group at most.
-    m_db.groupWrite(WorkerDatabase::UpdatePoolStatus,
-                    QVariantList{today(), timeOfDay(), now->state, nonNull(now->smscId), now->errorCode, now->tries,
-                                 Message.KavriMessageID.toInt(), now->tries},
-                    now->state == MessageStates::SendPending);
-    if (const auto kind = UserNotification::smppKind(now->state, now->tries, m_set.noOfTry))
-        groupNotification(*kind, Message.KavriMessageID, Message.KavriUserID.toInt(), m_accountId,
-                          nonNull(Message.KavriCustomID), Message.KavriAgentID.toInt());
-    if (PartStateTracker::isFinal(now->state) || (now->state == 3 && !m_parts.receiptAsked(Message.KavriMessageID)))
+    if (const std::optional<PartStateTracker::Aggregate> now = m_parts.apply(event)) {
+        // Grouped: written with the other events of the group in one
+        // transaction, in event order; a failure is told by
+        // groupWriteFailed(). The submission state may wait for the
+        // response's, one group at most.
+        m_db.groupWrite(WorkerDatabase::UpdatePoolStatus,
+                        QVariantList{today(), timeOfDay(), now->state, nonNull(now->smscId), now->errorCode,
+                                     now->tries, Message.KavriMessageID.toInt(), now->tries},
+                        now->state == MessageStates::SendPending);
+        if (const auto kind = UserNotification::smppKind(now->state, now->tries, m_set.noOfTry))
+            groupNotification(*kind, Message.KavriMessageID, Message.KavriUserID.toInt(), m_accountId,
+                              nonNull(Message.KavriCustomID), Message.KavriAgentID.toInt());
+    }
+    // A failed row is held too while a part's response or receipt may still
+    // come: one for a row no longer held would count its other parts as sent.
+    if (!m_parts.awaitsEvents(Message.KavriMessageID))
         m_parts.forget(Message.KavriMessageID);
 }
 

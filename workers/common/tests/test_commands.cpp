@@ -415,6 +415,72 @@ TEST(WorkerCommandGroups, SubmissionStatesWaitOneGroupForTheirResponse)
     EXPECT_EQ(states(tdb), QStringLiteral("3/1 3/1 1/2 1/2"));
 }
 
+// A row failed in a try stays failed, its error code too, whatever event of
+// that try comes later, by the single and the multi-row form and inside one
+// group; an event of a later try still moves it.
+TEST(WorkerCommandGroups, AFailedTryStaysFailed)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    WorkerDatabase db;
+    ASSERT_NO_FATAL_FAILURE(openSmpp(db, tdb));
+    auto rows = [&] {
+        QSqlQuery q = tdb.exec(QStringLiteral("SELECT CONCAT(MESSAGE_STATUS, '/', TRY_COUNT, '/', ERROR_CODE) FROM "
+                                              "SMS_MESSAGE_POOL ORDER BY ID"));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    auto addRow = [&](int status, int tries) {
+        tdb.exec(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL (ACCOUNT_ID, MESSAGE_TO, MESSAGE_TEXT, MESSAGE_STATUS, "
+                                "TRY_COUNT, ERROR_CODE) VALUES (1, '1', 'x', ?, ?, 69)"),
+                 {status, tries});
+        return tdb.scalar(QStringLiteral("SELECT MAX(ID) FROM SMS_MESSAGE_POOL")).toInt();
+    };
+    struct Case {
+        const char *name;
+        int status, tries;  // the row's
+        int state, eventTry; // the event's (error code 0)
+        const char *after;  // MESSAGE_STATUS/TRY_COUNT/ERROR_CODE
+    };
+    const Case cases[] = {
+        {"a receipt of the failed try", 2, 1, 4, 1, "2/1/69"},
+        {"a response of the failed try", 2, 1, 3, 1, "2/1/69"},
+        {"another failure of that try", 2, 1, 2, 1, "2/1/69"},
+        {"the next try", 2, 1, 1, 2, "1/2/0"},
+        {"an older try", 2, 2, 3, 1, "2/2/69"},
+        {"a pending row failing", 1, 1, 2, 1, "2/1/0"},
+        {"a receipt of a sent row", 3, 1, 4, 1, "4/1/0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tdb.exec(QStringLiteral("DELETE FROM SMS_MESSAGE_POOL"));
+        // one row alone, two in one multi-row statement
+        const int alone = addRow(c.status, c.tries);
+        EXPECT_EQ(db.execute(WorkerDatabase::UpdatePoolStatus, statusWrite(alone, c.state, c.eventTry)), Status::Ok);
+        for (int i = 0; i < 2; ++i)
+            db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(addRow(c.status, c.tries), c.state, c.eventTry));
+        EXPECT_EQ(db.flushGroup(), Status::Ok);
+        EXPECT_EQ(rows(), QStringList(3, QLatin1String(c.after)));
+    }
+
+    // In one group: a try's submission, its failure and a later response of
+    // it, which takes the failure's place no more; then the next try.
+    tdb.exec(QStringLiteral("DELETE FROM SMS_MESSAGE_POOL"));
+    const int row = addRow(0, 0);
+    QVariantList failure = statusWrite(row, 2, 1);
+    failure[4] = 88;
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(row, 1, 1));
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, failure);
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(row, 3, 1));
+    EXPECT_EQ(db.groupedWrites(), 1);
+    EXPECT_EQ(db.flushGroup(), Status::Ok);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("2/1/88")});
+    db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(row, 1, 2));
+    EXPECT_EQ(db.flushGroup(), Status::Ok);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("1/2/0")});
+}
+
 TEST(WorkerCommandGroups, StatusUpdateRowsTextAndValues)
 {
     for (const char *word : {"MYSQL", "SQL", "ORACLE"}) {
@@ -424,7 +490,9 @@ TEST(WorkerCommandGroups, StatusUpdateRowsTextAndValues)
             EXPECT_EQ(DbCommand::countPlaceholders(text), 6 + 3 * rows);
             EXPECT_EQ(text.count(QStringLiteral("SMS_MESSAGE_POOL")), 1);
             EXPECT_EQ(text.count(QStringLiteral("WHEN ? THEN ?")), rows);
-            EXPECT_TRUE(text.endsWith(QLatin1String("AND COALESCE(TRY_COUNT, 0) <= ?"))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QLatin1String("AND COALESCE(TRY_COUNT, 0) + CASE MESSAGE_STATUS WHEN 2 THEN 1 "
+                                                    "ELSE 0 END <= ?")))
+                << text.toStdString();
             // MYSQL reads the named rows by the key, locking no other row
             EXPECT_EQ(text.startsWith(QLatin1String("UPDATE SMS_MESSAGE_POOL FORCE INDEX (PRIMARY) SET ")),
                       qstrcmp(word, "MYSQL") == 0)

@@ -115,4 +115,72 @@ TEST(PartStateTracker, RowsAreHeldOnlyWithinTheBound)
     }
 }
 
+// A try that failed stays failed: a later response or receipt of one of its
+// parts changes no aggregate, and the row is held while one may still come
+// (the owner forgets it once awaitsEvents() is false), so that none comes as
+// a receipt for a row of which nothing is known. A later try settles anew.
+TEST(PartStateTracker, AFailedTryStaysFailed)
+{
+    struct Step {
+        qint32 tries;
+        int part;
+        qint32 state;
+        qint32 code = 0;
+    };
+    struct Case {
+        const char *name;
+        int parts;
+        bool receipt;
+        QList<Step> steps;
+        QStringList written; // "state/code" after each step, "-" for none
+    };
+    const Case cases[] = {
+        {"receipt for the sent part after the refusal",
+         2,
+         true,
+         {{1, 1, 1}, {1, 2, 1}, {1, 1, 3}, {1, 2, 2, 69}, {1, 1, 4}},
+         {"1/0", "-", "-", "2/69", "-"}},
+        {"receipts for every sent part after the last one failed",
+         3,
+         true,
+         {{1, 1, 3}, {1, 2, 3}, {1, 3, 2, 69}, {1, 1, 4}, {1, 2, 4}},
+         {"1/0", "-", "2/69", "-", "-"}},
+        {"a receipt for every part before the last one failed",
+         3,
+         true,
+         {{1, 1, 3}, {1, 1, 4}, {1, 2, 3}, {1, 2, 4}, {1, 3, 2, 69}},
+         {"1/0", "-", "-", "-", "2/69"}},
+        {"a response after the refusal of a later part",
+         2,
+         false,
+         {{1, 1, 1}, {1, 2, 1}, {1, 2, 2, 69}, {1, 1, 3}},
+         {"1/0", "-", "2/69", "-"}},
+        {"an earlier part failing after a later one",
+         2,
+         true,
+         {{1, 1, 1}, {1, 2, 2, 69}, {1, 1, 2, 88}},
+         {"1/0", "2/69", "-"}},
+        {"the next try settles by its own events",
+         2,
+         true,
+         {{1, 1, 3}, {1, 2, 2, 69}, {2, 1, 1}, {2, 2, 1}, {1, 1, 4}, {2, 1, 3}, {2, 2, 3}, {2, 2, 4}, {2, 1, 4}},
+         {"1/0", "2/69", "1/0", "-", "-", "-", "3/0", "-", "4/0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PartStateTracker t;
+        const QString row = QStringLiteral("5");
+        QStringList written;
+        for (const Step &s : c.steps) {
+            const auto a = t.apply(PartStateTracker::Event{row, s.tries, c.parts, s.part, s.state, s.code,
+                                                           QStringLiteral("S%1").arg(s.part), c.receipt});
+            written << (a ? QStringLiteral("%1/%2").arg(a->state).arg(a->errorCode) : QStringLiteral("-"));
+            if (!t.awaitsEvents(row))
+                t.forget(row);
+        }
+        EXPECT_EQ(written, c.written);
+        EXPECT_FALSE(t.contains(row)); // nothing more can come
+    }
+}
+
 } // namespace

@@ -42,6 +42,25 @@ QList<InRow> inbox(TestDatabase &tdb)
     return rows;
 }
 
+// Moves every staged part's receive time back by this much, as if it had
+// come that much earlier by the database's clock (a wall-clock time, so
+// reckoned without daylight-saving shifts).
+void ageParts(TestDatabase &tdb, qint64 seconds)
+{
+    if (seconds == 0)
+        return;
+    QList<std::pair<qint64, QDateTime>> parts;
+    QSqlQuery q = tdb.exec(QStringLiteral("SELECT ID, RECEIVE_DATE, RECEIVE_TIME FROM SMS_MESSAGE_PARTS_IN"));
+    while (q.next())
+        parts.append({q.value(0).toLongLong(),
+                      QDateTime(q.value(1).toDate(), QTime::fromString(q.value(2).toString(), QStringLiteral("HH:mm:ss")),
+                                Qt::UTC)
+                          .addSecs(-seconds)});
+    for (const auto &[id, at] : parts)
+        tdb.exec(QStringLiteral("UPDATE SMS_MESSAGE_PARTS_IN SET RECEIVE_DATE = ?, RECEIVE_TIME = ? WHERE ID = ?"),
+                 {at.date(), at.time().toString(QStringLiteral("HH:mm:ss")), id});
+}
+
 class StoreTest : public ::testing::Test
 {
 protected:
@@ -137,7 +156,7 @@ TEST_F(StoreTest, RepeatedPartIsARedeliveryOnlyWithinTheWindow)
     struct Step {
         const char *text;
         int seq;
-        qint64 laterSeconds; // the store's clock ahead of the database's by this much
+        qint64 laterSeconds; // since the first step: the parts stored before are made this much older
     };
     struct Case {
         const char *name;
@@ -163,9 +182,10 @@ TEST_F(StoreTest, RepeatedPartIsARedeliveryOnlyWithinTheWindow)
         SCOPED_TRACE(c.name);
         tdb.truncateAll();
         ReceivedMessageStore store(db, 4, true);
+        qint64 aged = 0;
         for (const Step &step : c.steps) {
-            const qint64 later = step.laterSeconds;
-            store.setClock([later] { return QDateTime::currentDateTime().addSecs(later); });
+            ageParts(tdb, step.laterSeconds - aged);
+            aged = step.laterSeconds;
             EXPECT_EQ(store.store(part(QLatin1String(step.text), 77, 2, step.seq)), Outcome::Stored) << step.text;
         }
         QStringList texts;
@@ -209,7 +229,7 @@ TEST_F(StoreTest, IncompleteMessageAfterTheAgeLimit)
     EXPECT_TRUE(written.isEmpty());
     EXPECT_EQ(tdb.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_PARTS_IN")).toInt(), 4);
 
-    store.setClock([] { return QDateTime::currentDateTime().addSecs(ReceivedMessageStore::PartsAgeLimitSeconds + 60); });
+    ageParts(tdb, ReceivedMessageStore::PartsAgeLimitSeconds + 60);
     EXPECT_EQ(store.sweepAgedParts(&written), Outcome::Stored);
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(written[0].partsPresent, 2);
@@ -218,6 +238,62 @@ TEST_F(StoreTest, IncompleteMessageAfterTheAgeLimit)
     EXPECT_EQ(rows[1].text, QStringLiteral("one three "));
     EXPECT_EQ(rows[1].all, 0);
     EXPECT_EQ(tdb.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_PARTS_IN")).toInt(), 0);
+}
+
+// Receive times come from the database's clock, which may be hours from the
+// worker's (a server on UTC, the program on local time): the redelivery
+// window and the age limit go by the database's.
+TEST_F(StoreTest, WindowAndAgeLimitGoByTheDatabaseClock)
+{
+    QOVA_TEST_DATABASE(tdb, TestDatabase::Contents::ServerOnly);
+    open(tdb);
+    const qint64 hour = 3600;
+    const QDateTime local = QDateTime::currentDateTime();
+    for (int apartHours : {5, -5}) {
+        SCOPED_TRACE(apartHours);
+        // the worker's connection on a zone hours from the worker's own
+        const int offset = local.offsetFromUtc() + apartHours * 3600;
+        const QString zone = QStringLiteral("%1%2:%3")
+                                 .arg(QLatin1Char(offset < 0 ? '-' : '+'))
+                                 .arg(qAbs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                                 .arg(qAbs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(db.executeText(QStringLiteral("SET time_zone = ?"), {zone})) << db.lastError().description.toStdString();
+        auto clock = db.queryText(QStringLiteral("SELECT CURDATE(), CURTIME()"));
+        ASSERT_TRUE(clock && !clock->isEmpty());
+        clock->moveFirst();
+        const QDateTime databaseNow(clock->value(0).toDate(), clock->value(1).toTime(), Qt::UTC);
+        ASSERT_NEAR(QDateTime(local.date(), local.time(), Qt::UTC).secsTo(databaseNow), apartHours * hour, 600);
+
+        struct Case {
+            const char *name;
+            qint64 apartSeconds; // between the two copies, by the database's clock
+            int stored;
+        };
+        const Case cases[] = {{"redelivered within ten minutes", 60, 1}, {"the same message an hour later", hour, 2}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            tdb.truncateAll();
+            ReceivedMessageStore store(db, 4, true);
+            for (int copy = 0; copy < 2; ++copy) {
+                ageParts(tdb, copy == 0 ? 0 : c.apartSeconds);
+                EXPECT_EQ(store.store(part(QStringLiteral("hello "), 77, 2, 1)), Outcome::Stored);
+                EXPECT_EQ(store.store(part(QStringLiteral("world"), 77, 2, 2)), Outcome::Stored);
+            }
+            EXPECT_EQ(inbox(tdb).size(), c.stored);
+        }
+
+        tdb.truncateAll();
+        ReceivedMessageStore store(db, 1, true);
+        EXPECT_EQ(store.store(part(QStringLiteral("one "), 5, 2, 1)), Outcome::Stored);
+        QList<ReceivedMessageStore::AgedMessage> written;
+        ageParts(tdb, ReceivedMessageStore::PartsAgeLimitSeconds - hour);
+        EXPECT_EQ(store.sweepAgedParts(&written), Outcome::Stored);
+        EXPECT_TRUE(written.isEmpty()); // an hour short of the limit
+        ageParts(tdb, hour + 60);
+        EXPECT_EQ(store.sweepAgedParts(&written), Outcome::Stored);
+        EXPECT_EQ(written.size(), 1);
+        EXPECT_EQ(inbox(tdb).size(), 1);
+    }
 }
 
 // A single message's insert commits on its own: a connection that goes under

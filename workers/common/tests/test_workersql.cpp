@@ -27,7 +27,8 @@ TEST(WorkerSql, StatementsAndTheirParameters)
 {
     EXPECT_EQ(WorkerSql::updatePoolStatus(true),
               QStringLiteral("UPDATE SMS_MESSAGE_POOL SET SEND_DATE = ?, SEND_TIME = ?, MESSAGE_STATUS = ?, SMSC_ID = ?, "
-                             "ERROR_CODE = ?, TRY_COUNT = ? WHERE ID = ? AND COALESCE(TRY_COUNT, 0) <= ?"));
+                             "ERROR_CODE = ?, TRY_COUNT = ? WHERE ID = ? AND COALESCE(TRY_COUNT, 0) + CASE "
+                             "MESSAGE_STATUS WHEN 2 THEN 1 ELSE 0 END <= ?"));
     EXPECT_EQ(DbCommand::countPlaceholders(WorkerSql::updatePoolStatus(false)), 7);
     const SqlText note = WorkerSql::insertUserNotification();
     EXPECT_EQ(note.sqlServer,
@@ -45,7 +46,8 @@ TEST(WorkerSql, StatementsAndTheirParameters)
     EXPECT_TRUE(parts.sqlServer.contains(QStringLiteral("WITH (UPDLOCK, HOLDLOCK)")));
     EXPECT_TRUE(parts.oracle.endsWith(QStringLiteral(" FOR UPDATE")));
     EXPECT_EQ(WorkerSql::insertJoined().oracle.count(QStringLiteral("TO_DATE(?, 'YYYYMMDD')")), 1);
-    for (const SqlText &t : {parts, WorkerSql::insertPart(), WorkerSql::insertJoined(), WorkerSql::selectAgedParts()}) {
+    for (const SqlText &t : {parts, WorkerSql::insertPart(), WorkerSql::insertJoined(), WorkerSql::selectAgedParts(),
+                             WorkerSql::selectClock()}) {
         EXPECT_EQ(DbCommand::countPlaceholders(t.sqlServer), DbCommand::countPlaceholders(t.mySql));
         EXPECT_EQ(DbCommand::countPlaceholders(t.oracle), DbCommand::countPlaceholders(t.mySql));
     }
