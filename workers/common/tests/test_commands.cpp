@@ -429,7 +429,7 @@ TEST(WorkerCommandGroups, AFailedTryStaysFailed)
         QStringList out;
         while (q.next())
             out << q.value(0).toString();
-        return out;
+        return out.join(QLatin1Char(' ')).toStdString();
     };
     auto addRow = [&](int status, int tries) {
         tdb.exec(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL (ACCOUNT_ID, MESSAGE_TO, MESSAGE_TEXT, MESSAGE_STATUS, "
@@ -461,7 +461,7 @@ TEST(WorkerCommandGroups, AFailedTryStaysFailed)
         for (int i = 0; i < 2; ++i)
             db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(addRow(c.status, c.tries), c.state, c.eventTry));
         EXPECT_EQ(db.flushGroup(), Status::Ok);
-        EXPECT_EQ(rows(), QStringList(3, QLatin1String(c.after)));
+        EXPECT_EQ(rows(), QStringList(3, QLatin1String(c.after)).join(QLatin1Char(' ')).toStdString());
     }
 
     // In one group: a try's submission, its failure and a later response of
@@ -475,10 +475,10 @@ TEST(WorkerCommandGroups, AFailedTryStaysFailed)
     db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(row, 3, 1));
     EXPECT_EQ(db.groupedWrites(), 1);
     EXPECT_EQ(db.flushGroup(), Status::Ok);
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("2/1/88")});
+    EXPECT_EQ(rows(), "2/1/88");
     db.groupWrite(WorkerDatabase::UpdatePoolStatus, statusWrite(row, 1, 2));
     EXPECT_EQ(db.flushGroup(), Status::Ok);
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("1/2/0")});
+    EXPECT_EQ(rows(), "1/2/0");
 }
 
 TEST(WorkerCommandGroups, StatusUpdateRowsTextAndValues)

@@ -132,39 +132,39 @@ TEST(PartStateTracker, AFailedTryStaysFailed)
         int parts;
         bool receipt;
         QList<Step> steps;
-        QStringList written; // "state/code" after each step, "-" for none
+        const char *written; // "state/code" after each step, "-" for none
     };
     const Case cases[] = {
         {"receipt for the sent part after the refusal",
          2,
          true,
          {{1, 1, 1}, {1, 2, 1}, {1, 1, 3}, {1, 2, 2, 69}, {1, 1, 4}},
-         {"1/0", "-", "-", "2/69", "-"}},
+         "1/0 - - 2/69 -"},
         {"receipts for every sent part after the last one failed",
          3,
          true,
          {{1, 1, 3}, {1, 2, 3}, {1, 3, 2, 69}, {1, 1, 4}, {1, 2, 4}},
-         {"1/0", "-", "2/69", "-", "-"}},
+         "1/0 - 2/69 - -"},
         {"a receipt for every part before the last one failed",
          3,
          true,
          {{1, 1, 3}, {1, 1, 4}, {1, 2, 3}, {1, 2, 4}, {1, 3, 2, 69}},
-         {"1/0", "-", "-", "-", "2/69"}},
+         "1/0 - - - 2/69"},
         {"a response after the refusal of a later part",
          2,
          false,
          {{1, 1, 1}, {1, 2, 1}, {1, 2, 2, 69}, {1, 1, 3}},
-         {"1/0", "-", "2/69", "-"}},
+         "1/0 - 2/69 -"},
         {"an earlier part failing after a later one",
          2,
          true,
          {{1, 1, 1}, {1, 2, 2, 69}, {1, 1, 2, 88}},
-         {"1/0", "2/69", "-"}},
+         "1/0 2/69 -"},
         {"the next try settles by its own events",
          2,
          true,
          {{1, 1, 3}, {1, 2, 2, 69}, {2, 1, 1}, {2, 2, 1}, {1, 1, 4}, {2, 1, 3}, {2, 2, 3}, {2, 2, 4}, {2, 1, 4}},
-         {"1/0", "2/69", "1/0", "-", "-", "-", "3/0", "-", "4/0"}},
+         "1/0 2/69 1/0 - - - 3/0 - 4/0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +178,7 @@ TEST(PartStateTracker, AFailedTryStaysFailed)
             if (!t.awaitsEvents(row))
                 t.forget(row);
         }
-        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(written.join(QLatin1Char(' ')).toStdString(), c.written);
         EXPECT_FALSE(t.contains(row)); // nothing more can come
     }
 }
