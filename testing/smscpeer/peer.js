@@ -48,11 +48,11 @@
 //                bind_delay_ms (answer binds late), bind_resp_command (answer every bind with
 //                this response, e.g. "bind_receiver_resp"), bind_version (false: no
 //                sc_interface_version), bind_resp_body_hex (an accepted bind's answer carries
-//                these body octets as they are, malformed or not; "" or null off), submit_rules: [{status, every: n, destination, text, times: n}]
-//                (first match wins, before submit_status; with times, a rule stops after n
-//                matches), submit_nack (answer submit_sm
-//                with generic_nack of this status; 0 off), unbind_status (our unbind's
-//                answer), enquire_link_status, enquire_link_every_ms (0 off),
+//                these body octets as they are, malformed or not; "" or null off), submit_rules: [{status, every: n, destination, text}]
+//                (first match wins, before submit_status; a rule with times: n stops after n
+//                matches), submit_nack (answer submit_sm with generic_nack of this status;
+//                0 off), unbind_status (our unbind's answer), enquire_link_status,
+//                enquire_link_every_ms (0 off),
 //                drop_after_pdus (close after receiving N more PDUs), drop_after_bind
 //                ("close"/"reset" right after a bind answer; "" off), auto_receipt
 //                ({delay_ms, stat, receipted_tlvs: true} for registered_delivery 1; null off)

@@ -19,7 +19,8 @@ class WorkerDatabase;
 // (the same number and text within the redelivery window), later it starts
 // a new message. A message counts as stored once its transaction committed.
 // Receive times come from the database's clock, so the window and the age
-// limit are measured by it too, read in the transaction that needs it.
+// limit are measured by it too: its current time is read when one is (the
+// window's in the transaction of the part).
 class ReceivedMessageStore
 {
 public:
@@ -55,8 +56,8 @@ public:
     Outcome storeGroup(const QList<CMessage> &messages);
 
     // Writes out the parts older than the age limit and deletes completed
-    // parts of that age. The messages written out are in
-    // *written. Unavailable when the database is out.
+    // parts of that age. The messages written out are in *written.
+    // Unavailable when the database is out.
     Outcome sweepAgedParts(QList<AgedMessage> *written = nullptr);
 
     ErrorRecord lastError() const { return m_lastError; }
