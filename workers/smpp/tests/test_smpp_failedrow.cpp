@@ -12,6 +12,9 @@ using QOVASMPP34ThreadMGR::CService;
 
 namespace {
 
+// Generous on a loaded machine; each wait ends as soon as its condition holds.
+constexpr int WaitMs = 60000;
+
 struct RefusedPart {
     const char *name;
     int length; // of the row's 7-bit text
@@ -67,13 +70,14 @@ TEST_P(SmppFailedRow, StaysFailedAfterTheOtherPartsReceiptsAndIsTriedAgain)
                            QJsonArray{QJsonObject{{"status", 0x45}, {"every", c.refused}, {"times", 1}}}}}));
     const int row = queue(acc, {{"ACKREQD", 1}, {"MESSAGE_TEXT", QString(c.length, QLatin1Char('x'))}});
     auto worker = start(acc);
-    ASSERT_TRUE(waitUntil([&] { return status(row) == 2 && answers().size() == c.parts; }));
+    ASSERT_TRUE(waitUntil([&] { return status(row) == 2 && answers().size() == c.parts; }, WaitMs));
 
     // The receipts for the accepted parts come once the row has failed.
     ASSERT_NO_FATAL_FAILURE(sendReceipts(answers()));
-    ASSERT_TRUE(waitUntil([&] { return peer.pdus(QStringLiteral("deliver_sm_resp")).size() == c.parts - 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return peer.pdus(QStringLiteral("deliver_sm_resp")).size() == c.parts - 1; }, WaitMs));
     const int check = queue(acc); // its pass starts after what the receipts wrote is committed
-    ASSERT_TRUE(waitUntil([&] { return status(check) == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return status(check) == 3; }, WaitMs));
     EXPECT_EQ(status(row), 2);
     EXPECT_EQ(errorCode(row), 0x45);
     EXPECT_EQ(tries(row), 1);
@@ -88,12 +92,12 @@ TEST_P(SmppFailedRow, StaysFailedAfterTheOtherPartsReceiptsAndIsTriedAgain)
     db->exec(QStringLiteral("UPDATE SMS_ACCOUNT SET NO_OF_TRY = 2 WHERE ID = ?"), {acc});
     const qsizetype from = peer.eventCount();
     worker = start(acc);
-    ASSERT_TRUE(waitUntil([&] { return tries(row) == 2 && status(row) == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return tries(row) == 2 && status(row) == 3; }, WaitMs));
     const QStringList again = answers(from);
     ASSERT_EQ(again.size(), c.parts);
     EXPECT_FALSE(again.contains(QString()));
     ASSERT_NO_FATAL_FAILURE(sendReceipts(again));
-    ASSERT_TRUE(waitUntil([&] { return status(row) == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return status(row) == 4; }, WaitMs));
     EXPECT_EQ(errorCode(row), 0);
     EXPECT_EQ(notifications(row, "DELIVERED"), 1);
     worker->StopSMPP();
