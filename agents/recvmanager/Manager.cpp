@@ -1,5 +1,6 @@
 #include "agents/recvmanager/Manager.h"
 
+#include "agents/recvmanager/WorkerStart.h"
 #include "agents/recvworker/MessageClaim.h"
 #include "agents/recvworker/Worker.h"
 #include "agents/recvworker/WorkerHost.h"
@@ -13,6 +14,8 @@
 #include "platform/db/ReconnectingConnection.h"
 #include "platform/registry/RegistryFile.h"
 #include "util/clsUtility.h"
+
+#include <QThread>
 
 namespace {
 
@@ -43,7 +46,8 @@ qint32 setting(const char *name, qint32 fallback)
 } // namespace
 
 Manager::Manager(QObject *parent)
-    : RecvThreadObject(Source, parent), m_timer(new CTimeout(this)), m_watchdog(new CTimeout(this))
+    : RecvThreadObject(Source, parent), m_timer(new CTimeout(this)), m_watchdog(new CTimeout(this)),
+      m_finished(FinishedWindowCount, FinishedWindowAge)
 {
     connect(m_timer, &CTimeout::Timeout, this, &Manager::objTimer_Timeout);
     connect(m_watchdog, &CTimeout::Timeout, this, &Manager::processTimedOut);
@@ -77,6 +81,8 @@ Manager::~Manager()
             Q_UNUSED(ended);
             m_current.reset();
         }
+        if (m_start)
+            WorkerHost::release(m_start->takeWorker(), unitsToMs(stopTimeout()));
         dropWorker(unitsToMs(stopTimeout()));
         writeHeld(true);
         progress(QStringLiteral("Manager thread shut down."));
@@ -165,14 +171,12 @@ qint32 Manager::Init(const QString &ProgID)
         progress(QStringLiteral("Command objects loaded."));
         progress(QStringLiteral("Initialising worker thread for ProgID : ") + ProgID + QStringLiteral("..."));
 
-        const ErrorRecord *failure = nullptr;
-        const qint32 result = startWorker(&failure);
-        if (failure) {
-            const ErrorRecord error = *failure;
+        ErrorRecord error;
+        const std::optional<qint32> result = startWorker(error);
+        if (!result)
             throw ErrorException(error);
-        }
         progress(QStringLiteral("Worker thread initialisation complete for ProgID : ") + ProgID);
-        if (result == 1) {
+        if (*result == 1) {
             m_timer->setTimeOutValue(5);
             m_timer->StartTimer();
             progress(QStringLiteral("Message stack watcher started."));
@@ -192,52 +196,58 @@ qint32 Manager::Init(const QString &ProgID)
     return 0;
 }
 
-qint32 Manager::startWorker(const ErrorRecord **failure)
+std::optional<qint32> Manager::startWorker(ErrorRecord &error)
 {
-    static thread_local ErrorRecord lastFailure;
-    auto fail = [&](const ErrorRecord &error) {
-        lastFailure = error;
-        if (failure)
-            *failure = &lastFailure;
-        dropWorker(0);
-        return 0;
-    };
     dropWorker(0);
+    std::shared_ptr<Apartment> worker = newWorker(error);
+    std::optional<qint32> result;
+    // The plug-in's Init runs inside; it gets the process time-out.
+    if (worker)
+        result = WorkerHost::callWithin<qint32>(*worker, unitsToMs(processTimeout()), workerInit(), &error);
+    settleStart(std::move(worker), result);
+    return result;
+}
+
+std::shared_ptr<Apartment> Manager::newWorker(ErrorRecord &error)
+{
     std::shared_ptr<Apartment> worker = WorkerHost::createWorker();
-    if (!worker->isRunning()) {
-        ErrorRecord error = worker->startError();
-        error.number = CannotCreate;
-        return fail(error);
-    }
-    const QString logFile = LogFile();
-    const qint32 verbose = VerboseMode();
-    const auto settings = worker->tryCall<Worker>([&](Worker &w) {
+    if (worker->isRunning())
+        return worker;
+    error = worker->startError();
+    error.number = CannotCreate;
+    return nullptr;
+}
+
+std::function<qint32(Worker &)> Manager::workerInit() const
+{
+    return [progId = m_progId, logFile = LogFile(), verbose = VerboseMode()](Worker &w) {
         w.setLogFile(logFile);
         w.setVerboseMode(verbose);
-    });
-    if (!settings.ok)
-        return fail(settings.error);
+        return w.Init(progId);
+    };
+}
 
-    m_worker = worker;
+bool Manager::settleStart(std::shared_ptr<Apartment> worker, std::optional<qint32> result)
+{
+    if (!worker)
+        return false;
+    if (result != 1) {
+        // It may still be inside a timed-out Init: no later try starts
+        // before its thread has ended.
+        m_lastStart = worker;
+        WorkerHost::release(std::move(worker), 0);
+        return false;
+    }
+    m_worker = std::move(worker);
     const quint64 generation = ++m_workerGeneration;
-    connect(qobject_cast<Worker *>(worker->object()), &Worker::ProcessComplete, this,
+    connect(qobject_cast<Worker *>(m_worker->object()), &Worker::ProcessComplete, this,
             [this, generation](const QString &id, bool success) {
                 // A dropped worker's late event is ignored.
                 if (generation == m_workerGeneration)
                     objWorker_ProcessComplete(id, success);
             },
             Qt::QueuedConnection);
-
-    // The plug-in's Init runs inside; it gets the process time-out.
-    ErrorRecord error;
-    const QString progId = m_progId;
-    const auto result = WorkerHost::callWithin<qint32>(
-        *worker, unitsToMs(processTimeout()), [progId](Worker &w) { return w.Init(progId); }, &error);
-    if (!result)
-        return fail(error);
-    if (*result != 1)
-        dropWorker(0);
-    return *result;
+    return true;
 }
 
 void Manager::dropWorker(int boundMs)
@@ -266,10 +276,20 @@ qint32 Manager::Accept(const QString &pMessageID, const QString &pMessageFrom, c
             progress(QStringLiteral("Message already on stack. ProgID : ") + m_progId);
             return 1;
         }
+        // Or it was finished a moment ago: its row gets its final status once
+        // more (the processor's mark only takes a row still at 0).
+        if (const std::optional<qint32> status = m_finished.statusOf(pMessageID)) {
+            progress(QStringLiteral("Message already processed. ProgID : ") + m_progId);
+            trySetStatus(pMessageID, *status,
+                         Prefix + QStringLiteral("Error while accepting message on manager thread. ProgID : ") + m_progId);
+            return 1;
+        }
         // After Hault nothing more is taken: a queued entry would never be
-        // handed on. Without a worker a new one is tried first.
-        if (!m_halted && (!m_workerMissing || retryWorker())
-            && PushMessage(Entry{pMessageID, pMessageFrom, pMessageText, pMessageSource})) {
+        // handed on. Without a worker the message stays waiting, and a tick
+        // tries to make one.
+        if (!m_halted && m_workerMissing) {
+            m_replacementWanted = true;
+        } else if (!m_halted && PushMessage(Entry{pMessageID, pMessageFrom, pMessageText, pMessageSource})) {
             progress(QStringLiteral("Message pushed to stack. ProgID : ") + m_progId);
             return 1;
         }
@@ -324,6 +344,8 @@ void Manager::setStatus(const QString &messageId, qint32 status)
 
 void Manager::trySetStatus(const QString &messageId, qint32 status, const QString &errorText)
 {
+    if (status != 0)
+        m_finished.add(messageId, status);
     m_heldStatus.append(StatusWrite{messageId, status, errorText});
     writeHeld(false);
 }
@@ -360,36 +382,76 @@ bool Manager::isKnown(const QString &messageId) const
         if (entry.id == messageId)
             return true;
     }
-    for (const StatusWrite &write : m_heldStatus) {
-        if (write.id == messageId && write.status != 0)
-            return true;
-    }
     return false;
 }
 
-bool Manager::replaceWorker()
+void Manager::loseWorker()
 {
-    const ErrorRecord *failure = nullptr;
-    if (startWorker(&failure) == 1)
-        return true;
-    // One try, and so one error block, per back-off.
-    if (failure)
-        errorBlock(*failure, Prefix + QStringLiteral("Error occured while initialising manager thread for ProgID : ")
-                                 + m_progId);
-    progress(QStringLiteral("Worker thread could not created. Manager thread initialisation failed for ProgID : ")
-             + m_progId);
-    m_nextWorkerTry.setRemainingTime(unitsToMs(WorkerRetrySeconds));
-    return false;
+    m_workerMissing = true;
+    m_replacementWanted = true;
+    // The queue waits for a replacement that is on its way; without one it
+    // goes back, to be offered again.
+    if (!tryReplacement())
+        returnQueued();
+    restartWatcher(); // its ticks write what the outage held and try again
 }
 
-bool Manager::retryWorker()
+bool Manager::tryReplacement()
 {
-    if (!m_nextWorkerTry.hasExpired() || !replaceWorker())
+    if (m_halted || m_start || !m_nextWorkerTry.hasExpired())
         return false;
+    if (earlierStartRunning()) {
+        ++m_heldBackTries;
+        return false;
+    }
+    m_replacementWanted = false;
+    ErrorRecord error;
+    std::shared_ptr<Apartment> worker = newWorker(error);
+    if (!worker) {
+        replacementFailed(&error);
+        return false;
+    }
+    // Init runs on the new worker's thread; this thread goes on answering.
+    m_start = new WorkerStart(std::move(worker), workerInit(), unitsToMs(processTimeout()), this);
+    connect(m_start, &WorkerStart::finished, this, &Manager::replacementFinished);
+    return true;
+}
+
+void Manager::replacementFinished()
+{
+    WorkerStart *start = std::exchange(m_start, nullptr);
+    start->deleteLater();
+    const std::optional<qint32> result = start->result();
+    if (!settleStart(start->takeWorker(), result)) {
+        replacementFailed(result ? nullptr : &start->error());
+        return;
+    }
     m_workerMissing = false;
+    m_outageLogged = false;
     progress(QStringLiteral("Worker thread initialisation complete for ProgID : ") + m_progId);
     restartWatcher();
-    return true;
+}
+
+void Manager::replacementFailed(const ErrorRecord *error)
+{
+    // One error block per outage: later tries fail quietly until a worker is
+    // ready again.
+    if (!m_outageLogged) {
+        m_outageLogged = true;
+        if (error)
+            errorBlock(*error, Prefix + QStringLiteral("Error occured while initialising manager thread for ProgID : ")
+                                   + m_progId);
+        progress(QStringLiteral("Worker thread could not created. Manager thread initialisation failed for ProgID : ")
+                 + m_progId);
+    }
+    returnQueued();
+    m_nextWorkerTry.setRemainingTime(unitsToMs(WorkerRetrySeconds));
+}
+
+bool Manager::earlierStartRunning() const
+{
+    const std::shared_ptr<Apartment> worker = m_lastStart.lock();
+    return worker && !worker->thread()->isFinished();
 }
 
 void Manager::returnQueued()
@@ -414,6 +476,11 @@ void Manager::objTimer_Timeout()
 {
     try {
         writeHeld(true);
+        if (m_workerMissing) {
+            if (m_replacementWanted)
+                tryReplacement();
+            return;
+        }
         if (m_current || !PopMessage())
             return;
         m_timer->StopTimer();
@@ -439,6 +506,14 @@ void Manager::objTimer_Timeout()
         m_claim.reset();
         if (!result.ok)
             errorBlock(result.error, Prefix + QStringLiteral("Error occured. Sub : objTimer_Timeout(). ProgID : ") + m_progId);
+        if (!result.ok && result.error.number == Apartment::Disconnected) {
+            // The worker itself has gone: the message never reached the
+            // plug-in and waits for the replacement, first in line.
+            m_stack.prepend(message);
+            dropWorker(0);
+            loseWorker();
+            return;
+        }
         trySetStatus(message.id, -1, Prefix + QStringLiteral("Error occured. Sub : objTimer_Timeout(). ProgID : ") + m_progId);
         restartWatcher();
     } catch (...) {
@@ -493,16 +568,8 @@ void Manager::processTimedOut()
     trySetStatus(id, -1, Prefix + QStringLiteral("Error occured. Sub : objWorker_ProcessComplete(). ProgID : ") + m_progId);
     // The blocked worker is left to end on its own; its late event is ignored.
     dropWorker(0);
-    if (m_halted)
-        return;
-    if (!replaceWorker()) {
-        // Not for good: the next message after the back-off tries again.
-        m_workerMissing = true;
-        returnQueued();
-        restartWatcher(); // its ticks write what the outage held
-        return;
-    }
-    restartWatcher();
+    if (!m_halted)
+        loseWorker();
 }
 
 QVariant Manager::Hault()

@@ -48,9 +48,7 @@ bool waitFor(Wait &wait, int timeoutMs, ErrorRecord *error)
     while (!wait.finished) {
         if (!wait.done.wait(&wait.mutex, deadline)) {
             if (error)
-                *error = ErrorRecord{-2147417848 /* RPC_E_DISCONNECTED family: time-out */,
-                                     QStringLiteral("The call did not return within %1 ms.").arg(timeoutMs), 0,
-                                     QString::fromLatin1(WorkerHost::ProgramName)};
+                *error = WorkerHost::timedOutError(timeoutMs);
             return false;
         }
     }
@@ -163,6 +161,19 @@ int WorkerHost::end(int boundMs)
     if (left > 0)
         qCWarning(lcWorkerHost) << left << "worker thread(s) still inside a plug-in call are left to end with the process.";
     return left;
+}
+
+ErrorRecord WorkerHost::goneError()
+{
+    return ErrorRecord{Apartment::Disconnected, QStringLiteral("The object invoked has disconnected from its clients."),
+                       0, QString::fromLatin1(ProgramName)};
+}
+
+ErrorRecord WorkerHost::timedOutError(int timeoutMs)
+{
+    return ErrorRecord{-2147417848 /* RPC_E_DISCONNECTED family: time-out */,
+                       QStringLiteral("The call did not return within %1 ms.").arg(timeoutMs), 0,
+                       QString::fromLatin1(ProgramName)};
 }
 
 int WorkerHost::abandonedCount()

@@ -41,8 +41,13 @@ public:
     static int end(int boundMs);
     static int abandonedCount();
 
-private:
+    // Queues job(worker) on the worker's thread and returns at once; false
+    // when the worker is gone.
     static bool post(Apartment &worker, std::function<void(Worker &)> job);
+
+    // The failures of a call: the worker is gone, or it did not return in time.
+    static ErrorRecord goneError();
+    static ErrorRecord timedOutError(int timeoutMs);
 };
 
 namespace WorkerHostDetail {
@@ -72,9 +77,7 @@ std::optional<R> WorkerHost::callWithin(Apartment &worker, int timeoutMs, std::f
     });
     if (!posted) {
         if (error)
-            *error = ErrorRecord{Apartment::Disconnected,
-                                 QStringLiteral("The object invoked has disconnected from its clients."), 0,
-                                 QString::fromLatin1(ProgramName)};
+            *error = goneError();
         return std::nullopt;
     }
     if (!WorkerHostDetail::waitFor(*wait, timeoutMs, error))

@@ -9,12 +9,16 @@
 //               folder (a latch; it gives up after a safety bound)
 //   RET kind    returns INT1 1, INT2 2, SPACE1 " 1", EMPTY "", NONE nothing,
 //               ABC "abc"
+//   QUIT        ends the event loop of the thread it runs on (its worker
+//               goes once the call is over), returns 1
 // <running> is how many ProcMain calls of this library were running at entry
 // (this one included), so replies show order and overlap; <live> is how many
 // TestAgent.CAgent objects of this library exist.
 // Besides TestAgent.CAgent the library offers TestAgent.NoInit (no Init),
 // TestAgent.InitThrows, TestAgent.InitWaits (Init returns once the latch
-// "init.latch" exists), TestAgent.NotAgent and TestAgent.Properties.
+// "init.latch" exists), TestAgent.InitHolds (TestAgent.CAgent whose Init,
+// while the program folder holds "init.hold", first waits for the latch
+// named in that file), TestAgent.NotAgent and TestAgent.Properties.
 #include "agents/include/AgentPlugin.h"
 #include "agents/postman/CManager.h"
 #include "common/ProgramFolder.h"
@@ -68,6 +72,10 @@ QVariant act(CManager *postman, QString &from, QString &message, QString &source
         return 0;
     if (command == QLatin1String("TEXT1"))
         return QStringLiteral("1");
+    if (command == QLatin1String("QUIT")) {
+        QThread::currentThread()->quit();
+        return 1;
+    }
     if (command == QLatin1String("THROW"))
         throw std::runtime_error("TestAgent was told to throw");
     if (command == QLatin1String("WAIT")) {
@@ -117,6 +125,22 @@ public:
 
 private:
     std::unique_ptr<CManager> m_postman;
+};
+
+// CAgent whose later objects can be made to hang in Init: the test writes
+// "init.hold" once the first one is ready.
+class CInitHolds : public CAgent
+{
+    Q_OBJECT
+    Q_INTERFACES(IAgentPlugin)
+public:
+    void Init(const QString &p_logfile) override
+    {
+        QFile hold(programFilePath(QStringLiteral("init.hold")));
+        if (hold.open(QIODevice::ReadOnly))
+            waitForLatch(QString::fromUtf8(hold.readAll()).trimmed());
+        CAgent::Init(p_logfile);
+    }
 };
 
 // A plug-in without Init: it never replies.
@@ -177,6 +201,7 @@ class TestAgentFactory : public QObject
 QOVA_AGENT_PLUGIN_CLASSES(QOVA_AGENT_CLASS("TestAgent.CAgent", CAgent), QOVA_AGENT_CLASS("TestAgent.NoInit", CNoInit),
                           QOVA_AGENT_CLASS("TestAgent.InitThrows", CInitThrows),
                           QOVA_AGENT_CLASS("TestAgent.InitWaits", CInitWaits),
+                          QOVA_AGENT_CLASS("TestAgent.InitHolds", CInitHolds),
                           QOVA_AGENT_CLASS("TestAgent.NotAgent", CNotAgent),
                           QOVA_AGENT_CLASS("TestAgent.Properties", CProperties))
 
