@@ -323,3 +323,56 @@ TEST_F(ProcessorLiveTest, PluginFailureIsNotOfferedAgain)
 }
 
 } // namespace
+
+namespace {
+
+// A keyword processor's worker goes and its replacement hangs in Init: the
+// passes go on, rules answer, and its messages wait for it.
+TEST_F(ProcessorLiveTest, RulesAnswerWhileAKeywordProcessorsReplacementHangsInInit)
+{
+    ASSERT_TRUE(env->installPlugin(AgentTestEnvironment::testAgentFile()));
+    // Only the latch holds Init: the process time-out is far beyond the test.
+    ASSERT_TRUE(env->setTimeouts(100000, 20));
+    const int in = bed->addAccount("in");
+    const int out = bed->addAccount("out", "SRC", 0, 0);
+    const int agent = bed->addKeywordProcessor("Holds", {"QUIT", "OK"}, {in}, out, "TestAgent.InitHolds");
+    bed->addRule("rule", 1, replying("Rule reply", out));
+    const QString agentLog = env->home() + QStringLiteral("/Holds.log");
+    const auto agentLogCount = [&](const QString &line) { return int(AgentTestEnvironment::readLog(agentLog).count(line)); };
+
+    const int quit = bed->addReceived(in, "555", "quit");
+    ASSERT_EQ(start(), 1);
+    ASSERT_TRUE(waitUntil([&] { return bed->codes(quit).second == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return agentLogCount(QStringLiteral("Worker thread shut down.")) == 1; }));
+    ASSERT_TRUE(env->holdInit(QStringLiteral("e2e")));
+    // Handed over to the worker that has gone: it waits for the replacement.
+    const int first = bed->addReceived(in, "555", "ok first");
+    ASSERT_TRUE(waitUntil([&] { return agentLogCount(QStringLiteral("Loading custom DLL (TestAgent.InitHolds)")) == 2; }));
+
+    const int second = bed->addReceived(in, "555", "ok second");
+    const int ruled = bed->addReceived(in, "777", "hello");
+    const auto ruleReplies = [&] {
+        return bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TO = '777' AND MESSAGE_TEXT = 'Rule reply'");
+    };
+    ASSERT_TRUE(waitUntil([&] { return ruleReplies() > 0; }));
+    // Three more passes offer the refused message while Init is still held.
+    const QString refused = QStringLiteral("Message %1 could not be passed to AgentFramework.").arg(second);
+    const int refusals = int(log().count(refused));
+    ASSERT_TRUE(waitUntil([&] { return int(log().count(refused)) >= refusals + 3; }));
+    EXPECT_EQ(ruleReplies(), 1);
+    EXPECT_EQ(bed->codes(ruled), std::make_pair(2, 3));
+    EXPECT_EQ(bed->codes(first).second, 1);
+    EXPECT_EQ(bed->codes(second).second, 0);
+    EXPECT_EQ(agentLogCount(QStringLiteral("Loading custom DLL (TestAgent.InitHolds)")), 2);
+
+    env->releaseLatch(QStringLiteral("e2e"));
+    ASSERT_TRUE(waitUntil([&] { return bed->codes(first).second == 2 && bed->codes(second).second == 2; }));
+    for (const char *text : {"%ok first", "%ok second"})
+        EXPECT_EQ(bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE AGENT_ID = ? AND MESSAGE_TEXT LIKE ?",
+                             {agent, QString::fromLatin1(text)}),
+                  1)
+            << text;
+    EXPECT_EQ(ruleReplies(), 1);
+}
+
+} // namespace

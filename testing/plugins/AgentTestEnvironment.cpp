@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 AgentTestEnvironment::AgentTestEnvironment(int unitMs)
     : m_oldHome(qgetenv("QOVA_HOME")), m_oldRegistry(qgetenv("QOVA_REGISTRY")),
@@ -100,6 +101,12 @@ bool AgentTestEnvironment::releaseLatch(const QString &token) const
 {
     QFile latch(home() + QLatin1Char('/') + token + QStringLiteral(".latch"));
     return latch.open(QIODevice::WriteOnly);
+}
+
+bool AgentTestEnvironment::holdInit(const QString &token) const
+{
+    QSaveFile hold(home() + QStringLiteral("/init.hold")); // never seen half written
+    return hold.open(QIODevice::WriteOnly) && hold.write(token.toUtf8()) == token.toUtf8().size() && hold.commit();
 }
 
 bool AgentTestEnvironment::markerExists(const QString &name) const

@@ -35,6 +35,8 @@ public:
     bool setTimeouts(int processUnits, int stopUnits);
     // Opens the TestAgent latch of a WAIT token.
     bool releaseLatch(const QString &token) const;
+    // Makes every later TestAgent.InitHolds Init wait for the latch of token.
+    bool holdInit(const QString &token) const;
     bool markerExists(const QString &name) const; // a refused library ran code
 
     // The text of a log file written with rotation (its "[01]" file).

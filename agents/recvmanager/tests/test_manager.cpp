@@ -1,6 +1,7 @@
 // Manager, worker and TestAgent on the live database, driven as the processor
 // drives them: the row at AGENTSTAT 1, then Accept.
 #include "agents/recvmanager/Manager.h"
+#include "agents/recvmanager/RecentlyFinished.h"
 #include "agents/recvworker/WorkerHost.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/ServerHost.h"
@@ -14,6 +15,8 @@
 #include <QThread>
 
 #include <future>
+#include <optional>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -98,13 +101,19 @@ protected:
         });
     }
 
+    // A received row from 4477001.
+    int addRow(const QString &text, int agentStat) const
+    {
+        QSqlQuery insert = db->exec(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL_IN (MESSAGE_FROM, MESSAGE_TEXT, "
+                                                   "MSG_ALLRECVD, AGENTSTAT) VALUES ('4477001', ?, 1, ?)"),
+                                    {text, agentStat});
+        return insert.lastInsertId().toInt();
+    }
+
     // The processor's part: the row, AGENTSTAT 1, then Accept.
     int accept(Apartment &manager, const QString &text, int service = 1, qint32 *result = nullptr)
     {
-        QSqlQuery insert = db->exec(QStringLiteral("INSERT INTO SMS_MESSAGE_POOL_IN (MESSAGE_FROM, MESSAGE_TEXT, "
-                                                   "MSG_ALLRECVD, AGENTSTAT) VALUES ('4477001', ?, 1, 1)"),
-                                    {text});
-        const int id = insert.lastInsertId().toInt();
+        const int id = addRow(text, 1);
         const qint32 accepted = offer(manager, QString::number(id), text, service);
         if (result)
             *result = accepted;
@@ -137,6 +146,19 @@ protected:
             list.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(),
                          q.value(4).toInt(), q.value(5).toInt()});
         return list;
+    }
+
+    // Runs call on another thread: its result once it returned, or nullopt
+    // when it did not within a generous bound; the latch that holds the
+    // plug-in is opened then, so that it can end.
+    template <class F>
+    std::optional<std::invoke_result_t<F>> returnsWhileHeld(F call, const QString &latch)
+    {
+        auto future = std::async(std::launch::async, call);
+        if (future.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
+            return future.get();
+        env.releaseLatch(latch);
+        return std::nullopt;
     }
 
     QString logPath(const QString &name) const { return env.home() + QLatin1Char('/') + name + QStringLiteral(".log"); }
@@ -318,16 +340,9 @@ TEST_F(ManagerTest, HangingPluginStopsNothing)
     const int blocked = accept(*a, QStringLiteral("WAIT hang1"));
     ASSERT_TRUE(waitingInProcMain(QStringLiteral("AgentA")));
     // Accept returns while the plug-in hangs, on this manager and another one.
-    auto guarded = [&](Apartment &manager, const QString &text, int service) {
-        auto future = std::async(std::launch::async, [&, text, service] {
-            return offer(manager, QStringLiteral("0"), text, service);
-        });
-        const bool returned = future.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-        if (!returned)
-            env.releaseLatch(QStringLiteral("hang1"));
-        return returned ? future.get() : -1;
-    };
-    EXPECT_EQ(guarded(*b, QStringLiteral("OK probe"), 2), 1);
+    const auto probe = returnsWhileHeld([&] { return offer(*b, QStringLiteral("0"), QStringLiteral("OK probe"), 2); },
+                                        QStringLiteral("hang1"));
+    EXPECT_EQ(probe, std::optional<qint32>(1));
     const int next = accept(*a, QStringLiteral("OK after"));
     const int other = accept(*b, QStringLiteral("OK other"), 2);
 
@@ -523,6 +538,207 @@ TEST_F(ManagerTest, HeldMessageNotStartedGoesBackOnHault)
     Manager::host()->releaseApartment(manager);
     EXPECT_EQ(agentStat(held), 0);
     EXPECT_TRUE(replies().isEmpty());
+}
+
+class ReplacementTest : public ManagerTest
+{
+protected:
+    static constexpr auto ProgId = "TestAgent.InitHolds";
+
+    // A ready manager whose worker has gone and whose replacement's Init
+    // waits for the latch; `waiting` is the message that found the worker gone.
+    void loseWorkerWithInitHeld(const QString &name, const QString &latch, int processUnits)
+    {
+        qint32 init = 0;
+        manager = startManager(name, &init, QString::fromLatin1(ProgId));
+        ASSERT_EQ(init, 1);
+        ASSERT_TRUE(env.setTimeouts(processUnits, 20));
+        const int quit = accept(*manager, QStringLiteral("QUIT"));
+        ASSERT_TRUE(settled(quit));
+        ASSERT_EQ(agentStat(quit), 2);
+        ASSERT_TRUE(waitUntil([&] { return logOf(name).contains(QStringLiteral("Worker thread shut down.")); }));
+        ASSERT_TRUE(env.holdInit(latch));
+        waiting = accept(*manager, QStringLiteral("OK waiting"));
+        ASSERT_TRUE(waitUntil([&] { return initsStarted(name) == 2; }));
+        abandonedBefore = WorkerHost::abandonedCount();
+    }
+
+    int initsStarted(const QString &name) const
+    {
+        return int(logOf(name).count(QStringLiteral("Loading custom DLL (%1) on worker thread").arg(QString::fromLatin1(ProgId))));
+    }
+
+    template <class R>
+    R ask(R (Manager::*member)() const)
+    {
+        return manager->call<Manager>([member](Manager &m) { return (m.*member)(); });
+    }
+
+    // Offers a new row, as the processor does, from another thread.
+    std::optional<qint32> offerWhileHeld(const QString &text, const QString &latch)
+    {
+        const int id = addRow(text, 0);
+        return returnsWhileHeld([&] { return offer(*manager, QString::number(id), text); }, latch);
+    }
+
+    std::shared_ptr<Apartment> manager;
+    int waiting = 0;
+    int abandonedBefore = 0;
+};
+
+TEST_F(ReplacementTest, ManagerAnswersWhileTheReplacementsInitIsHeld)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    // The process time-out is far beyond the test: Init is held only by the latch.
+    loseWorkerWithInitHeld(QStringLiteral("Held"), QStringLiteral("held"), 100000);
+    EXPECT_TRUE(ask(&Manager::isReplacing));
+    // The message that found the worker gone waits for the replacement.
+    EXPECT_EQ(ask(&Manager::queuedCount), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(offerWhileHeld(QStringLiteral("OK refused %1").arg(i), QStringLiteral("held")), std::optional<qint32>(0)) << i;
+    EXPECT_TRUE(ask(&Manager::isReplacing)); // the offers returned before the latch opened
+    EXPECT_LE(WorkerHost::abandonedCount() - abandonedBefore, 1);
+
+    env.releaseLatch(QStringLiteral("held"));
+    ASSERT_TRUE(settled(waiting));
+    EXPECT_EQ(agentStat(waiting), 2);
+    EXPECT_TRUE(ask(&Manager::hasWorker));
+    const int later = accept(*manager, QStringLiteral("OK later"));
+    ASSERT_TRUE(settled(later));
+    EXPECT_EQ(agentStat(later), 2);
+    QStringList texts;
+    for (const Reply &reply : replies())
+        texts << reply.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("1|OK waiting"), QStringLiteral("1|OK later")}));
+    EXPECT_EQ(logOf(QStringLiteral("Held")).count(QStringLiteral("Worker thread initialisation complete for ProgID")), 2);
+    Manager::host()->releaseApartment(manager);
+    EXPECT_EQ(WorkerHost::end(5000), 0);
+}
+
+TEST_F(ReplacementTest, HaultWhileTheReplacementsInitIsHeld)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    loseWorkerWithInitHeld(QStringLiteral("Halted"), QStringLiteral("halted"), 100000);
+    const auto halted = returnsWhileHeld([&] { return manager->tryCall<Manager>([](Manager &m) { m.Hault(); }).ok; },
+                                         QStringLiteral("halted"));
+    EXPECT_EQ(halted, std::optional<bool>(true));
+    EXPECT_EQ(agentStat(waiting), 0); // back, to be offered again
+    env.releaseLatch(QStringLiteral("halted"));
+    Manager::host()->releaseApartment(manager);
+    EXPECT_EQ(WorkerHost::end(5000), 0);
+    EXPECT_EQ(agentStat(waiting), 0);
+    EXPECT_TRUE(replies().isEmpty());
+}
+
+TEST_F(ReplacementTest, TimedOutInitLeavesOneThreadAsideAcrossBackOffs)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    loseWorkerWithInitHeld(QStringLiteral("Stuck"), QStringLiteral("stuck"), 30);
+    // After the process time-out the queue goes back, to be offered again.
+    ASSERT_TRUE(waitUntil([&] { return agentStat(waiting) == 0; }));
+    EXPECT_FALSE(ask(&Manager::isReplacing));
+    // Each watcher tick past the back-off finds the timed-out Init still
+    // running and starts nothing.
+    EXPECT_EQ(offerWhileHeld(QStringLiteral("OK refused"), QStringLiteral("stuck")), std::optional<qint32>(0));
+    ASSERT_TRUE(waitUntil([&] { return ask(&Manager::heldBackTries) >= 3; }));
+    EXPECT_EQ(offerWhileHeld(QStringLiteral("OK refused again"), QStringLiteral("stuck")), std::optional<qint32>(0));
+    EXPECT_LE(WorkerHost::abandonedCount() - abandonedBefore, 1);
+    EXPECT_EQ(initsStarted(QStringLiteral("Stuck")), 2);
+    const QString log = logOf(QStringLiteral("Stuck"));
+    EXPECT_EQ(log.count(QStringLiteral("did not return within")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Worker thread could not created.")), 1);
+
+    // Once that Init has returned, the next try makes a worker.
+    env.releaseLatch(QStringLiteral("stuck"));
+    db.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL_IN SET AGENTSTAT = 1 WHERE ID = ?"), {waiting});
+    ASSERT_TRUE(waitUntil([&] { return offer(*manager, QString::number(waiting), QStringLiteral("OK waiting")) == 1; }));
+    ASSERT_TRUE(settled(waiting));
+    EXPECT_EQ(agentStat(waiting), 2);
+    ASSERT_EQ(replies().size(), 1);
+    EXPECT_EQ(replies().first().text, QStringLiteral("1|OK waiting"));
+    Manager::host()->releaseApartment(manager);
+    EXPECT_EQ(WorkerHost::end(5000), 0);
+}
+
+TEST_F(ManagerTest, HandOverToAWorkerThatHasGoneReplacesIt)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    auto manager = readyManager(QStringLiteral("Gone"));
+    ASSERT_TRUE(manager);
+    const int quit = accept(*manager, QStringLiteral("QUIT"));
+    ASSERT_TRUE(settled(quit));
+    EXPECT_EQ(agentStat(quit), 2);
+    ASSERT_TRUE(waitUntil([&] { return logOf(QStringLiteral("Gone")).contains(QStringLiteral("Worker thread shut down.")); }));
+    const int first = accept(*manager, QStringLiteral("OK first"));
+    ASSERT_TRUE(settled(first));
+    EXPECT_EQ(agentStat(first), 2);
+    const int second = accept(*manager, QStringLiteral("OK second"));
+    ASSERT_TRUE(settled(second));
+    EXPECT_EQ(agentStat(second), 2);
+    QStringList texts;
+    for (const Reply &reply : replies())
+        texts << reply.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("1|OK first"), QStringLiteral("1|OK second")}));
+    Manager::host()->releaseApartment(manager);
+}
+
+// The processor's mark of the hand-off was lost and the next pass polled the
+// row before the completion was written: it offers a finished message again.
+TEST_F(ManagerTest, MessageOfferedAgainAfterItsCompletionReachesThePluginOnce)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    auto manager = readyManager(QStringLiteral("AgentA"));
+    ASSERT_TRUE(manager);
+    struct Case {
+        const char *text;
+        int status;
+    };
+    const Case cases[] = {{"OK once", 2}, {"ZERO", -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        const int id = accept(*manager, text);
+        ASSERT_TRUE(settled(id));
+        ASSERT_EQ(agentStat(id), c.status);
+        // The row as that pass saw it: its final status is written again.
+        db.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL_IN SET AGENTSTAT = 0 WHERE ID = ?"), {id});
+        EXPECT_EQ(offer(*manager, QString::number(id), text), 1);
+        EXPECT_EQ(agentStat(id), c.status);
+    }
+    EXPECT_EQ(manager->call<Manager>([](Manager &m) { return m.queuedCount(); }), 0);
+    // Anything queued again would reach the plug-in before this one.
+    const int marker = accept(*manager, QStringLiteral("OK marker"));
+    ASSERT_TRUE(settled(marker));
+    QStringList texts;
+    for (const Reply &reply : replies())
+        texts << reply.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("1|OK once"), QStringLiteral("1|OK marker")}));
+    Manager::host()->releaseApartment(manager);
+}
+
+TEST(RecentlyFinishedTest, ForgetsTheOldestBeyondItsCountAndAfterItsAge)
+{
+    RecentlyFinished recent(3, std::chrono::minutes(10));
+    for (int id = 1; id <= 4; ++id)
+        recent.add(QString::number(id), id == 2 ? -1 : 2);
+    EXPECT_EQ(recent.size(), 3);
+    EXPECT_EQ(recent.statusOf(QStringLiteral("1")), std::nullopt);
+    EXPECT_EQ(recent.statusOf(QStringLiteral("2")), std::optional<qint32>(-1));
+    // Written again: one entry, the newest.
+    recent.add(QStringLiteral("2"), -1);
+    recent.add(QStringLiteral("5"), 2);
+    EXPECT_EQ(recent.size(), 3);
+    EXPECT_EQ(recent.statusOf(QStringLiteral("2")), std::optional<qint32>(-1));
+    EXPECT_EQ(recent.statusOf(QStringLiteral("3")), std::nullopt);
+
+    RecentlyFinished ageless(3, std::chrono::milliseconds(0));
+    ageless.add(QStringLiteral("1"), 2);
+    EXPECT_EQ(ageless.statusOf(QStringLiteral("1")), std::nullopt);
 }
 
 } // namespace
