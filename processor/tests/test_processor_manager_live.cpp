@@ -354,7 +354,10 @@ TEST_F(ProcessorLiveTest, RulesAnswerWhileAKeywordProcessorsReplacementHangsInIn
     const auto ruleReplies = [&] {
         return bed->count("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE MESSAGE_TO = '777' AND MESSAGE_TEXT = 'Rule reply'");
     };
-    ASSERT_TRUE(waitUntil([&] { return ruleReplies() > 0; }));
+    if (!waitUntil([&] { return ruleReplies() > 0; })) {
+        env->releaseLatch(QStringLiteral("e2e")); // so that the stop need not wait for it
+        FAIL() << "no rule reply while the keyword processor's Init is held";
+    }
     // Three more passes offer the refused message while Init is still held.
     const QString refused = QStringLiteral("Message %1 could not be passed to AgentFramework.").arg(second);
     const int refusals = int(log().count(refused));

@@ -161,6 +161,15 @@ protected:
         return std::nullopt;
     }
 
+    // The reply texts in order, readable in a failure.
+    std::string replyTexts() const
+    {
+        QStringList texts;
+        for (const Reply &reply : replies())
+            texts << reply.text;
+        return texts.join(QStringLiteral("; ")).toStdString();
+    }
+
     QString logPath(const QString &name) const { return env.home() + QLatin1Char('/') + name + QStringLiteral(".log"); }
     QString logOf(const QString &name) const { return AgentTestEnvironment::readLog(logPath(name)); }
 
@@ -592,12 +601,11 @@ TEST_F(ReplacementTest, ManagerAnswersWhileTheReplacementsInitIsHeld)
     prepare(db);
     // The process time-out is far beyond the test: Init is held only by the latch.
     loseWorkerWithInitHeld(QStringLiteral("Held"), QStringLiteral("held"), 100000);
-    EXPECT_TRUE(ask(&Manager::isReplacing));
-    // The message that found the worker gone waits for the replacement.
-    EXPECT_EQ(ask(&Manager::queuedCount), 1);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(offerWhileHeld(QStringLiteral("OK refused %1").arg(i), QStringLiteral("held")), std::optional<qint32>(0)) << i;
     EXPECT_TRUE(ask(&Manager::isReplacing)); // the offers returned before the latch opened
+    // The message that found the worker gone waits for the replacement.
+    EXPECT_EQ(ask(&Manager::queuedCount), 1);
     EXPECT_LE(WorkerHost::abandonedCount() - abandonedBefore, 1);
 
     env.releaseLatch(QStringLiteral("held"));
@@ -607,10 +615,7 @@ TEST_F(ReplacementTest, ManagerAnswersWhileTheReplacementsInitIsHeld)
     const int later = accept(*manager, QStringLiteral("OK later"));
     ASSERT_TRUE(settled(later));
     EXPECT_EQ(agentStat(later), 2);
-    QStringList texts;
-    for (const Reply &reply : replies())
-        texts << reply.text;
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("1|OK waiting"), QStringLiteral("1|OK later")}));
+    EXPECT_EQ(replyTexts(), "1|OK waiting; 1|OK later");
     EXPECT_EQ(logOf(QStringLiteral("Held")).count(QStringLiteral("Worker thread initialisation complete for ProgID")), 2);
     Manager::host()->releaseApartment(manager);
     EXPECT_EQ(WorkerHost::end(5000), 0);
@@ -643,7 +648,7 @@ TEST_F(ReplacementTest, TimedOutInitLeavesOneThreadAsideAcrossBackOffs)
     // Each watcher tick past the back-off finds the timed-out Init still
     // running and starts nothing.
     EXPECT_EQ(offerWhileHeld(QStringLiteral("OK refused"), QStringLiteral("stuck")), std::optional<qint32>(0));
-    ASSERT_TRUE(waitUntil([&] { return ask(&Manager::heldBackTries) >= 3; }));
+    EXPECT_TRUE(waitUntil([&] { return ask(&Manager::heldBackTries) >= 3; }));
     EXPECT_EQ(offerWhileHeld(QStringLiteral("OK refused again"), QStringLiteral("stuck")), std::optional<qint32>(0));
     EXPECT_LE(WorkerHost::abandonedCount() - abandonedBefore, 1);
     EXPECT_EQ(initsStarted(QStringLiteral("Stuck")), 2);
@@ -657,8 +662,7 @@ TEST_F(ReplacementTest, TimedOutInitLeavesOneThreadAsideAcrossBackOffs)
     ASSERT_TRUE(waitUntil([&] { return offer(*manager, QString::number(waiting), QStringLiteral("OK waiting")) == 1; }));
     ASSERT_TRUE(settled(waiting));
     EXPECT_EQ(agentStat(waiting), 2);
-    ASSERT_EQ(replies().size(), 1);
-    EXPECT_EQ(replies().first().text, QStringLiteral("1|OK waiting"));
+    EXPECT_EQ(replyTexts(), "1|OK waiting");
     Manager::host()->releaseApartment(manager);
     EXPECT_EQ(WorkerHost::end(5000), 0);
 }
@@ -679,10 +683,7 @@ TEST_F(ManagerTest, HandOverToAWorkerThatHasGoneReplacesIt)
     const int second = accept(*manager, QStringLiteral("OK second"));
     ASSERT_TRUE(settled(second));
     EXPECT_EQ(agentStat(second), 2);
-    QStringList texts;
-    for (const Reply &reply : replies())
-        texts << reply.text;
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("1|OK first"), QStringLiteral("1|OK second")}));
+    EXPECT_EQ(replyTexts(), "1|OK first; 1|OK second");
     Manager::host()->releaseApartment(manager);
 }
 
@@ -714,10 +715,7 @@ TEST_F(ManagerTest, MessageOfferedAgainAfterItsCompletionReachesThePluginOnce)
     // Anything queued again would reach the plug-in before this one.
     const int marker = accept(*manager, QStringLiteral("OK marker"));
     ASSERT_TRUE(settled(marker));
-    QStringList texts;
-    for (const Reply &reply : replies())
-        texts << reply.text;
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("1|OK once"), QStringLiteral("1|OK marker")}));
+    EXPECT_EQ(replyTexts(), "1|OK once; 1|OK marker");
     Manager::host()->releaseApartment(manager);
 }
 
