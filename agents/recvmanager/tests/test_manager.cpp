@@ -148,6 +148,26 @@ protected:
         return list;
     }
 
+    // The processor's part for a row refused before: marked and offered at
+    // every pass until the manager takes it, then its outcome.
+    int takenAtLast(Apartment &manager, int id, const QString &text)
+    {
+        db->exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL_IN SET AGENTSTAT = 1 WHERE ID = ?"), {id});
+        if (!waitUntil([&] { return offer(manager, QString::number(id), text) == 1; }) || !settled(id))
+            return 1;
+        return agentStat(id);
+    }
+
+    // The plug-in ends its worker's thread; the worker is gone once its last
+    // line is in the log.
+    void quitWorker(Apartment &manager, const QString &name)
+    {
+        const int quit = accept(manager, QStringLiteral("QUIT"));
+        ASSERT_TRUE(settled(quit));
+        ASSERT_EQ(agentStat(quit), 2);
+        ASSERT_TRUE(waitUntil([&] { return logOf(name).contains(QStringLiteral("Worker thread shut down.")); }));
+    }
+
     // Runs call on another thread: its result once it returned, or nullopt
     // when it did not within a generous bound; the latch that holds the
     // plug-in is opened then, so that it can end.
@@ -422,10 +442,7 @@ TEST_F(ManagerTest, NoFreshWorkerIsTriedAgainAtTheNextMessage)
 
     // The plug-in can be loaded again: a later message makes a fresh worker.
     ASSERT_TRUE(env.installPlugin(AgentTestEnvironment::testAgentFile()));
-    db.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL_IN SET AGENTSTAT = 1 WHERE ID = ?"), {refused});
-    ASSERT_TRUE(waitUntil([&] { return offer(*manager, QString::number(refused), QStringLiteral("OK refused")) == 1; }));
-    ASSERT_TRUE(settled(refused));
-    EXPECT_EQ(agentStat(refused), 2);
+    EXPECT_EQ(takenAtLast(*manager, refused, QStringLiteral("OK refused")), 2);
     EXPECT_TRUE(manager->call<Manager>([](Manager &m) { return m.hasWorker(); }));
     const QList<Reply> sent = replies();
     ASSERT_EQ(sent.size(), 1);
@@ -562,10 +579,7 @@ protected:
         manager = startManager(name, &init, QString::fromLatin1(ProgId));
         ASSERT_EQ(init, 1);
         ASSERT_TRUE(env.setTimeouts(processUnits, 20));
-        const int quit = accept(*manager, QStringLiteral("QUIT"));
-        ASSERT_TRUE(settled(quit));
-        ASSERT_EQ(agentStat(quit), 2);
-        ASSERT_TRUE(waitUntil([&] { return logOf(name).contains(QStringLiteral("Worker thread shut down.")); }));
+        ASSERT_NO_FATAL_FAILURE(quitWorker(*manager, name));
         ASSERT_TRUE(env.holdInit(latch));
         waiting = accept(*manager, QStringLiteral("OK waiting"));
         ASSERT_TRUE(waitUntil([&] { return initsStarted(name) == 2; }));
@@ -600,7 +614,7 @@ TEST_F(ReplacementTest, ManagerAnswersWhileTheReplacementsInitIsHeld)
     QOVA_TEST_DATABASE(db);
     prepare(db);
     // The process time-out is far beyond the test: Init is held only by the latch.
-    loseWorkerWithInitHeld(QStringLiteral("Held"), QStringLiteral("held"), 100000);
+    ASSERT_NO_FATAL_FAILURE(loseWorkerWithInitHeld(QStringLiteral("Held"), QStringLiteral("held"), 100000));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(offerWhileHeld(QStringLiteral("OK refused %1").arg(i), QStringLiteral("held")), std::optional<qint32>(0)) << i;
     EXPECT_TRUE(ask(&Manager::isReplacing)); // the offers returned before the latch opened
@@ -625,7 +639,7 @@ TEST_F(ReplacementTest, HaultWhileTheReplacementsInitIsHeld)
 {
     QOVA_TEST_DATABASE(db);
     prepare(db);
-    loseWorkerWithInitHeld(QStringLiteral("Halted"), QStringLiteral("halted"), 100000);
+    ASSERT_NO_FATAL_FAILURE(loseWorkerWithInitHeld(QStringLiteral("Halted"), QStringLiteral("halted"), 100000));
     const auto halted = returnsWhileHeld([&] { return manager->tryCall<Manager>([](Manager &m) { m.Hault(); }).ok; },
                                          QStringLiteral("halted"));
     EXPECT_EQ(halted, std::optional<bool>(true));
@@ -641,7 +655,7 @@ TEST_F(ReplacementTest, TimedOutInitLeavesOneThreadAsideAcrossBackOffs)
 {
     QOVA_TEST_DATABASE(db);
     prepare(db);
-    loseWorkerWithInitHeld(QStringLiteral("Stuck"), QStringLiteral("stuck"), 30);
+    ASSERT_NO_FATAL_FAILURE(loseWorkerWithInitHeld(QStringLiteral("Stuck"), QStringLiteral("stuck"), 30));
     // After the process time-out the queue goes back, to be offered again.
     ASSERT_TRUE(waitUntil([&] { return agentStat(waiting) == 0; }));
     EXPECT_FALSE(ask(&Manager::isReplacing));
@@ -658,10 +672,7 @@ TEST_F(ReplacementTest, TimedOutInitLeavesOneThreadAsideAcrossBackOffs)
 
     // Once that Init has returned, the next try makes a worker.
     env.releaseLatch(QStringLiteral("stuck"));
-    db.exec(QStringLiteral("UPDATE SMS_MESSAGE_POOL_IN SET AGENTSTAT = 1 WHERE ID = ?"), {waiting});
-    ASSERT_TRUE(waitUntil([&] { return offer(*manager, QString::number(waiting), QStringLiteral("OK waiting")) == 1; }));
-    ASSERT_TRUE(settled(waiting));
-    EXPECT_EQ(agentStat(waiting), 2);
+    EXPECT_EQ(takenAtLast(*manager, waiting, QStringLiteral("OK waiting")), 2);
     EXPECT_EQ(replyTexts(), "1|OK waiting");
     Manager::host()->releaseApartment(manager);
     EXPECT_EQ(WorkerHost::end(5000), 0);
@@ -673,16 +684,13 @@ TEST_F(ManagerTest, HandOverToAWorkerThatHasGoneReplacesIt)
     prepare(db);
     auto manager = readyManager(QStringLiteral("Gone"));
     ASSERT_TRUE(manager);
-    const int quit = accept(*manager, QStringLiteral("QUIT"));
-    ASSERT_TRUE(settled(quit));
-    EXPECT_EQ(agentStat(quit), 2);
-    ASSERT_TRUE(waitUntil([&] { return logOf(QStringLiteral("Gone")).contains(QStringLiteral("Worker thread shut down.")); }));
-    const int first = accept(*manager, QStringLiteral("OK first"));
-    ASSERT_TRUE(settled(first));
-    EXPECT_EQ(agentStat(first), 2);
-    const int second = accept(*manager, QStringLiteral("OK second"));
-    ASSERT_TRUE(settled(second));
-    EXPECT_EQ(agentStat(second), 2);
+    ASSERT_NO_FATAL_FAILURE(quitWorker(*manager, QStringLiteral("Gone")));
+    // The first finds the worker gone and waits for its replacement.
+    for (const char *text : {"OK first", "OK second"}) {
+        const int id = accept(*manager, QString::fromLatin1(text));
+        ASSERT_TRUE(settled(id)) << text;
+        EXPECT_EQ(agentStat(id), 2) << text;
+    }
     EXPECT_EQ(replyTexts(), "1|OK first; 1|OK second");
     Manager::host()->releaseApartment(manager);
 }
