@@ -42,6 +42,7 @@ public:
     // passed at its place only gives its type. Read it back after execution.
     void setOutput(int index, bool output = true);
     QVariant outputValue(int index) const;
+    bool isOutput(int index) const { return m_outputs.contains(index); }
 
     // A statement; rowsAffected() tells how many rows it changed.
     bool execute(const QVariantList &parameters = {});

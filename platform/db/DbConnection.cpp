@@ -222,7 +222,11 @@ bool DbConnection::prepareCommandsAgain(QString *error)
     for (DbCommand *command : commands) {
         if (!command->m_preparedWhenClosed)
             continue;
-        if (!command->prepare(command->sql())) {
+        // prepare() starts a command afresh; its outputs are part of what it was.
+        const QList<int> outputs = command->m_outputs;
+        const bool prepared = command->prepare(command->sql());
+        command->m_outputs = outputs;
+        if (!prepared) {
             command->m_preparedWhenClosed = true; // still due at the next reopen
             if (error)
                 *error = command->lastError();

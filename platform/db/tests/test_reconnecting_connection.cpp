@@ -79,7 +79,10 @@ TEST_F(ReconnectingConnectionTest, KilledSessionIsLostOnceAndBackWithItsCommands
     ASSERT_TRUE(kept.open(db->connectionString())) << kept.lastError().toStdString();
     DbCommand select(kept.connection(), QStringLiteral("SELECT TXT FROM RC_ROWS WHERE ID = ?"));
     DbCommand insert(kept.connection(), QStringLiteral("INSERT INTO RC_ROWS VALUES (?, ?)"));
-    ASSERT_TRUE(select.isPrepared() && insert.isPrepared());
+    // An output parameter (a PL/SQL RETURNING INTO) is part of its command.
+    DbCommand returning(kept.connection(), QStringLiteral("SELECT ?"));
+    returning.setOutput(0);
+    ASSERT_TRUE(select.isPrepared() && insert.isPrepared() && returning.isPrepared());
     ASSERT_TRUE(kept.ensureOpen());
 
     // A statement that fails on a live connection is no loss.
@@ -114,6 +117,8 @@ TEST_F(ReconnectingConnectionTest, KilledSessionIsLostOnceAndBackWithItsCommands
     EXPECT_EQ(lines[1], ReconnectingConnection::backLine());
     EXPECT_TRUE(select.isPrepared());
     EXPECT_TRUE(insert.isPrepared());
+    EXPECT_TRUE(returning.isPrepared());
+    EXPECT_TRUE(returning.isOutput(0)) << "prepared again with its output parameter";
     ASSERT_TRUE(insert.execute({2, QStringLiteral("two")})) << insert.lastError().toStdString();
     auto rows = select.executeQuery({2});
     ASSERT_TRUE(rows && !rows->isEmpty()) << select.lastError().toStdString();
