@@ -243,7 +243,8 @@ void CFetchDB::SendMessagesFromDB()
         if (!m_count)
             throw ErrorException(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
         // One try a poll for a lost connection.
-        if (!m_server->ensureOpen(IdleProbeSeconds) || !m_source->ensureOpen(IdleProbeSeconds) || !endOutage()) {
+        if (!m_server->ensureOpen(IdleProbeSeconds) || !m_source->ensureOpen(IdleProbeSeconds) || !settlePending()
+            || !endOutage()) {
             beginOutage();
             return;
         }
@@ -341,26 +342,15 @@ int CFetchDB::InsertData(const DbResultSet &rows)
     case RowValidator::Outcome::Kind::Accepted:
         break;
     }
-    const RowKey key = rowKey(rows);
+    const QVariantList item = rowItem(rows);
+    if (isPending(item))
+        return 0; // waits until its settlement is done
+    const RowKey key = rowKey(item);
     const QString label = outcome.label;
-    // A commit that failed, or whose answer was lost with the connection and
-    // turned out not to have happened: the marked row is set waiting again.
-    auto decided = [this, key, label](bool queued) {
-        if (queued) {
-            m_context.log(QStringLiteral("Successfully Posted. ") + label);
-            return;
-        }
-        QString error;
-        if (setRowStatus(key, true, &error))
-            m_context.log(label + QStringLiteral("\r\n\t\tThe message was not queued; the source row waits again."));
-        else
-            m_context.log(label + QStringLiteral("\r\n\t\tThe message was not queued and the source row could not be "
-                                                 "set waiting again: ") + error);
-    };
     QString markError;
     bool sourceLost = false;
     ErrorRecord error;
-    switch (insertAndCommit(outcome.row, &error, decided, [&] {
+    switch (insertAndCommit(outcome.row, item, label, &error, [&] {
         if (setRowStatus(key, false, &markError))
             return true;
         sourceLost = m_source->checkLost(markError);
@@ -370,10 +360,21 @@ int CFetchDB::InsertData(const DbResultSet &rows)
         m_context.log(QStringLiteral("Successfully Posted. ") + label);
         return 1;
     case QueueResult::Withdrawn:
-        if (sourceLost)
+        if (sourceLost) {
+            // The server may still carry the mark out; set waiting again, the
+            // row is right whether it did or not.
+            hold(Settlement{item, label, QVariant(), false},
+                 QStringLiteral("The source database connection was lost while the row was marked; the row is set "
+                                "waiting again once the source database is back."));
             return -1;
+        }
         m_context.log(label + QStringLiteral("\r\n\t\tMessage withdrawn from the queue: the source row could not be "
                                              "marked. ") + markError);
+        return 0;
+    case QueueResult::CommitRefused:
+        m_context.log(label);
+        m_context.logError(error, errorText);
+        settleOrHold(Settlement{item, label, QVariant(), false}, QStringLiteral("The source row is set waiting again at the next pass."));
         return 0;
     case QueueResult::Failed:
         m_context.log(label);
@@ -385,20 +386,50 @@ int CFetchDB::InsertData(const DbResultSet &rows)
     return -1;
 }
 
+FetchJob::Settled CFetchDB::settleItem(const Settlement &step)
+{
+    if (step.queued) {
+        m_context.log(QStringLiteral("Successfully Posted. ") + step.label);
+        return Settled::Done;
+    }
+    // Checked first: a session the server dropped is found before the step.
+    if (!m_source->ensureOpen(0))
+        return Settled::Lost;
+    QString error;
+    if (setRowStatus(rowKey(step.item), true, &error)) {
+        m_context.log(step.label + QStringLiteral("\r\n\t\tThe message was not queued; the source row waits again."));
+        return Settled::Done;
+    }
+    if (m_source->checkLost(error))
+        return Settled::Lost;
+    m_context.log(step.label + QStringLiteral("\r\n\t\tThe message was not queued and the source row could not be set "
+                                              "waiting again: ") + error);
+    return Settled::Kept;
+}
+
 QVariantList CFetchDB::fetchParameters() const
 {
     return m_fetch->parameterCount() > 0 ? QVariantList{m_skip} : QVariantList{};
 }
 
-CFetchDB::RowKey CFetchDB::rowKey(const DbResultSet &rows) const
+QVariantList CFetchDB::rowItem(const DbResultSet &rows) const
+{
+    if (!m_idColumn.isEmpty())
+        return {rows.value(fieldName(m_idColumn)).toString()};
+    QVariantList item;
+    for (const QString &c : std::as_const(m_fetchedColumns))
+        item << rows.value(fieldName(c));
+    return item;
+}
+
+CFetchDB::RowKey CFetchDB::rowKey(const QVariantList &item) const
 {
     RowKey key;
     if (!m_idColumn.isEmpty()) {
-        key.id = rows.value(fieldName(m_idColumn)).toString();
+        key.id = item.value(0).toString();
         return key;
     }
-    for (const QString &c : std::as_const(m_fetchedColumns)) {
-        const QVariant v = rows.value(fieldName(c));
+    for (const QVariant &v : item) {
         key.nulls << v.isNull();
         key.pattern += v.isNull() ? u'N' : u'V';
         if (!v.isNull())
@@ -427,11 +458,11 @@ bool CFetchDB::setRowStatus(const RowKey &key, bool back, QString *errorText)
             return false;
         }
     }
+    // Set waiting again, no taken row is one the mark never reached.
     if (!command->execute(key.values))
         error = command->lastError();
-    else if (command->rowsAffected() == 0)
-        error = back ? QStringLiteral("No taken source row matched the fetched values.")
-                     : QStringLiteral("No waiting source row matched the fetched values.");
+    else if (command->rowsAffected() == 0 && !back)
+        error = QStringLiteral("No waiting source row matched the fetched values.");
     return error.isEmpty();
 }
 

@@ -54,6 +54,8 @@ private:
     // (the row is due again).
     int InsertData(const DbResultSet &rows);
 
+    Settled settleItem(const Settlement &step) override;
+
     // What finds one source row again: its id, else its fetched values.
     struct RowKey {
         QString id;
@@ -61,7 +63,10 @@ private:
         QVariantList values; // the non-null ones, in column order
         QString pattern;     // one letter a column: N null, V value
     };
-    RowKey rowKey(const DbResultSet &rows) const;
+    // The row's item as a pending settlement keeps it: its id, else every
+    // fetched value in column order.
+    QVariantList rowItem(const DbResultSet &rows) const;
+    RowKey rowKey(const QVariantList &item) const;
     // Marks the row taken, or with back sets it waiting again. False, with
     // the reason, when no row was changed.
     bool setRowStatus(const RowKey &key, bool back, QString *error);

@@ -155,12 +155,16 @@ void CFetchText::SendMessagesFromTextFile()
         QStringList files = settledFiles(matcher.matchingFiles(m_unsent, QString::fromLatin1(ProbePrefix)));
         // One try a poll for a lost connection; one that only polled may
         // have been dropped by the server, so it is checked before use.
-        if (!m_server->ensureOpen(files.isEmpty() ? -1 : 0) || !endOutage()) {
+        if (!m_server->ensureOpen(files.isEmpty() ? -1 : 0) || !settlePending() || !endOutage()) {
             beginOutage();
             return;
         }
-        // A file queued before the connection went may have moved on since.
-        files.removeIf([this](const QString &name) { return !QFileInfo::exists(QDir(m_unsent).filePath(name)); });
+        // A file queued before the connection went may have moved on since;
+        // one still pending is not taken again.
+        files.removeIf([this](const QString &name) {
+            const QString path = QDir(m_unsent).filePath(name);
+            return !QFileInfo::exists(path) || isPending({path});
+        });
         if (files.isEmpty())
             return;
 
@@ -239,17 +243,13 @@ int CFetchText::ProcessMessageFile(const QString &path)
         break;
     }
     ErrorRecord error;
-    // Committed, though its answer was lost: the file goes where it would have.
-    auto decided = [this, path](bool queued) {
-        if (queued)
-            fileQueued(path);
-    };
-    switch (insertAndCommit(outcome.row, &error, decided)) {
+    switch (insertAndCommit(outcome.row, {path}, QStringLiteral("Message file ") + name, &error)) {
     case QueueResult::Queued:
         return 1;
     case QueueResult::Lost:
         return -1;
     case QueueResult::Failed:
+    case QueueResult::CommitRefused:
     case QueueResult::Withdrawn:
         break;
     }
@@ -267,6 +267,27 @@ void CFetchText::fileQueued(const QString &path)
     m_context.log(QStringLiteral("Message queued but file could not be moved: ") + QFileInfo(path).fileName());
     if (!QFile::remove(path))
         throwFile(QStringLiteral("Cannot move or delete ") + path + QStringLiteral(": ") + moveError);
+}
+
+FetchJob::Settled CFetchText::settleItem(const Settlement &step)
+{
+    const QString path = step.item.value(0).toString();
+    if (!step.queued) {
+        m_context.log(step.label + QStringLiteral("\r\n\t\tThe message was not queued; the file is taken again."));
+        return Settled::Done;
+    }
+    if (!QFileInfo::exists(path)) {
+        m_context.log(QStringLiteral("Message posted successfully"));
+        return Settled::Done; // moved away by hand meanwhile
+    }
+    try {
+        fileQueued(path);
+    } catch (const ErrorException &e) {
+        m_context.logError(e.record(), step.label + QStringLiteral(": the message is queued, the file is moved at the "
+                                                                   "next pass."));
+        return Settled::Kept;
+    }
+    return Settled::Done;
 }
 
 QStringList CFetchText::settledFiles(const QStringList &files)

@@ -40,6 +40,7 @@ protected:
     void runPass() override { SendMessagesFromTextFile(); }
 
 private:
+    Settled settleItem(const Settlement &step) override;
     bool CheckJobDefinition();
     bool CheckWritePermission(const QString &folder);
     // 1 queued, 0 otherwise; -1 the QOVA database connection was lost and

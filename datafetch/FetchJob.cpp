@@ -1,6 +1,7 @@
 #include "datafetch/FetchJob.h"
 
 #include "common/CTimeout.h"
+#include "common/ProgramFolder.h"
 #include "datafetch/DbErrors.h"
 #include "datafetch/FetchStatements.h"
 #include "datafetch/JobContext.h"
@@ -54,10 +55,20 @@ void FetchJob::openServer(const QString &connectionString, qint32 jobId)
     if (!m_jobState->prepare(FetchStatements::jobState()))
         throw ErrorException(DbErrors::record(m_jobState->lastError()));
     m_context.log(QStringLiteral("Command created."));
+
+    // Named by the job's id, which stays when its name changes.
+    m_pending = PendingSettlements(programFilePath(QStringLiteral("job_%1.pending").arg(jobId)));
+    QString error;
+    if (!m_pending.load(&error))
+        m_context.log(QStringLiteral("The items left unsettled by the previous run could not be read: ") + error);
+    else if (!m_pending.steps().isEmpty())
+        m_context.log(QString::number(m_pending.steps().size())
+                      + QStringLiteral(" items left unsettled by the previous run are settled before the first fetch."));
 }
 
 void FetchJob::createQueueWriter(const QString &serverDbType, qint32 outAccount, qint32 userId)
 {
+    m_serverDbType = serverDbType;
     m_context.log(QStringLiteral("Creating command for storing message in destination table..."));
     m_insert = std::make_unique<QueueWriter>(m_server->connection(), serverDbType, outAccount, userId, m_jobId);
     m_insert->prepare();
@@ -90,17 +101,6 @@ void FetchJob::beginOutage()
 
 bool FetchJob::endOutage()
 {
-    if (m_uncertain) {
-        const std::optional<DbResultSet> found =
-            m_server->connection().query(FetchStatements::queuedRow(), {m_uncertain->insertId});
-        if (!found) {
-            m_server->checkLost(m_server->connection().lastError());
-            return false; // checked again at the next pass
-        }
-        const UncertainCommit uncertain = std::move(*m_uncertain);
-        m_uncertain.reset();
-        uncertain.decided(found->value(0).toInt() > 0);
-    }
     if (m_outage && !m_stopRequested) {
         if (!m_jobState->execute({1, m_jobId})) {
             m_server->checkLost(m_jobState->lastError());
@@ -111,9 +111,66 @@ bool FetchJob::endOutage()
     return true;
 }
 
-FetchJob::QueueResult FetchJob::insertAndCommit(const QueueRow &row, ErrorRecord *error,
-                                                const std::function<void(bool queued)> &decided,
-                                                const std::function<bool()> &beforeCommit)
+bool FetchJob::settlePending()
+{
+    const QList<Settlement> steps = m_pending.steps();
+    for (Settlement step : steps) {
+        const Settled settled = settle(step);
+        if (settled == Settled::Done) {
+            if (!m_pending.drop(step.item))
+                m_context.log(QStringLiteral("The unsettled items could not be written: ") + m_pending.writeError());
+            continue;
+        }
+        keep(step); // with what the look-up told
+        if (settled == Settled::Lost)
+            return false;
+    }
+    return true;
+}
+
+FetchJob::Settled FetchJob::settle(Settlement &step)
+{
+    if (step.queueId.isValid()) {
+        // Checked first: a session the server dropped is found before the look-up.
+        if (!m_server->ensureOpen(0))
+            return Settled::Lost;
+        DbConnection &server = m_server->connection();
+        const std::optional<DbResultSet> found =
+            server.query(FetchStatements::queuedRow(m_serverDbType), {step.queueId});
+        if (!found) {
+            const QString error = server.lastError();
+            if (m_server->checkLost(error))
+                return Settled::Lost;
+            m_context.log(step.label + QStringLiteral("\r\n\t\tThe queue could not be searched for the message: ")
+                          + error);
+            return Settled::Kept;
+        }
+        step.queued = !found->isEmpty();
+        step.queueId = QVariant();
+    }
+    return settleItem(step);
+}
+
+void FetchJob::keep(const Settlement &step)
+{
+    if (!m_pending.hold(step))
+        m_context.log(QStringLiteral("The unsettled items could not be written: ") + m_pending.writeError());
+}
+
+void FetchJob::hold(const Settlement &step, const QString &heldText)
+{
+    keep(step);
+    m_context.log(step.label + QStringLiteral("\r\n\t\t") + heldText);
+}
+
+void FetchJob::settleOrHold(Settlement step, const QString &heldText)
+{
+    if (settle(step) != Settled::Done)
+        hold(step, heldText);
+}
+
+FetchJob::QueueResult FetchJob::insertAndCommit(const QueueRow &row, const QVariantList &item, const QString &label,
+                                                ErrorRecord *error, const std::function<bool()> &beforeCommit)
 {
     DbConnection &server = m_server->connection();
     auto failed = [&](const QString &text) {
@@ -141,22 +198,14 @@ FetchJob::QueueResult FetchJob::insertAndCommit(const QueueRow &row, ErrorRecord
         return QueueResult::Queued;
     const QString text = server.lastError();
     *error = DbErrors::record(text);
-    if (m_server->checkLost(text)) {
-        holdUncertainCommit(insertId, decided);
-        return QueueResult::Lost;
-    }
-    decided(false);
-    return QueueResult::Failed;
-}
-
-void FetchJob::holdUncertainCommit(const QVariant &insertId, const std::function<void(bool queued)> &decided)
-{
-    // Other dialects give no id to look for: taken as queued, never twice.
-    if (!insertId.isValid() || insertId.isNull()) {
-        decided(true);
-        return;
-    }
-    m_uncertain = UncertainCommit{insertId, decided};
+    if (!m_server->checkLost(text))
+        return QueueResult::CommitRefused;
+    // The other dialects give no id to look for: taken as queued, never twice.
+    const bool byId = insertId.isValid() && !insertId.isNull();
+    hold(Settlement{item, label, byId ? insertId : QVariant(), !byId},
+         QStringLiteral("The answer to the queue commit was lost; the message is settled once the QOVA database "
+                        "is back."));
+    return QueueResult::Lost;
 }
 
 bool FetchJob::stopAfterItem()
@@ -192,6 +241,7 @@ void FetchJob::stop(const QString &text, const QString &source)
     m_context.trapped(text, source, [this] {
         m_timer->StopTimer();
         m_stopRequested = true;
+        settlePending();
         writeState(0);
     });
 }

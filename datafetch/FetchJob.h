@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ErrorRecord.h"
+#include "datafetch/PendingSettlements.h"
 #include "datafetch/QueueRow.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class CTimeout;
 class DbCommand;
@@ -49,7 +49,8 @@ protected:
     // One pass, as a timer tick runs it.
     virtual void runPass() = 0;
 
-    // Opens the QOVA database and prepares the STATE command for jobId.
+    // Opens the QOVA database and prepares the STATE command for jobId, and
+    // takes over the items the job's previous run left pending.
     // Throws ErrorException.
     void openServer(const QString &connectionString, qint32 jobId);
     // Prepares the queue insert on the QOVA database. Throws ErrorException.
@@ -61,21 +62,40 @@ protected:
     // The item in hand could not be done for a lost connection: STATE 2
     // where it can be written, and polling goes on.
     void beginOutage();
-    // At the start of a pass, once its connections are open: settles a queue
-    // write whose commit lost its answer, and writes STATE 1 after an outage.
-    // False when the connection went again.
+    // At the start of a pass, once its connections are open: writes STATE 1
+    // after an outage. False when the connection went again.
     bool endOutage();
+
+    // A row or file whose outcome is not known yet, or whose settling
+    // failed, is a pending settlement (one per item): retried at each pass
+    // before the next fetch and once by a stop, kept in a file beside the
+    // job's log until it is done, so that the next start of the same job
+    // settles it before its first fetch. Its item is never taken again
+    // while it is pending.
+    using Settlement = PendingSettlements::Step;
+    enum class Settled { Done, Kept, Lost };
+    // Settles every pending item, each on a connection checked first, until
+    // a connection is found lost (false).
+    bool settlePending();
+    // Settles the item now, else keeps it pending with the line why.
+    void settleOrHold(Settlement step, const QString &heldText);
+    // Keeps the item pending and logs its label with why.
+    void hold(const Settlement &step, const QString &heldText);
+    bool isPending(const QVariantList &item) const { return m_pending.holds(item); }
+    // The job's own part, once whether the message is queued is known
+    // (step.queued): Done, Kept (logged) or Lost.
+    virtual Settled settleItem(const Settlement &step) = 0;
+
     // Queues a row in a transaction of its own: begins, inserts, runs
     // beforeCommit (when given) and commits only when it agreed, else rolls
     // back (Withdrawn). Failed: the database refused the row, nothing is
-    // queued. Lost: the connection went; nothing is queued, unless the commit
-    // lost its answer: then decided(queued) settles it once that is known
-    // (endOutage). decided(false) also follows a commit refused on a live
-    // connection.
-    enum class QueueResult { Queued, Failed, Withdrawn, Lost };
-    QueueResult insertAndCommit(const QueueRow &row, ErrorRecord *error,
-                                const std::function<void(bool queued)> &decided,
-                                const std::function<bool()> &beforeCommit = {});
+    // queued. CommitRefused: the commit failed on a live connection, after
+    // beforeCommit. Lost: the connection went; nothing is queued, unless the
+    // commit lost its answer: then the item (of the label) is pending until
+    // its queue row is looked up.
+    enum class QueueResult { Queued, Failed, CommitRefused, Withdrawn, Lost };
+    QueueResult insertAndCommit(const QueueRow &row, const QVariantList &item, const QString &label,
+                                ErrorRecord *error, const std::function<bool()> &beforeCommit = {});
     // After one item of a pass: true when a stop was asked for before or
     // while pending events were served, with the "aborted" line written.
     bool stopAfterItem();
@@ -85,7 +105,8 @@ protected:
     // the pass left it.
     void failPass(const ErrorRecord &error, const QString &text);
     // Stopped first, so that a failed STATE write leaves no timer running;
-    // a running pass ends after its current item.
+    // a running pass ends after its current item. Pending items get one try
+    // to settle; the others stay for the next start.
     void stop(const QString &text, const QString &source);
 
     JobContext &m_context;
@@ -97,15 +118,11 @@ protected:
     std::unique_ptr<QueueWriter> m_insert;
 
 private:
-    // A commit whose answer was lost: the inserted row's id tells whether it
-    // is queued (decided is called once that is known).
-    void holdUncertainCommit(const QVariant &insertId, const std::function<void(bool queued)> &decided);
+    Settled settle(Settlement &step);
+    void keep(const Settlement &step);
 
     bool m_outage = false;
-    struct UncertainCommit {
-        QVariant insertId;
-        std::function<void(bool queued)> decided;
-    };
-    std::optional<UncertainCommit> m_uncertain;
+    PendingSettlements m_pending;
+    QString m_serverDbType;
     qint32 m_jobId = 0;
 };

@@ -136,9 +136,19 @@ QString FetchStatements::jobState()
     return QStringLiteral("UPDATE SMS_JOBS SET STATE = ? WHERE ID = ?");
 }
 
-QString FetchStatements::queuedRow()
+QString FetchStatements::queuedRow(const QString &serverDbType)
 {
-    return QStringLiteral("SELECT COUNT(*) FROM SMS_MESSAGE_POOL WHERE ID = ?");
+    switch (DBType::dialectOf(serverDbType)) {
+    case Dialect::MySql:
+        return QStringLiteral("SELECT ID FROM SMS_MESSAGE_POOL WHERE ID = ? LOCK IN SHARE MODE");
+    case Dialect::SqlServer:
+        return QStringLiteral("SELECT ID FROM SMS_MESSAGE_POOL WITH (READCOMMITTEDLOCK) WHERE ID = ?");
+    case Dialect::Oracle:
+        return QStringLiteral("SELECT ID FROM SMS_MESSAGE_POOL WHERE ID = ? FOR UPDATE");
+    case Dialect::Other:
+        break;
+    }
+    return QString();
 }
 
 QString FetchStatements::statusColumnType(const QString &dialect)

@@ -51,6 +51,7 @@ public:
     static bool isNumericType(const QString &mySqlDataType);
 
     static QString jobState(); // "UPDATE SMS_JOBS SET STATE = ? WHERE ID = ?"
-    // Whether the queue row of an id is there: 1 or 0.
-    static QString queuedRow();
+    // The queue row of an id, by the server's DBType word, as a locking read
+    // so that it waits for a commit still in flight instead of missing its row.
+    static QString queuedRow(const QString &serverDbType);
 };

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 #include <atomic>
+#include <utility>
 
 class TcpRelayWorker : public QObject
 {
@@ -21,14 +22,39 @@ public:
         return m_server->serverPort();
     }
 
-    void setForwarding(bool on)
+    void setForwarding(bool requests, bool replies)
     {
-        m_forwarding = on;
-        if (!on)
-            return;
+        m_requests = requests;
+        m_replies = replies;
         for (const Pair &p : std::as_const(m_pairs)) {
-            forward(p.client, p.upstream);
-            forward(p.upstream, p.client);
+            if (requests)
+                forward(p.client, p.upstream);
+            if (replies)
+                forward(p.upstream, p.client);
+        }
+    }
+
+    qint64 heldRequestBytes() const
+    {
+        qint64 held = 0;
+        for (const Pair &p : std::as_const(m_pairs))
+            held += p.client ? p.client->bytesAvailable() : 0;
+        return held;
+    }
+
+    void cut(bool deliverHeld)
+    {
+        const QList<Pair> pairs = std::exchange(m_pairs, {});
+        for (const Pair &p : pairs) {
+            if (!p.client || !p.upstream)
+                continue;
+            if (deliverHeld)
+                forward(p.client, p.upstream);
+            else
+                p.client->readAll();
+            // Closed after its writes went out, so the server reads them first.
+            p.upstream->disconnectFromHost();
+            p.client->abort();
         }
     }
 
@@ -47,21 +73,22 @@ private:
             auto *upstream = new QTcpSocket(this);
             client->setParent(this);
             m_pairs.append(Pair{client, upstream});
-            join(client, upstream);
-            join(upstream, client);
+            join(client, upstream, m_requests);
+            join(upstream, client, m_replies);
             upstream->connectToHost(m_host, m_port);
         }
     }
 
-    void join(QTcpSocket *fromSocket, QTcpSocket *toSocket)
+    // on: the flag that lets this direction forward.
+    void join(QTcpSocket *fromSocket, QTcpSocket *toSocket, const bool &on)
     {
         const QPointer<QTcpSocket> from(fromSocket), to(toSocket);
-        connect(fromSocket, &QTcpSocket::readyRead, this, [this, from, to] {
-            if (m_forwarding)
+        connect(fromSocket, &QTcpSocket::readyRead, this, [this, from, to, &on] {
+            if (on)
                 forward(from, to);
         });
-        connect(fromSocket, &QTcpSocket::disconnected, this, [this, from, to] {
-            if (m_forwarding)
+        connect(fromSocket, &QTcpSocket::disconnected, this, [this, from, to, &on] {
+            if (on)
                 forward(from, to);
             if (to)
                 to->disconnectFromHost();
@@ -82,7 +109,8 @@ private:
     quint16 m_port;
     QTcpServer *m_server = nullptr;
     QList<Pair> m_pairs;
-    bool m_forwarding = true;
+    bool m_requests = true; // client to server
+    bool m_replies = true;  // server to client
 };
 
 TcpRelay::TcpRelay(const QString &serverHost, quint16 serverPort) : m_host(serverHost), m_serverPort(serverPort) {}
@@ -106,12 +134,29 @@ bool TcpRelay::start()
 
 void TcpRelay::pause()
 {
-    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->setForwarding(false); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->setForwarding(false, false); }, Qt::BlockingQueuedConnection);
 }
 
 void TcpRelay::resume()
 {
-    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->setForwarding(true); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->setForwarding(true, true); }, Qt::BlockingQueuedConnection);
+}
+
+void TcpRelay::holdRequests()
+{
+    QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->setForwarding(false, true); }, Qt::BlockingQueuedConnection);
+}
+
+qint64 TcpRelay::heldRequestBytes() const
+{
+    qint64 held = 0;
+    QMetaObject::invokeMethod(m_worker, [&] { held = m_worker->heldRequestBytes(); }, Qt::BlockingQueuedConnection);
+    return held;
+}
+
+void TcpRelay::cut(bool deliverHeld)
+{
+    QMetaObject::invokeMethod(m_worker, [=, w = m_worker] { w->cut(deliverHeld); }, Qt::BlockingQueuedConnection);
 }
 
 int TcpRelay::accepted() const

@@ -29,6 +29,16 @@ public:
     void pause();
     // Forwards again, the waiting bytes first.
     void resume();
+    // Forwards the server's answers but holds what the clients send, so a
+    // client's next statement waits in the relay once its last one is answered.
+    void holdRequests();
+    // The bytes the clients sent that wait in the relay.
+    qint64 heldRequestBytes() const;
+    // Ends every connection it joined, as a cut network would: the client's
+    // side at once, the server's after the clients' waiting bytes were
+    // delivered (deliverHeld) or dropped. New connections are forwarded as
+    // before the cut.
+    void cut(bool deliverHeld = false);
     // Connections accepted so far.
     int accepted() const;
 
