@@ -71,9 +71,10 @@ std::shared_ptr<Apartment> JobTestFixture::newJob()
     return job;
 }
 
-qint16 JobTestFixture::start(const std::shared_ptr<Apartment> &job, int jobId, int systemUser)
+qint16 JobTestFixture::start(const std::shared_ptr<Apartment> &job, int jobId, int systemUser,
+                             const QString &serverConnection)
 {
-    const QString con = m_db->connectionString();
+    const QString con = serverConnection.isEmpty() ? m_db->connectionString() : serverConnection;
     return job->call<CJob>([&](CJob &j) { return j.StartJob(jobId, QStringLiteral("MYSQL"), con, systemUser); });
 }
 

@@ -35,7 +35,9 @@ protected:
 
     // A CJob on an apartment of the data fetching server.
     std::shared_ptr<Apartment> newJob();
-    qint16 start(const std::shared_ptr<Apartment> &job, int jobId, int systemUser = 1);
+    // The QOVA database's own connection string unless one is given.
+    qint16 start(const std::shared_ptr<Apartment> &job, int jobId, int systemUser = 1,
+                 const QString &serverConnection = QString());
     bool stop(const std::shared_ptr<Apartment> &job);
     void release(std::shared_ptr<Apartment> &job);
     // Starts the job, expects part of it armed with a poll period of seconds
