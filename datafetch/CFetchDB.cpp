@@ -145,9 +145,7 @@ qint16 CFetchDB::StartDBJob(const QString &SystemUserid, qint32 JobID, const QSt
             && !m_unmark->prepare(FetchStatements::unmark(m_sourceDbType, m_sourceTable, m_statusColumn, m_idColumn)))
             throwDb(m_unmark->lastError());
 
-        m_stopRequested = false;
-        m_context.armPollTimer(*m_timer, m_pollEvery, QStringLiteral("StartDBJob"));
-        writeState(1);
+        startPolling(m_pollEvery, QStringLiteral("StartDBJob"));
         return 1;
     } catch (const ErrorException &e) {
         m_timer->StopTimer();

@@ -79,8 +79,7 @@ qint16 CFetchText::StartTextJob(const QString &SystemUserid, qint32 JobID, const
         if (!CheckJobDefinition())
             return 0;
 
-        m_context.armPollTimer(*m_timer, m_every, QStringLiteral("StartTextJob"));
-        writeState(1);
+        startPolling(m_every, QStringLiteral("StartTextJob"));
         return 1;
     } catch (const ErrorException &e) {
         m_timer->StopTimer();

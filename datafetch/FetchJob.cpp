@@ -83,6 +83,14 @@ void FetchJob::writeState(int state)
         throw ErrorException(DbErrors::record(m_jobState->lastError()));
 }
 
+void FetchJob::startPolling(const QString &every, const QString &source)
+{
+    m_stopRequested = false;
+    m_context.armPollTimer(*m_timer, every, source);
+    writeState(1);
+    m_started = true;
+}
+
 std::unique_ptr<ReconnectingConnection> FetchJob::newConnection(const QString &prefix) const
 {
     return std::make_unique<ReconnectingConnection>([this, prefix](const QString &line) { m_context.log(prefix + line); });
@@ -241,7 +249,8 @@ void FetchJob::stop(const QString &text, const QString &source)
     m_context.trapped(text, source, [this] {
         m_timer->StopTimer();
         m_stopRequested = true;
-        settlePending();
+        if (m_started)
+            settlePending();
         writeState(0);
     });
 }

@@ -56,6 +56,9 @@ protected:
     // Prepares the queue insert on the QOVA database. Throws ErrorException.
     void createQueueWriter(const QString &serverDbType, qint32 outAccount, qint32 userId);
     void writeState(int state);
+    // The end of a start that went through: arms the poll timer with the
+    // job's "every" text and writes STATE 1. Throws ErrorException.
+    void startPolling(const QString &every, const QString &source);
     // A ReconnectingConnection whose lines go to the job's log, prefixed with
     // the database they are about.
     std::unique_ptr<ReconnectingConnection> newConnection(const QString &prefix) const;
@@ -122,6 +125,7 @@ private:
     void keep(const Settlement &step);
 
     bool m_outage = false;
+    bool m_started = false; // everything a settlement uses is there
     PendingSettlements m_pending;
     QString m_serverDbType;
     qint32 m_jobId = 0;
