@@ -54,6 +54,21 @@ int JobTestFixture::addJob(const QString &name, int type, int outAccount, const 
     return q.lastInsertId().toInt();
 }
 
+int JobTestFixture::addOutboxJob(TestDatabase &src, const QString &name, int account, const QString &sourceConnection)
+{
+    src.exec(QStringLiteral("CREATE TABLE OUTBOX (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, STATUS INT NOT NULL "
+                            "DEFAULT 0, MSG VARCHAR(50), PHONE VARCHAR(30))"));
+    JobSettings::DatabaseJob d;
+    d.dbType = QStringLiteral("MYSQL");
+    d.connectionString = sourceConnection;
+    d.tableName = QStringLiteral("OUTBOX");
+    d.statusColumn = QStringLiteral("STATUS");
+    d.idColumn = QStringLiteral("ID");
+    d.mapping = {{"MESSAGE_TEXT", "MSG"}, {"MESSAGE_TO", "PHONE"}};
+    d.every = QStringLiteral("1");
+    return addJob(name, 1, account, JobSettings::databaseJobText(d));
+}
+
 int JobTestFixture::jobState(int jobId) const
 {
     return m_db->scalar(QStringLiteral("SELECT STATE FROM SMS_JOBS WHERE ID = ?"), {jobId}).toInt();

@@ -30,6 +30,9 @@ protected:
                    const QString &sourceAddr = QStringLiteral("SRC"), int destTon = 1, int destNpi = 1);
     // An SMS_JOBS row; returns its ID.
     int addJob(const QString &name, int type, int outAccount, const QString &settings);
+    // A database job over a new table OUTBOX (ID, STATUS, MSG, PHONE) of src,
+    // read through sourceConnection; returns its ID.
+    int addOutboxJob(TestDatabase &src, const QString &name, int account, const QString &sourceConnection);
     int jobState(int jobId) const;
     int poolCount() const;
 

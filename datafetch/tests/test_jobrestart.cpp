@@ -84,17 +84,7 @@ protected:
 
     int addDbJob(const QString &name, int account)
     {
-        JobSettings::DatabaseJob d;
-        d.dbType = QStringLiteral("MYSQL");
-        d.connectionString = m_src->connectionString();
-        d.tableName = QStringLiteral("OUTBOX");
-        d.statusColumn = QStringLiteral("STATUS");
-        d.idColumn = QStringLiteral("ID");
-        d.mapping = {{"MESSAGE_TEXT", "MSG"}, {"MESSAGE_TO", "PHONE"}};
-        d.every = QStringLiteral("1");
-        m_src->exec(QStringLiteral("CREATE TABLE OUTBOX (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, STATUS INT NOT "
-                                   "NULL DEFAULT 0, MSG VARCHAR(50), PHONE VARCHAR(30))"));
-        return addJob(name, 1, account, JobSettings::databaseJobText(d));
+        return addOutboxJob(*m_src, name, account, m_src->connectionString());
     }
 
     int queuedWithText(const QString &text) const

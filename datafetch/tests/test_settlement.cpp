@@ -54,21 +54,33 @@ protected:
         return relay;
     }
 
-    // An OUTBOX table holding one waiting row of text, and a job over it.
-    int addOutboxJob(TestDatabase &src, const QString &name, const QString &text, const QString &sourceConnection)
+    // An OUTBOX table holding one waiting row whose text is the job's name
+    // and " message", and a database job over it.
+    int addOutboxJob(TestDatabase &src, const QString &name, const QString &sourceConnection)
     {
-        src.exec(QStringLiteral("CREATE TABLE OUTBOX (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, STATUS INT NOT NULL "
-                                "DEFAULT 0, MSG VARCHAR(50), PHONE VARCHAR(30))"));
-        src.exec(QStringLiteral("INSERT INTO OUTBOX (MSG, PHONE) VALUES (?, '7')"), {text});
-        JobSettings::DatabaseJob d;
-        d.dbType = QStringLiteral("MYSQL");
-        d.connectionString = sourceConnection;
-        d.tableName = QStringLiteral("OUTBOX");
-        d.statusColumn = QStringLiteral("STATUS");
-        d.idColumn = QStringLiteral("ID");
-        d.mapping = {{"MESSAGE_TEXT", "MSG"}, {"MESSAGE_TO", "PHONE"}};
-        d.every = QStringLiteral("1");
-        return addJob(name, 1, m_account, JobSettings::databaseJobText(d));
+        const int jobId = JobTestFixture::addOutboxJob(src, name, m_account, sourceConnection);
+        src.exec(QStringLiteral("INSERT INTO OUTBOX (MSG, PHONE) VALUES (?, '7')"), {name + QStringLiteral(" message")});
+        return jobId;
+    }
+
+    // Waits until the job queued its row once and marked it, stops it and
+    // checks that its log says once why the row was held and that it is done.
+    void expectRowQueuedOnce(TestDatabase &src, std::shared_ptr<Apartment> &job, int jobId, const QString &name,
+                             const QString &heldLine)
+    {
+        ASSERT_TRUE(waitFor([&] {
+            return queuedWithText(name + QStringLiteral(" message")) == 1 && jobState(jobId) == 1
+                && src.scalar(QStringLiteral("SELECT STATUS FROM OUTBOX")).toInt() == 1;
+        }, 30000)) << logText(name).toStdString();
+        EXPECT_TRUE(stop(job));
+        release(job);
+        EXPECT_EQ(poolCount(), 1);
+        const QString log = logText(name);
+        EXPECT_EQ(occurrences(log, heldLine), 1);
+        EXPECT_EQ(occurrences(log, WaitsAgain), 1);
+        EXPECT_EQ(occurrences(log, "Successfully Posted. "), 1);
+        EXPECT_FALSE(log.contains("could not be set waiting again"));
+        EXPECT_FALSE(QFile::exists(pendingFile(jobId)));
     }
 
     // A statement of the account's sessions that reads as `like` runs: one
@@ -100,7 +112,7 @@ TEST_F(SettlementTest, MarkWhoseConnectionIsCutIsSetWaitingAgainAndTheRowQueuedO
     QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
     QString viaRelay;
     std::unique_ptr<TcpRelay> relay = relayTo(src, &viaRelay);
-    const int jobId = addOutboxJob(src, QStringLiteral("Cut"), QStringLiteral("cut row"), viaRelay);
+    const int jobId = addOutboxJob(src, QStringLiteral("Cut"), viaRelay);
     src.exec(QStringLiteral("START TRANSACTION"));
     src.exec(QStringLiteral("SELECT ID FROM OUTBOX WHERE ID = 1 FOR UPDATE"));
     std::shared_ptr<Apartment> job = newJob();
@@ -111,18 +123,7 @@ TEST_F(SettlementTest, MarkWhoseConnectionIsCutIsSetWaitingAgainAndTheRowQueuedO
     ASSERT_TRUE(waitFor([&] { return logText("Cut").contains(lost); })) << logText("Cut").toStdString();
     src.exec(QStringLiteral("COMMIT"));
 
-    ASSERT_TRUE(waitFor([&] {
-        return queuedWithText("cut row") == 1 && jobState(jobId) == 1
-            && src.scalar(QStringLiteral("SELECT STATUS FROM OUTBOX")).toInt() == 1;
-    }, 30000)) << logText("Cut").toStdString();
-    EXPECT_TRUE(stop(job));
-    release(job);
-    EXPECT_EQ(poolCount(), 1);
-    const QString log = logText(QStringLiteral("Cut"));
-    EXPECT_EQ(occurrences(log, HeldMark), 1);
-    EXPECT_EQ(occurrences(log, WaitsAgain), 1);
-    EXPECT_EQ(occurrences(log, "Successfully Posted. "), 1);
-    EXPECT_FALSE(QFile::exists(pendingFile(jobId)));
+    ASSERT_NO_FATAL_FAILURE(expectRowQueuedOnce(src, job, jobId, QStringLiteral("Cut"), HeldMark));
 }
 
 // The QOVA database's commit is held in the relay while both of the job's
@@ -132,7 +133,7 @@ TEST_F(SettlementTest, MarkWhoseConnectionIsCutIsSetWaitingAgainAndTheRowQueuedO
 TEST_F(SettlementTest, LostCommitFoundAbsentSetsTheRowWaitingOnceTheSourceIsBack)
 {
     QOVA_TEST_DATABASE(src, TestDatabase::Contents::Empty);
-    const int jobId = addOutboxJob(src, QStringLiteral("Both"), QStringLiteral("both row"), src.connectionString());
+    const int jobId = addOutboxJob(src, QStringLiteral("Both"), src.connectionString());
     QString viaRelay;
     std::unique_ptr<TcpRelay> relay = relayTo(*m_db, &viaRelay);
     src.exec(QStringLiteral("START TRANSACTION"));
@@ -148,19 +149,7 @@ TEST_F(SettlementTest, LostCommitFoundAbsentSetsTheRowWaitingOnceTheSourceIsBack
     EXPECT_EQ(m_db->killSessions(), 1);
     relay->resume();
 
-    ASSERT_TRUE(waitFor([&] {
-        return queuedWithText("both row") == 1 && jobState(jobId) == 1
-            && src.scalar(QStringLiteral("SELECT STATUS FROM OUTBOX")).toInt() == 1;
-    }, 30000)) << logText("Both").toStdString();
-    EXPECT_TRUE(stop(job));
-    release(job);
-    EXPECT_EQ(poolCount(), 1);
-    const QString log = logText(QStringLiteral("Both"));
-    EXPECT_EQ(occurrences(log, HeldCommit), 1);
-    EXPECT_EQ(occurrences(log, WaitsAgain), 1);
-    EXPECT_EQ(occurrences(log, "Successfully Posted. "), 1);
-    EXPECT_FALSE(log.contains("could not be set waiting again"));
-    EXPECT_FALSE(QFile::exists(pendingFile(jobId)));
+    ASSERT_NO_FATAL_FAILURE(expectRowQueuedOnce(src, job, jobId, QStringLiteral("Both"), HeldCommit));
 }
 
 // A commit whose answer is lost, then a stop before the QOVA database comes
@@ -188,7 +177,7 @@ TEST_F(SettlementTest, StopDuringALostCommitIsSettledByTheNextStart)
         src.exec(QStringLiteral("DROP TABLE IF EXISTS OUTBOX"));
         const QString text = name + QStringLiteral(" message");
         const int jobId = c.textJob ? addJob(name, 2, m_account, JobSettings::textJobText(textJob()))
-                                    : addOutboxJob(src, name, text, src.connectionString());
+                                    : addOutboxJob(src, name, src.connectionString());
         QString viaRelay;
         std::unique_ptr<TcpRelay> relay = relayTo(*m_db, &viaRelay);
         // The row's mark, or the file's queue insert, waits on the test's lock.
