@@ -372,7 +372,8 @@ int CFetchDB::InsertData(const DbResultSet &rows)
     case QueueResult::CommitRefused:
         m_context.log(label);
         m_context.logError(error, errorText);
-        settleOrHold(Settlement{item, label, QVariant(), false}, QStringLiteral("The source row is set waiting again at the next pass."));
+        settleOrHold(Settlement{item, label, QVariant(), false},
+                     QStringLiteral("The source row is set waiting again at the next pass."));
         return 0;
     case QueueResult::Failed:
         m_context.log(label);
@@ -456,7 +457,8 @@ bool CFetchDB::setRowStatus(const RowKey &key, bool back, QString *errorText)
             return false;
         }
     }
-    // Set waiting again, no taken row is one the mark never reached.
+    // Setting waiting again finds no taken row where the mark never happened:
+    // nothing to undo.
     if (!command->execute(key.values))
         error = command->lastError();
     else if (command->rowsAffected() == 0 && !back)

@@ -62,8 +62,8 @@ void FetchJob::openServer(const QString &connectionString, qint32 jobId)
     if (!m_pending.load(&error))
         m_context.log(QStringLiteral("The items left unsettled by the previous run could not be read: ") + error);
     else if (!m_pending.steps().isEmpty())
-        m_context.log(QString::number(m_pending.steps().size())
-                      + QStringLiteral(" items left unsettled by the previous run are settled before the first fetch."));
+        m_context.log(QStringLiteral("Items left unsettled by the previous run: %1. They are settled before the first "
+                                     "fetch.").arg(m_pending.steps().size()));
 }
 
 void FetchJob::createQueueWriter(const QString &serverDbType, qint32 outAccount, qint32 userId)

@@ -57,6 +57,8 @@ bool PendingSettlements::hold(const Step &step)
     const qsizetype at = indexOf(step.item);
     if (at < 0)
         m_steps << step;
+    else if (m_steps.at(at) == step)
+        return true; // as written
     else
         m_steps[at] = step;
     return save();

@@ -16,6 +16,7 @@ public:
         QString label;       // names the item in the log
         QVariant queueId;    // valid: the queue row to look up first
         bool queued = false; // once known (no look-up due): the message is queued
+        bool operator==(const Step &) const = default;
     };
 
     explicit PendingSettlements(QString path = QString());

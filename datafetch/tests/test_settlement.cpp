@@ -223,7 +223,7 @@ TEST_F(SettlementTest, StopDuringALostCommitIsSettledByTheNextStart)
         EXPECT_TRUE(names(folder("unsent")).isEmpty());
         EXPECT_TRUE(names(folder("error")).isEmpty());
         const QString log = logText(name);
-        EXPECT_TRUE(log.contains("1 items left unsettled by the previous run are settled before the first fetch."))
+        EXPECT_TRUE(log.contains("Items left unsettled by the previous run: 1. They are settled before the first fetch."))
             << log.toStdString();
         if (c.textJob) {
             EXPECT_EQ(occurrences(log, "Message posted successfully"), 1);
