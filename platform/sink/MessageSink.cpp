@@ -28,6 +28,7 @@ public:
     {
         return MessageSink::current()->show(text, style, title);
     }
+    void closeAll() override { MessageSink::current()->closeAll(); }
 };
 
 } // namespace
@@ -56,6 +57,16 @@ int MessageSink::defaultResult(int style)
     const int index = defaultButtonIndex(style);
     // A default button beyond the box's buttons falls back to the first.
     return index < results.size() ? results.at(index) : results.first();
+}
+
+int MessageSink::wayOutResult(int style)
+{
+    const QList<int> results = buttonResults(style);
+    for (int wayOut : {Cancel, No, Abort}) {
+        if (results.contains(wayOut))
+            return wayOut;
+    }
+    return results.first(); // OK only
 }
 
 MessageSink &MessageSink::instance()

@@ -33,6 +33,14 @@ public:
 
     // The result of pressing Enter on a box of this style.
     static int defaultResult(int style);
+    // The answer of a box closed without a button pressed: the negative way
+    // out, Cancel where the box has one, else No, Abort or its one OK.
+    static int wayOutResult(int style);
+
+    // The program is ending: a box open now closes with its way out, and a
+    // later one gets that answer without being shown. A sink that shows no
+    // box has nothing to close and answers as before.
+    virtual void closeAll() {}
 
     // The process-wide sink; a LogMessageSink until one is installed.
     // instance() forwards each call to the sink installed at that moment, so

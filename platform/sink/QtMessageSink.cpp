@@ -43,6 +43,10 @@ bool onGuiThread()
 
 int QtMessageSink::show(const QString &text, int style, const QString &title)
 {
+    if (m_closed) {
+        m_fallback.show(text, style, title);
+        return wayOutResult(style);
+    }
     if (!onGuiThread())
         return m_fallback.show(text, style, title);
 
@@ -61,6 +65,21 @@ int QtMessageSink::show(const QString &text, int style, const QString &title)
     else if (results == QList<int>{Ok})
         box.setEscapeButton(box.button(QMessageBox::Ok));
 
+    m_open.append(&box);
+    // After the program's exit has begun, exec() returns at once, unclicked.
     box.exec();
-    return resultOf.value(box.clickedButton(), defaultResult(style));
+    m_open.removeAll(&box);
+    return resultOf.value(box.clickedButton(), wayOutResult(style));
+}
+
+void QtMessageSink::closeAll()
+{
+    m_closed = true;
+    if (!onGuiThread())
+        return;
+    // Their loops return as control unwinds to them.
+    for (const QPointer<QMessageBox> &box : std::as_const(m_open)) {
+        if (box)
+            box->reject();
+    }
 }

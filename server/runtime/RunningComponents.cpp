@@ -183,6 +183,11 @@ void RunningComponents::ShutdownServer()
         return;
     m_shutDown = true;
 
+    // Nobody answers for the operator from here on.
+    trapped([&] {
+        if (m_hooks.endQuestions)
+            m_hooks.endQuestions();
+    });
     trapped([&] { StopAllConnections(); });
     trapped([&] { StopAllJobs(); });
     trapped([&] {

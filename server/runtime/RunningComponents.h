@@ -27,9 +27,11 @@ public:
     static constexpr auto JobProgID = "QOVATPDataFetch.CJob";
     static constexpr auto ProcessorProgID = "QOVAMessageProcessor.CManager";
 
-    // What the shut-down does after the components: the windows it unloads
-    // and the end of the program (QCoreApplication::exit(0) by default).
+    // What the shut-down does before the components (ends the questions put
+    // to the operator) and after them: the windows it unloads and the end of
+    // the program (QCoreApplication::exit(0) by default).
     struct ShutdownHooks {
+        std::function<void()> endQuestions;
         std::function<void()> unloadWarningWindows;
         std::function<void()> unloadConsole;
         std::function<void()> unloadTray;

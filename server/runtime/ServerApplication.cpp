@@ -60,12 +60,15 @@ bool ServerApplication::start()
 {
     RuntimeState &state = RuntimeState::instance();
     state.Headless = isHeadlessPlatform();
-    if (state.Headless)
+    if (m_desktop.messageSink)
+        MessageSink::setInstance(m_desktop.messageSink());
+    else if (state.Headless)
         MessageSink::setInstance(std::make_shared<HeadlessMessageSink>());
     else
         MessageSink::setInstance(std::make_shared<QtMessageSink>());
 
     RunningComponents::ShutdownHooks &hooks = RunningComponents::instance().hooks();
+    hooks.endQuestions = [] { MessageSink::instance().closeAll(); };
     hooks.unloadWarningWindows = [] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *warning = qobject_cast<frmWarnShutdown *>(w))
@@ -91,13 +94,22 @@ bool ServerApplication::start()
     };
 
     m_signals = new SignalNotifier(this);
-    connect(m_signals, &SignalNotifier::terminationRequested, this,
-            [] { RunningComponents::instance().ShutdownServer(); });
+    connect(m_signals, &SignalNotifier::terminationRequested, this, [this] {
+        // A copy that found the server running has started nothing and has
+        // no log: its question closes and it ends.
+        if (m_anotherRunning)
+            MessageSink::instance().closeAll();
+        else
+            RunningComponents::instance().ShutdownServer();
+    });
 
     m_instance = std::make_unique<SingleInstance>(programFolder());
     m_instance->setConsoleRequestHandler([this] { openConsoleWithoutTray(); });
     StartupSequence::Hooks startup;
-    startup.anotherInstanceRunning = [this] { return m_instance->anotherInstanceRunning(); };
+    startup.anotherInstanceRunning = [this] {
+        m_anotherRunning = m_instance->anotherInstanceRunning();
+        return m_anotherRunning;
+    };
     startup.showSplash = [this] {
         m_splash = new frmSplash([this](frmSplash &splash) { runStartSequence(splash); });
         m_splash->show();

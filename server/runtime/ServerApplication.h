@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class MessageSink;
 class SignalNotifier;
 class SingleInstance;
 class frmConsole;
@@ -28,6 +29,9 @@ public:
     struct Desktop {
         std::function<bool()> trayAvailable;  // a notification area for the icon
         std::function<bool()> displayPresent; // a screen someone works at
+        // Where the message boxes go; empty: the platform's boxes, or the
+        // log without a screen.
+        std::function<std::shared_ptr<MessageSink>()> messageSink;
     };
     static Desktop platformDesktop();
 
@@ -51,6 +55,7 @@ private:
 
     Desktop m_desktop;
     bool m_openingConsole = false;
+    bool m_anotherRunning = false; // this copy only said so and ends
 
     std::unique_ptr<SingleInstance> m_instance;
     SignalNotifier *m_signals = nullptr; // child

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -87,6 +88,99 @@ TEST(QtMessageSinkTest, ShowsTheBoxOfTheStyleOnTheGuiThread)
     sink.show("Own title", MessageSink::Information, "Message Report");
     ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(seen->title, "Message Report");
+}
+
+// Nobody's answer is made up: a box that closes without a button pressed
+// answers its way out, whatever its default button.
+TEST(QtMessageSinkTest, ABoxClosedWithoutAButtonAnswersItsWayOut)
+{
+    using S = MessageSink;
+    struct Case {
+        int style;
+        int expected;
+    };
+    const Case cases[] = {
+        {S::YesNo | S::Question, S::No},
+        {S::YesNo, S::No},
+        {S::YesNoCancel | S::Exclamation, S::Cancel},
+        {S::OkCancel, S::Cancel},
+        {S::RetryCancel | S::Critical, S::Cancel},
+        {S::AbortRetryIgnore | S::DefaultButton3, S::Abort},
+        {S::OkOnly | S::Information, S::Ok},
+    };
+    enum class Closing { Reject, Escape };
+    QtMessageSink sink;
+    for (const Case &c : cases) {
+        for (Closing closing : {Closing::Reject, Closing::Escape}) {
+            SCOPED_TRACE(testing::Message() << "style " << c.style << (closing == Closing::Reject ? " reject" : " Esc"));
+            EXPECT_EQ(S::wayOutResult(c.style), c.expected);
+            bool closed = false;
+            QTimer::singleShot(0, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                closed = true;
+                if (closing == Closing::Reject)
+                    box->reject();
+                else
+                    QTest::keyClick(box, Qt::Key_Escape);
+                if (box->isVisible()) // a box without a way out for Esc
+                    box->reject();
+            });
+            EXPECT_EQ(sink.show("Question text", c.style), c.expected);
+            EXPECT_TRUE(closed);
+        }
+    }
+}
+
+// Once the program's exit has begun a box is answered its way out without
+// being shown: after QCoreApplication::exit() its loop would return at once,
+// and after closeAll() it is not even opened. closeAll() closes the box open.
+TEST(QtMessageSinkTest, OnceTheExitBeganBoxesAnswerTheirWayOutUnshown)
+{
+    QtMessageSink sink;
+    QStringList logged;
+    sink.fallback().setCallback([&](const QString &text, int, const QString &) { logged.append(text); });
+    // Any box that shows but the one open at closeAll() is answered Yes here.
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->text() != QLatin1String("Open at the close")) {
+            shown.append(box->text());
+            box->button(QMessageBox::Yes)->click(); // an answer nobody gave
+        }
+    });
+    watch.start(0);
+
+    int afterExit = 0;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::exit(0);
+        afterExit = sink.show("After the exit", MessageSink::YesNo | MessageSink::Question);
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(afterExit, MessageSink::No);
+
+    // The box open at closeAll() closes; the one asked after it never opens.
+    int later = 0;
+    bool closedBySink = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        sink.closeAll();
+        closedBySink = !box->isVisible();
+        if (!closedBySink)
+            box->close();
+        later = sink.show("Asked after", MessageSink::YesNoCancel);
+    });
+    EXPECT_EQ(sink.show("Open at the close", MessageSink::YesNo | MessageSink::Question), MessageSink::No);
+    EXPECT_TRUE(closedBySink);
+    EXPECT_EQ(later, MessageSink::Cancel);
+    EXPECT_EQ(logged, QStringList{"Asked after"});
+
+    EXPECT_EQ(sink.show("After the close", MessageSink::YesNo), MessageSink::No);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown.isEmpty()) << "shown: " << shown.join(", ").toStdString();
+    EXPECT_EQ(logged, (QStringList{"Asked after", "After the close"}));
 }
 
 TEST(QtMessageSinkTest, WorkerThreadGetsTheDefaultAtOnceWithoutABox)

@@ -1,26 +1,36 @@
 #include "RuntimeFixture.h"
 
 #include "common/ProgramFolder.h"
+#include "platform/sink/QtMessageSink.h"
 #include "server/compose/ComposeWindows.h"
+#include "server/compose/frmPurgeDeleted.h"
 #include "server/config/ConfigWindows.h"
+#include "server/console/ConsoleList.h"
 #include "server/console/frmConsole.h"
+#include "server/console/frmViewLog.h"
 #include "server/runtime/FrmLogin.h"
 #include "server/runtime/ServerApplication.h"
+#include "server/runtime/Service.h"
 #include "server/runtime/SingleInstance.h"
 #include "server/runtime/StartupSequence.h"
 #include "server/runtime/frmTray.h"
 #include "server/runtime/tests/InstallationKeys.h"
 #include "testing/Screenshot.h"
+#include "testing/WindowDriving.h"
 #include "testing/db/TestDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolBar>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -77,6 +87,51 @@ bool runUntil(const std::function<bool()> &done)
     return done();
 }
 
+// The warnings the process writes while the object lives.
+class WarningCapture
+{
+public:
+    WarningCapture() : m_previous(qInstallMessageHandler(&WarningCapture::handle)) { warnings().clear(); }
+    ~WarningCapture() { qInstallMessageHandler(m_previous); }
+
+    QStringList matching(const QString &part) const { return warnings().filter(part); }
+
+private:
+    static QStringList &warnings()
+    {
+        static QStringList list;
+        return list;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            warnings().append(text);
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    }
+
+    QtMessageHandler m_previous;
+};
+
+enum class ShutdownWay { ShutdownAndExit, Scheduled, Sigterm };
+constexpr ShutdownWay ShutdownWays[] = {ShutdownWay::ShutdownAndExit, ShutdownWay::Scheduled, ShutdownWay::Sigterm};
+const char *const ShutdownWayNames[] = {"ShutdownAndExit", "Scheduled", "Sigterm"};
+
+void shutDown(ServerApplication &app, ShutdownWay way)
+{
+    switch (way) {
+    case ShutdownWay::ShutdownAndExit:
+        app.tray()->mnuExit();
+        break;
+    case ShutdownWay::Scheduled: // the warning period's two timeouts
+        emit app.tray()->schedule().shutDownTimer().Timeout();
+        emit app.tray()->schedule().shutDownTimer().Timeout();
+        break;
+    case ShutdownWay::Sigterm:
+        ::raise(SIGTERM);
+        break;
+    }
+}
+
 } // namespace
 
 // The whole program in this process, over the test's database and the
@@ -99,6 +154,32 @@ protected:
     static void install(const TestDatabase &db) { InstallationKeys::writeBoth(db); }
 
     static bool started(const ServerApplication &app) { return app.tray() != nullptr && app.splash() == nullptr; }
+
+    // Runs the main loop (its result in m_exitCode) with `open` queued on
+    // the console; once a modal window for which `awaited` holds runs its own
+    // loop, the shut-down comes `way`. Whether that window came; `shown` is it.
+    bool runUntilShutDown(ServerApplication &app, const std::function<void(frmConsole &)> &open,
+                          const std::function<bool(QWidget &)> &awaited, ShutdownWay way, QPointer<QWidget> &shown)
+    {
+        bool came = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (came || !modal || !awaited(*modal))
+                return;
+            came = true;
+            shown = modal;
+            shutDown(app, way);
+        });
+        watch.start(10);
+        QTimer::singleShot(0, app.console(), [&] { open(*app.console()); });
+        // The bound only keeps a broken run from hanging.
+        QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+        m_exitCode = QApplication::exec();
+        return came;
+    }
+
+    int m_exitCode = -1;
 };
 
 TEST_F(ApplicationTest, WithoutANotificationAreaTheLoginOpensAfterTheStartAndOnASecondStart)
@@ -185,8 +266,6 @@ const OpenWindow openWindows[] = {
     {"About", "frmAbout", [](frmConsole &console) { triggerAction(console, "mnuAbout"); }},
 };
 
-enum class ShutdownWay { ShutdownAndExit, Scheduled, Sigterm };
-
 } // namespace
 
 class ShutdownWithAWindowOpen : public ApplicationTest,
@@ -223,36 +302,15 @@ TEST_P(ShutdownWithAWindowOpen, EndsWithExitZeroAndTheComponentsStoppedInOrder)
     db.exec(QStringLiteral("INSERT INTO SMS_USERACCOUNT (USER_ID, ACCOUNT_ID) SELECT U.ID, A.ID FROM SMS_USERS U, "
                            "SMS_ACCOUNT A WHERE U.NAME = 'SYSTEM'")); // the composer's sending rights
 
-    // Once the window runs its own loop, the shut-down comes.
-    bool came = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (came || !modal || !modal->inherits(window.windowClass))
-            return;
-        came = true;
-        shown = modal;
-        switch (way) {
-        case ShutdownWay::ShutdownAndExit:
-            app.tray()->mnuExit();
-            break;
-        case ShutdownWay::Scheduled: // the warning period's two timeouts
-            emit app.tray()->schedule().shutDownTimer().Timeout();
-            emit app.tray()->schedule().shutDownTimer().Timeout();
-            break;
-        case ShutdownWay::Sigterm:
-            ::raise(SIGTERM);
-            break;
-        }
-    });
-    watch.start(10);
-    QTimer::singleShot(0, app.console(), [&] { window.open(*app.console()); });
-    // The bound only keeps a broken run from hanging.
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+    // Taken before the main loop: the console must outlive it.
+    const QPointer<frmConsole> console = app.console();
 
-    EXPECT_EQ(QApplication::exec(), 0) << logText().toStdString();
+    const bool came = runUntilShutDown(
+        app, window.open, [&](QWidget &modal) { return modal.inherits(window.windowClass); }, way, shown);
+    EXPECT_EQ(m_exitCode, 0) << logText().toStdString();
     EXPECT_TRUE(RunningComponents::instance().isShuttingDown());
     ASSERT_TRUE(came) << window.windowClass << " never showed";
+    ASSERT_FALSE(console.isNull()) << "the console went while the main loop still ran";
     EXPECT_FALSE(shownAtExit) << "the window was still open when the program ended";
     EXPECT_TRUE(shown.isNull()) << "the window outlived its loop";
     EXPECT_FALSE(app.console()->isVisible());
@@ -273,12 +331,172 @@ TEST_P(ShutdownWithAWindowOpen, EndsWithExitZeroAndTheComponentsStoppedInOrder)
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<int, ShutdownWay>> &info)
 {
-    static const char *const ways[] = {"ShutdownAndExit", "Scheduled", "Sigterm"};
-    return std::string(openWindows[std::get<0>(info.param)].name) + ways[int(std::get<1>(info.param))];
+    return std::string(openWindows[std::get<0>(info.param)].name) + ShutdownWayNames[int(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ShutdownWithAWindowOpen,
                          ::testing::Combine(::testing::Range(0, int(std::size(openWindows))),
-                                            ::testing::Values(ShutdownWay::ShutdownAndExit, ShutdownWay::Scheduled,
-                                                              ShutdownWay::Sigterm)),
+                                            ::testing::ValuesIn(ShutdownWays)),
                          caseName);
+
+// A question open when the server shuts down, each way the shut-down comes:
+// nobody answered it, so it answers No and what it asked about is left as it
+// was. A box asked once the exit has begun answers No without showing.
+namespace {
+
+struct OpenQuestion {
+    const char *name;
+    const char *question; // how the box's text begins
+    std::function<void(frmConsole &, ModalDriver &)> ask;
+    // What the question was about, still in place; the log is read as a whole.
+    std::function<::testing::AssertionResult(TestDatabase &db, const QString &log)> leftInPlace;
+};
+
+constexpr int OperatorId = 50;
+constexpr int DeletedUserId = 51;
+
+::testing::AssertionResult equal(const QVariant &value, int expected, const char *what)
+{
+    if (value.toInt() == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << ": " << value.toString().toStdString();
+}
+
+const OpenQuestion openQuestions[] = {
+    {"DeleteUser", "Delete this User?",
+     [](frmConsole &console, ModalDriver &) {
+         console.selectNode(QStringLiteral("US"));
+         console.ProcessNodeClick(QStringLiteral("US"));
+         auto *list = console.findChild<QTreeWidget *>(QStringLiteral("lvwGeneral"));
+         for (int i = 0; i < list->topLevelItemCount(); ++i) {
+             if (ConsoleList::itemKey(*list->topLevelItem(i)) == QStringLiteral("US%1").arg(OperatorId))
+                 list->setCurrentItem(list->topLevelItem(i));
+         }
+         triggerAction(*console.findChild<QToolBar *>(QStringLiteral("tlbMain")), "delete");
+     },
+     [](TestDatabase &db, const QString &) {
+         return equal(db.scalar(QStringLiteral("SELECT DELETED FROM SMS_USERS WHERE ID = ?"), {OperatorId}), 0,
+                      "DELETED");
+     }},
+    {"PurgeUser", "Are you sure you want to purge user 'GONE' ?",
+     [](frmConsole &console, ModalDriver &driver) {
+         driver.on<frmPurgeDeleted>([](frmPurgeDeleted &purge) {
+             auto *list = control<QTreeWidget>(purge, "lvwDataToPurge");
+             const QList<QTreeWidgetItem *> gone = list->findItems(QStringLiteral("GONE"), Qt::MatchExactly);
+             ASSERT_EQ(gone.size(), 1);
+             list->setCurrentItem(gone.first());
+             click(purge, "cmdDelete");
+         });
+         triggerAction(console, "mnuDeletedData");
+     },
+     [](TestDatabase &db, const QString &) {
+         return equal(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_USERS WHERE ID = ?"), {DeletedUserId}), 1,
+                      "rows");
+     }},
+    {"ResetLog", "Are you sure you want to reset the log ",
+     [](frmConsole &console, ModalDriver &driver) {
+         driver.on<frmViewLog>([](frmViewLog &viewLog) {
+             click(viewLog, "cmdDisplay"); // the server log
+             click(viewLog, "cmdReset");
+         });
+         triggerAction(console, "mnuViewLogs");
+     },
+     [](TestDatabase &, const QString &log) {
+         if (log.contains(QStringLiteral(" ORVANTE XUB Enterprise Server started.")))
+             return ::testing::AssertionSuccess();
+         return ::testing::AssertionFailure() << "the server log was reset:\n" << log.toStdString();
+     }},
+};
+
+} // namespace
+
+class ShutdownWithAQuestionOpen : public ShutdownWithAWindowOpen
+{
+};
+
+TEST_P(ShutdownWithAQuestionOpen, AnswersNoAndLeavesItsSubjectInPlace)
+{
+    const OpenQuestion &question = openQuestions[std::get<0>(GetParam())];
+    QOVA_TEST_DATABASE(db);
+    install(db);
+    db.exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (NAME, TYPE, STARTMODE, BIND_MODE) VALUES ('gateway', 'S', 'A', 'Transceiver')"));
+    db.exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, ADMIN, DELETED) VALUES (?, 'OPERATOR', 'Operator', 0, 0), "
+                           "(?, 'GONE', 'Gone', 0, 1)"),
+            {OperatorId, DeletedUserId});
+    LoginDriver login(logInAsSystem);
+    ServerApplication app({[] { return false; }, [] { return true; }});
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(runUntil([&] { return RuntimeState::instance().LoggedIn && app.console()->isVisible(); }))
+        << logText().toStdString();
+    // From here on the boxes show as on a desktop, for nobody to answer.
+    MessageSink::setInstance(std::make_shared<QtMessageSink>());
+    int askedAfterExit = 0;
+    RunningComponents::instance().hooks().exit = [&] {
+        QCoreApplication::exit(0);
+        askedAfterExit = Service::ShowServerMessage(QStringLiteral("Asked after the exit began?"),
+                                                    MessageSink::YesNo | MessageSink::Question);
+    };
+
+    ModalDriver driver;
+    QPointer<QWidget> box;
+    const bool came = runUntilShutDown(
+        app, [&](frmConsole &console) { question.ask(console, driver); },
+        [&](QWidget &modal) {
+            auto *shown = qobject_cast<QMessageBox *>(&modal);
+            return shown && shown->text().startsWith(QLatin1String(question.question));
+        },
+        std::get<1>(GetParam()), box);
+    EXPECT_EQ(m_exitCode, 0) << logText().toStdString();
+    ASSERT_TRUE(came) << question.question << " never showed";
+    EXPECT_TRUE(box.isNull()) << "the box outlived its loop";
+    EXPECT_TRUE(question.leftInPlace(db, logText()));
+    EXPECT_EQ(askedAfterExit, MessageSink::No);
+    EXPECT_TRUE(inOrder({QStringLiteral(" Unloading Console..."), QStringLiteral(" System Tray unloaded")}));
+}
+
+std::string questionCaseName(const ::testing::TestParamInfo<std::tuple<int, ShutdownWay>> &info)
+{
+    return std::string(openQuestions[std::get<0>(info.param)].name) + ShutdownWayNames[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, ShutdownWithAQuestionOpen,
+                         ::testing::Combine(::testing::Range(0, int(std::size(openQuestions))),
+                                            ::testing::ValuesIn(ShutdownWays)),
+                         questionCaseName);
+
+// A second start while the server runs says so in a box and ends. Ended by
+// a signal while that box is open, it stops nothing of the running server's
+// and writes no log line: it has no log.
+TEST_F(ApplicationTest, ASecondStartEndedWhileItsBoxIsOpenStopsNothingAndWritesNoLogLine)
+{
+    SingleInstance running(programFolder());
+    ASSERT_FALSE(running.anotherInstanceRunning()); // the running server's lock
+    RuntimeState::instance().ServerLogFile.clear(); // a start names it only once it runs
+    const WarningCapture warnings;
+    auto sink = std::make_shared<QtMessageSink>();
+    ServerApplication app({[] { return false; }, [] { return true; }, [sink] { return sink; }});
+
+    bool came = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (came || !box || !box->text().startsWith(QStringLiteral("An instance of ORVANTE Notification Server")))
+            return;
+        came = true;
+        ::raise(SIGTERM);
+    });
+    watch.start(10);
+    // The bound only keeps a broken run from hanging.
+    QTimer::singleShot(20000, [] {
+        if (QWidget *open = QApplication::activeModalWidget())
+            open->close();
+    });
+
+    EXPECT_FALSE(app.start());
+    EXPECT_TRUE(came);
+    EXPECT_FALSE(RunningComponents::instance().isShuttingDown());
+    EXPECT_EQ(m_exits, 0);
+    const QStringList notWritten = warnings.matching(QStringLiteral("Log line not written"));
+    EXPECT_TRUE(notWritten.isEmpty()) << notWritten.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_home.path() + QStringLiteral("/QOVA[01].log")));
+}

@@ -150,8 +150,22 @@ TEST_F(WindowsTest, OpenConsoleWhileTheLoginIsOpenBringsThatLoginToTheFront)
         EXPECT_EQ(tray.loginWindow(), &login);
         login.showMinimized();
         QCoreApplication::processEvents();
+        // A second login that opens is noted and cancelled, so that the
+        // call below returns either way.
+        int secondLogins = 0;
+        QTimer second;
+        QObject::connect(&second, &QTimer::timeout, [&] {
+            auto *open = qobject_cast<FrmLogin *>(QApplication::activeModalWidget());
+            if (open && open != &login) {
+                ++secondLogins;
+                open->cmdCancel()->click();
+            }
+        });
+        second.start(0);
         tray.mnuOpen(); // again, while this login is open
         QCoreApplication::processEvents();
+        second.stop();
+        EXPECT_EQ(secondLogins, 0) << "a second login opened";
         EXPECT_EQ(openLogins(), 1);
         EXPECT_FALSE(login.isMinimized());
         EXPECT_EQ(QApplication::activeWindow(), &login);
