@@ -3,14 +3,40 @@
 #include "common/ErrorRecord.h"
 #include "platform/sink/MessageSink.h"
 
-DataConnection::DataConnection(LogLine log) : m_connection(std::move(log))
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+// What the operator was told of the server a connection string reaches.
+std::shared_ptr<std::atomic<bool>> outageNotice(const QString &connectionString)
+{
+    static QMutex mutex;
+    static QHash<QString, std::weak_ptr<std::atomic<bool>>> notices;
+    QMutexLocker lock(&mutex);
+    std::shared_ptr<std::atomic<bool>> notice = notices.value(connectionString).lock();
+    if (!notice) {
+        notice = std::make_shared<std::atomic<bool>>(false);
+        notices.insert(connectionString, notice);
+    }
+    return notice;
+}
+
+} // namespace
+
+DataConnection::DataConnection(LogLine log)
+    : m_connection(std::move(log)), m_told(std::make_shared<std::atomic<bool>>(false))
 {
 }
 
 bool DataConnection::open(const QString &connectionString)
 {
-    m_told = false;
-    return m_connection.open(connectionString);
+    m_told = outageNotice(connectionString);
+    const bool opened = m_connection.open(connectionString);
+    if (opened)
+        *m_told = false;
+    return opened;
 }
 
 void DataConnection::close()
@@ -28,10 +54,8 @@ QString DataConnection::unreachableText(const QString &error)
 void DataConnection::unreachable(const QString &source)
 {
     const QString error = m_connection.lastError();
-    if (!m_told) {
-        m_told = true;
+    if (!m_told->exchange(true))
         MessageSink::instance().show(unreachableText(error), MessageSink::Exclamation);
-    }
     throw ErrorException(UnreachableError, error, source);
 }
 
@@ -56,6 +80,6 @@ DbResultSet DataConnection::read(const Read &read, const QString &source)
             throw ErrorException(StatementError, error, source);
         }
     }
-    m_told = false;
+    *m_told = false;
     return std::move(*rows);
 }

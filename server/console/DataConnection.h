@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The long-lived connection a window's reads go through (the console's data
@@ -15,9 +17,11 @@
 // opens it once again and reads once more, so a session the server dropped
 // overnight costs the operator nothing; a connection found lost before the
 // read gets its one try to open again first. When the database stays out of
-// reach the read throws, and the operator is told once in a box; a later
-// outage, after a read went through again, tells again. The lost and back
-// lines go through the log function (ReconnectingConnection).
+// reach the read throws, and the operator is told once in a box, once for
+// all of the program's connections to that server (the console reads
+// through more than one); a later outage, after a read went through again,
+// tells again. The lost and back lines go through the log function
+// (ReconnectingConnection).
 //
 // Reads only: a statement that changes data runs on connection() after
 // ensureOpen(), and is never run a second time.
@@ -61,5 +65,7 @@ private:
     [[noreturn]] void unreachable(const QString &source);
 
     ReconnectingConnection m_connection;
-    bool m_told = false; // the operator knows of the outage in progress
+    // The operator knows of the outage in progress; shared by the
+    // connections with one connection string.
+    std::shared_ptr<std::atomic<bool>> m_told;
 };

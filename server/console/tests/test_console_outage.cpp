@@ -175,6 +175,47 @@ TEST_F(ConsoleOutageTest, WhileTheServerIsDownEachCallTriesOnceAndTheOperatorIsT
     EXPECT_EQ(m_sink->calls().size(), 2);
 }
 
+// The console reads through its data access and through the grid's own
+// connection: one outage of the server is one box, whichever finds it.
+TEST_F(ConsoleOutageTest, TheConsolesConnectionsTellTheOperatorOncePerOutage)
+{
+    QOVA_OUTAGE_SERVER(server);
+    TestDatabase &db = server.db();
+    db.exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, DELETED) VALUES (1, 'SYSTEM', 'System', 0)"));
+    db.exec(QStringLiteral("INSERT INTO SMS_ABFOLDERS (ID, TYPE, NAME, PARENTFOLDERID) VALUES (1, 'S', 'Staff', 0)"));
+    useServerDatabase(db);
+    const RuntimeState &s = RuntimeState::instance();
+    clsData data(s.ServerDBString, s.ServerDBType, [](const QString &line) { Service::LogLine(line); });
+    ASSERT_TRUE(data.isOpen()) << data.openError().toStdString();
+    QMainWindow window;
+    auto *vsfGeneral = new QTableView(&window);
+    auto *pgrLoad = new QProgressBar(&window);
+    window.setCentralWidget(vsfGeneral);
+    window.statusBar()->addWidget(pgrLoad);
+    bool mark = false;
+    ConsoleGrid::Hooks hooks;
+    hooks.itemClickedMark = &mark;
+    ConsoleGrid grid(*vsfGeneral, *pgrLoad, *window.statusBar(), hooks);
+    grid.PrepareCountCommands();
+
+    for (int outage = 1; outage <= 2; ++outage) {
+        SCOPED_TRACE(outage);
+        ASSERT_TRUE(server.stop()) << server.errorString().toStdString();
+        EXPECT_THROW(data.GetUserData(), ErrorException);
+        grid.ListContacts(1, QStringLiteral("F")); // its failure is logged
+        EXPECT_THROW(data.GetUserData(), ErrorException);
+        grid.ListContacts(1, QStringLiteral("F"));
+        EXPECT_EQ(m_sink->callCount(), outage) << m_sink->texts().join(u'\n').toStdString();
+        EXPECT_TRUE(logText().contains(QStringLiteral("Error occured while listing contacts")));
+
+        ASSERT_TRUE(server.resume()) << server.errorString().toStdString();
+        grid.ListContacts(1, QStringLiteral("F"));
+        grid.waitForListing();
+        EXPECT_EQ(grid.listing(), ConsoleGrid::Listing::Contacts);
+        EXPECT_EQ(names(data.GetUserData()), QStringList{QStringLiteral("SYSTEM")});
+    }
+}
+
 TEST_F(ConsoleOutageTest, TheGridCountsAndListsAgainAfterARestartAndAnIdleDrop)
 {
     QOVA_OUTAGE_SERVER(server);
