@@ -77,7 +77,16 @@ public:
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
-    // Commits and closes the open field box, if any.
+    // The view lets its editor go (closed, or moved off): from now on the
+    // box is not the view's to commit to.
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (editor == m_editor)
+            m_editor = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    // Commits and closes the field box the view has open, if any.
     void commitOpen()
     {
         if (!m_editor)

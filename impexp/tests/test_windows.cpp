@@ -4,6 +4,7 @@
 #include "impexp/frmExport.h"
 #include "impexp/frmImport.h"
 #include "impexp/frmSelectFolder.h"
+#include "testing/WarningCapture.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -143,6 +144,36 @@ TEST_F(ImpExpWindowsTest, WizardFromBrowseToFinishIntoAGroup)
               QStringList({QStringLiteral("%1|Ann|9876|Paris").arg(folder), QStringLiteral("%1|Bob|5555|Lyon, FR").arg(folder)}));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SMS_ABGROUPMAPS WHERE CONTACT_TYPE = 'S'").toInt(), 2);
     EXPECT_TRUE(readFile(home("Import[01].log")).contains("QOVAImpExp: Successfully imported : 2"));
+}
+
+// Each way a choice ends in the field box (Enter, another cell, OK clicked
+// with the box still open) keeps it, and the box commits only to the view
+// that still has it open.
+TEST_F(ImpExpWindowsTest, ColumnMappingKeepsEveryChoiceAndCommitsOnlyItsOpenBox)
+{
+    QTreeWidget preview;
+    preview.setColumnCount(4);
+    new QTreeWidgetItem(&preview, QStringList{"Ann", "9876", "Paris", "Clerk"});
+    const WarningCapture warnings;
+    frmColMapping mapping(preview);
+    mapping.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mapping));
+    QTableWidget &grid = *control<QTableWidget>(mapping, "MSFlexGrid1");
+
+    chooseField(grid, 0, "firstname");
+    QTest::keyClick(openFieldBox(grid), Qt::Key_Return);
+    chooseField(grid, 1, "mob");
+    chooseField(grid, 2, "Ci"); // row 1 ends as the box moves on
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(3, 1)).center());
+    chooseField(grid, 3, "Hob"); // still open when OK is clicked
+    QTest::mouseClick(control<QPushButton>(mapping, "cmdFinish"), Qt::LeftButton);
+
+    EXPECT_EQ(mapping.result(), QDialog::Accepted);
+    const QStringList expected{"FirstName", "MobileNumber", "City", "Hobby"};
+    for (int column = 0; column < expected.size(); ++column)
+        EXPECT_EQ(ColumnMapping::MappedFieldName(context().gColumnMapping, column), expected[column]) << column;
+    const QStringList foreign = warnings.matching("does not belong to this view");
+    EXPECT_TRUE(foreign.isEmpty()) << foreign.join(u'\n').toStdString();
 }
 
 TEST_F(ImpExpWindowsTest, AtAClientTheWizardImportsIntoTheUsersLocalContacts)

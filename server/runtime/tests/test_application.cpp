@@ -16,6 +16,7 @@
 #include "server/runtime/frmTray.h"
 #include "server/runtime/tests/InstallationKeys.h"
 #include "testing/Screenshot.h"
+#include "testing/WarningCapture.h"
 #include "testing/WindowDriving.h"
 #include "testing/db/TestDatabase.h"
 
@@ -30,7 +31,6 @@
 #include <QTreeWidget>
 
 #include <csignal>
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -86,31 +86,6 @@ bool runUntil(const std::function<bool()> &done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
-
-// The warnings the process writes while the object lives.
-class WarningCapture
-{
-public:
-    WarningCapture() : m_previous(qInstallMessageHandler(&WarningCapture::handle)) { warnings().clear(); }
-    ~WarningCapture() { qInstallMessageHandler(m_previous); }
-
-    QStringList matching(const QString &part) const { return warnings().filter(part); }
-
-private:
-    static QStringList &warnings()
-    {
-        static QStringList list;
-        return list;
-    }
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (type == QtWarningMsg)
-            warnings().append(text);
-        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-    }
-
-    QtMessageHandler m_previous;
-};
 
 enum class ShutdownWay { ShutdownAndExit, Scheduled, Sigterm };
 constexpr ShutdownWay ShutdownWays[] = {ShutdownWay::ShutdownAndExit, ShutdownWay::Scheduled, ShutdownWay::Sigterm};
