@@ -112,7 +112,8 @@ TEST(QtMessageSinkTest, ABoxClosedWithoutAButtonAnswersItsWayOut)
     QtMessageSink sink;
     for (const Case &c : cases) {
         for (Closing closing : {Closing::Reject, Closing::Escape}) {
-            SCOPED_TRACE(testing::Message() << "style " << c.style << (closing == Closing::Reject ? " reject" : " Esc"));
+            SCOPED_TRACE(testing::Message() << "style " << c.style
+                                            << (closing == Closing::Reject ? " reject" : " Esc"));
             EXPECT_EQ(S::wayOutResult(c.style), c.expected);
             bool closed = false;
             QTimer::singleShot(0, [&] {

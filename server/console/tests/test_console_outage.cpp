@@ -61,6 +61,26 @@ QStringList names(const std::optional<DbResultSet> &rows, const QString &field =
     return out;
 }
 
+// A window with the widgets the console's grid works on.
+struct GridWindow {
+    GridWindow()
+    {
+        window.setCentralWidget(vsfGeneral);
+        window.statusBar()->addWidget(pgrLoad);
+        hooks.itemClickedMark = &mark;
+    }
+    std::unique_ptr<ConsoleGrid> grid()
+    {
+        return std::make_unique<ConsoleGrid>(*vsfGeneral, *pgrLoad, *window.statusBar(), hooks);
+    }
+
+    QMainWindow window;
+    QTableView *vsfGeneral = new QTableView(&window);
+    QProgressBar *pgrLoad = new QProgressBar(&window);
+    bool mark = false;
+    ConsoleGrid::Hooks hooks;
+};
+
 class ConsoleOutageTest : public RuntimeFixture
 {
 protected:
@@ -187,31 +207,24 @@ TEST_F(ConsoleOutageTest, TheConsolesConnectionsTellTheOperatorOncePerOutage)
     const RuntimeState &s = RuntimeState::instance();
     clsData data(s.ServerDBString, s.ServerDBType, [](const QString &line) { Service::LogLine(line); });
     ASSERT_TRUE(data.isOpen()) << data.openError().toStdString();
-    QMainWindow window;
-    auto *vsfGeneral = new QTableView(&window);
-    auto *pgrLoad = new QProgressBar(&window);
-    window.setCentralWidget(vsfGeneral);
-    window.statusBar()->addWidget(pgrLoad);
-    bool mark = false;
-    ConsoleGrid::Hooks hooks;
-    hooks.itemClickedMark = &mark;
-    ConsoleGrid grid(*vsfGeneral, *pgrLoad, *window.statusBar(), hooks);
-    grid.PrepareCountCommands();
+    GridWindow window;
+    const std::unique_ptr<ConsoleGrid> grid = window.grid();
+    grid->PrepareCountCommands();
 
     for (int outage = 1; outage <= 2; ++outage) {
         SCOPED_TRACE(outage);
         ASSERT_TRUE(server.stop()) << server.errorString().toStdString();
         EXPECT_THROW(data.GetUserData(), ErrorException);
-        grid.ListContacts(1, QStringLiteral("F")); // its failure is logged
+        grid->ListContacts(1, QStringLiteral("F")); // its failure is logged
         EXPECT_THROW(data.GetUserData(), ErrorException);
-        grid.ListContacts(1, QStringLiteral("F"));
+        grid->ListContacts(1, QStringLiteral("F"));
         EXPECT_EQ(m_sink->callCount(), outage) << m_sink->texts().join(u'\n').toStdString();
         EXPECT_TRUE(logText().contains(QStringLiteral("Error occured while listing contacts")));
 
         ASSERT_TRUE(server.resume()) << server.errorString().toStdString();
-        grid.ListContacts(1, QStringLiteral("F"));
-        grid.waitForListing();
-        EXPECT_EQ(grid.listing(), ConsoleGrid::Listing::Contacts);
+        grid->ListContacts(1, QStringLiteral("F"));
+        grid->waitForListing();
+        EXPECT_EQ(grid->listing(), ConsoleGrid::Listing::Contacts);
         EXPECT_EQ(names(data.GetUserData()), QStringList{QStringLiteral("SYSTEM")});
     }
 }
@@ -228,20 +241,13 @@ TEST_F(ConsoleOutageTest, TheGridCountsAndListsAgainAfterARestartAndAnIdleDrop)
     int nextId = 2;
     for (const Outage outage : Outages) {
         SCOPED_TRACE(OutageServer::name(outage));
-        QMainWindow window;
-        auto *vsfGeneral = new QTableView(&window);
-        auto *pgrLoad = new QProgressBar(&window);
-        window.setCentralWidget(vsfGeneral);
-        window.statusBar()->addWidget(pgrLoad);
-        bool mark = false;
-        ConsoleGrid::Hooks hooks;
-        hooks.itemClickedMark = &mark;
+        GridWindow window;
         std::unique_ptr<ConsoleGrid> grid;
         server.opening(outage, [&] {
-            grid = std::make_unique<ConsoleGrid>(*vsfGeneral, *pgrLoad, *window.statusBar(), hooks);
+            grid = window.grid();
             grid->PrepareCountCommands();
         });
-        window.show();
+        window.window.show();
         grid->ListContacts(1, QStringLiteral("F"));
         grid->waitForListing();
         const int before = grid->model().rowCount();

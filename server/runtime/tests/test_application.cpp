@@ -91,6 +91,20 @@ enum class ShutdownWay { ShutdownAndExit, Scheduled, Sigterm };
 constexpr ShutdownWay ShutdownWays[] = {ShutdownWay::ShutdownAndExit, ShutdownWay::Scheduled, ShutdownWay::Sigterm};
 const char *const ShutdownWayNames[] = {"ShutdownAndExit", "Scheduled", "Sigterm"};
 
+// Each case of a table (index, shut-down way) and its test name.
+template <class Cases>
+auto eachWay(const Cases &cases)
+{
+    return ::testing::Combine(::testing::Range(0, int(std::size(cases))), ::testing::ValuesIn(ShutdownWays));
+}
+template <class Cases>
+auto caseNames(const Cases &cases)
+{
+    return [&cases](const ::testing::TestParamInfo<std::tuple<int, ShutdownWay>> &info) {
+        return std::string(cases[std::get<0>(info.param)].name) + ShutdownWayNames[int(std::get<1>(info.param))];
+    };
+}
+
 void shutDown(ServerApplication &app, ShutdownWay way)
 {
     switch (way) {
@@ -304,15 +318,7 @@ TEST_P(ShutdownWithAWindowOpen, EndsWithExitZeroAndTheComponentsStoppedInOrder)
     EXPECT_LT(at("StopSMPP"), at("StopManager")) << calls.join(u'\n').toStdString();
 }
 
-std::string caseName(const ::testing::TestParamInfo<std::tuple<int, ShutdownWay>> &info)
-{
-    return std::string(openWindows[std::get<0>(info.param)].name) + ShutdownWayNames[int(std::get<1>(info.param))];
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, ShutdownWithAWindowOpen,
-                         ::testing::Combine(::testing::Range(0, int(std::size(openWindows))),
-                                            ::testing::ValuesIn(ShutdownWays)),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(Windows, ShutdownWithAWindowOpen, eachWay(openWindows), caseNames(openWindows));
 
 // A question open when the server shuts down, each way the shut-down comes:
 // nobody answered it, so it answers No and what it asked about is left as it
@@ -330,11 +336,13 @@ struct OpenQuestion {
 constexpr int OperatorId = 50;
 constexpr int DeletedUserId = 51;
 
-::testing::AssertionResult equal(const QVariant &value, int expected, const char *what)
+// Whether the statement, given the id, reads `expected`.
+::testing::AssertionResult reads(TestDatabase &db, const char *sql, int id, int expected)
 {
+    const QVariant value = db.scalar(QString::fromLatin1(sql), {id});
     if (value.toInt() == expected)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << what << ": " << value.toString().toStdString();
+    return ::testing::AssertionFailure() << sql << " (" << id << "): " << value.toString().toStdString();
 }
 
 const OpenQuestion openQuestions[] = {
@@ -350,8 +358,7 @@ const OpenQuestion openQuestions[] = {
          triggerAction(*console.findChild<QToolBar *>(QStringLiteral("tlbMain")), "delete");
      },
      [](TestDatabase &db, const QString &) {
-         return equal(db.scalar(QStringLiteral("SELECT DELETED FROM SMS_USERS WHERE ID = ?"), {OperatorId}), 0,
-                      "DELETED");
+         return reads(db, "SELECT DELETED FROM SMS_USERS WHERE ID = ?", OperatorId, 0);
      }},
     {"PurgeUser", "Are you sure you want to purge user 'GONE' ?",
      [](frmConsole &console, ModalDriver &driver) {
@@ -365,8 +372,7 @@ const OpenQuestion openQuestions[] = {
          triggerAction(console, "mnuDeletedData");
      },
      [](TestDatabase &db, const QString &) {
-         return equal(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_USERS WHERE ID = ?"), {DeletedUserId}), 1,
-                      "rows");
+         return reads(db, "SELECT COUNT(*) FROM SMS_USERS WHERE ID = ?", DeletedUserId, 1);
      }},
     {"ResetLog", "Are you sure you want to reset the log ",
      [](frmConsole &console, ModalDriver &driver) {
@@ -395,8 +401,8 @@ TEST_P(ShutdownWithAQuestionOpen, AnswersNoAndLeavesItsSubjectInPlace)
     QOVA_TEST_DATABASE(db);
     install(db);
     db.exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (NAME, TYPE, STARTMODE, BIND_MODE) VALUES ('gateway', 'S', 'A', 'Transceiver')"));
-    db.exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, ADMIN, DELETED) VALUES (?, 'OPERATOR', 'Operator', 0, 0), "
-                           "(?, 'GONE', 'Gone', 0, 1)"),
+    db.exec(QStringLiteral("INSERT INTO SMS_USERS (ID, NAME, FULLNAME, ADMIN, DELETED) VALUES "
+                           "(?, 'OPERATOR', 'Operator', 0, 0), (?, 'GONE', 'Gone', 0, 1)"),
             {OperatorId, DeletedUserId});
     LoginDriver login(logInAsSystem);
     ServerApplication app({[] { return false; }, [] { return true; }});
@@ -429,15 +435,7 @@ TEST_P(ShutdownWithAQuestionOpen, AnswersNoAndLeavesItsSubjectInPlace)
     EXPECT_TRUE(inOrder({QStringLiteral(" Unloading Console..."), QStringLiteral(" System Tray unloaded")}));
 }
 
-std::string questionCaseName(const ::testing::TestParamInfo<std::tuple<int, ShutdownWay>> &info)
-{
-    return std::string(openQuestions[std::get<0>(info.param)].name) + ShutdownWayNames[int(std::get<1>(info.param))];
-}
-
-INSTANTIATE_TEST_SUITE_P(Questions, ShutdownWithAQuestionOpen,
-                         ::testing::Combine(::testing::Range(0, int(std::size(openQuestions))),
-                                            ::testing::ValuesIn(ShutdownWays)),
-                         questionCaseName);
+INSTANTIATE_TEST_SUITE_P(Questions, ShutdownWithAQuestionOpen, eachWay(openQuestions), caseNames(openQuestions));
 
 // A second start while the server runs says so in a box and ends. Ended by
 // a signal while that box is open, it stops nothing of the running server's
