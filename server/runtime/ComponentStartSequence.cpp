@@ -43,6 +43,19 @@ void ComponentStartSequence::show(const QString &text)
         m_hooks.showProgress(text);
 }
 
+bool ComponentStartSequence::shutDownBegun()
+{
+    // A shut-down that came while the start waited (on a question, say) has
+    // stopped what was started; nothing more is started after it.
+    if (!RunningComponents::instance().isShuttingDown())
+        return false;
+    if (!m_abandoned) {
+        m_abandoned = true;
+        log(QStringLiteral(" Server start abandoned: the server is shutting down."));
+    }
+    return true;
+}
+
 template <class F>
 void ComponentStartSequence::guarded(F &&step)
 {
@@ -78,7 +91,11 @@ void ComponentStartSequence::run()
     }
 
     guarded([&] { startConnections(); });
+    if (shutDownBegun())
+        return;
     guarded([&] { startJobs(); });
+    if (shutDownBegun())
+        return;
 
     guarded([&] {
         show(QStringLiteral("Starting database job for processing occurence events..."));
@@ -99,6 +116,8 @@ void ComponentStartSequence::run()
     });
     if (noFolders)
         guarded([&] { defaults.CreateDefaultFolders(); });
+    if (shutDownBegun())
+        return;
 
     guarded([&] {
         show(QStringLiteral("Loading scheduler data..."));
@@ -141,6 +160,8 @@ void ComponentStartSequence::run()
         }
     });
 
+    if (shutDownBegun())
+        return;
     show(QStringLiteral("Starting Notification Server..."));
     log(QStringLiteral(" Loading console..."));
     guarded([&] {
@@ -177,7 +198,7 @@ void ComponentStartSequence::startConnections()
         return;
     }
     RunningComponents &running = RunningComponents::instance();
-    for (rows->moveFirst(); !rows->isEof(); rows->moveNext()) {
+    for (rows->moveFirst(); !rows->isEof() && !shutDownBegun(); rows->moveNext()) {
         guarded([&] {
             const QString type = rows->text(QStringLiteral("TYPE"));
             const QString mode = rows->text(QStringLiteral("Startmode"));
@@ -231,7 +252,7 @@ void ComponentStartSequence::startJobs()
         return;
     }
     RunningComponents &running = RunningComponents::instance();
-    for (rows->moveFirst(); !rows->isEof(); rows->moveNext()) {
+    for (rows->moveFirst(); !rows->isEof() && !shutDownBegun(); rows->moveNext()) {
         guarded([&] {
             bool ok = false;
             if (rows->toInt(QStringLiteral("AUTOSTART"), 0, &ok) != 1 || rows->isNull(QStringLiteral("AUTOSTART")))

@@ -9,7 +9,8 @@
 // and create the default records, start the ERP occurrence job, read the
 // shut-down schedule, start the message processor, load the notification
 // icon and the hidden console. Every step is guarded: a failure writes its
-// error block and the next step runs.
+// error block and the next step runs. A shut-down that comes while the start
+// runs ends it before its next step.
 class ComponentStartSequence
 {
 public:
@@ -25,10 +26,12 @@ public:
 
 private:
     void show(const QString &text);
+    bool shutDownBegun();
     template <class F>
     void guarded(F &&step);
     void startConnections();
     void startJobs();
 
     Hooks m_hooks;
+    bool m_abandoned = false; // the line saying so is written
 };

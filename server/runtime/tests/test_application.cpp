@@ -459,17 +459,67 @@ TEST_F(ApplicationTest, ASecondStartEndedWhileItsBoxIsOpenStopsNothingAndWritesN
         ::raise(SIGTERM);
     });
     watch.start(10);
-    // The bound only keeps a broken run from hanging.
-    QTimer::singleShot(20000, [] {
+    // The bound only keeps a broken run from hanging; it is not what ends it.
+    bool bounded = false;
+    QTimer::singleShot(20000, [&] {
+        bounded = true;
         if (QWidget *open = QApplication::activeModalWidget())
             open->close();
     });
 
     EXPECT_FALSE(app.start());
     EXPECT_TRUE(came);
+    EXPECT_FALSE(bounded) << "the box stayed open after the signal";
     EXPECT_FALSE(RunningComponents::instance().isShuttingDown());
     EXPECT_EQ(m_exits, 0);
     const QStringList notWritten = warnings.matching(QStringLiteral("Log line not written"));
     EXPECT_TRUE(notWritten.isEmpty()) << notWritten.join(u'\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_home.path() + QStringLiteral("/QOVA[01].log")));
+}
+
+// A question of the start itself open when the server shuts down: it
+// answers No, and the start goes no further, so nothing is left running
+// that the shut-down has already stopped.
+TEST_F(ApplicationTest, AStartQuestionOpenAtTheShutdownEndsTheStart)
+{
+    QOVA_TEST_DATABASE(db);
+    install(db);
+    db.exec(QStringLiteral("INSERT INTO SMS_ACCOUNT (NAME, TYPE, STARTMODE, BIND_MODE) VALUES ('gateway', 'S', 'A', 'Transceiver')"));
+    auto sink = std::make_shared<QtMessageSink>();
+    ServerApplication app({[] { return false; }, [] { return true; }, [sink] { return sink; }});
+    RunningComponents::instance().hooks().exit = [] { QCoreApplication::exit(0); };
+
+    bool came = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (came || !box || !box->text().startsWith(QStringLiteral("No Jobs are defined!")))
+            return;
+        came = true;
+        ::raise(SIGTERM);
+    });
+    watch.start(10);
+    // Started from the main loop, as the splash's delay has it in the program.
+    bool started = false;
+    QTimer::singleShot(0, [&] { started = app.start(); });
+    // The bound only keeps a broken run from hanging.
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+    EXPECT_EQ(QApplication::exec(), 0) << logText().toStdString();
+
+    EXPECT_TRUE(started);
+    ASSERT_TRUE(came) << logText().toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_JOBS")).toInt(), 0) << "the question was answered Yes";
+    EXPECT_TRUE(inOrder({QStringLiteral(" Loading autostart Jobs..."), QStringLiteral(" Database job shut down"),
+                         QStringLiteral(" System Tray unloaded"),
+                         QStringLiteral(" Server start abandoned: the server is shutting down.")}))
+        << logText().toStdString();
+    for (const char *line : {" Starting database job for processing occurence events...",
+                             " Loading Message Processor Engine.", " ORVANTE XUB Enterprise Server started."})
+        EXPECT_FALSE(logLines().contains(QString::fromLatin1(line))) << line << " after the shut-down";
+    const QStringList calls = StandInJournal::instance().entries();
+    EXPECT_FALSE(calls.join(u'\n').contains(QStringLiteral("StartManager"))) << calls.join(u'\n').toStdString();
+    QStringList procedures;
+    for (const TestDatabase::NotificationCall &call : db.notificationCalls())
+        procedures << call.procedure;
+    EXPECT_FALSE(procedures.contains(QStringLiteral("START_OCCURENCE_JOB"))) << procedures.join(u' ').toStdString();
 }
