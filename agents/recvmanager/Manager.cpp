@@ -382,6 +382,12 @@ bool Manager::isKnown(const QString &messageId) const
         if (entry.id == messageId)
             return true;
     }
+    // Finished while the connection is out: its final status waits to be
+    // written, for as long as the outage lasts.
+    for (const StatusWrite &write : m_heldStatus) {
+        if (write.id == messageId && write.status != 0)
+            return true;
+    }
     return false;
 }
 
@@ -427,6 +433,7 @@ void Manager::replacementFinished()
         return;
     }
     m_workerMissing = false;
+    m_replacementWanted = false;
     m_outageLogged = false;
     progress(QStringLiteral("Worker thread initialisation complete for ProgID : ") + m_progId);
     restartWatcher();

@@ -697,6 +697,34 @@ TEST_F(ManagerTest, HandOverToAWorkerThatHasGoneReplacesIt)
 
 // The processor's mark of the hand-off was lost and the next pass polled the
 // row before the completion was written: it offers a finished message again.
+// Finished while the manager's connection is out, a message waits for its
+// final status to be written; offered again meanwhile, it is known and no
+// second write is held, however long the outage lasts.
+TEST_F(ManagerTest, MessageOfferedAgainWhileItsStatusWaitsForTheConnection)
+{
+    QOVA_TEST_DATABASE(db);
+    prepare(db);
+    auto manager = readyManager(QStringLiteral("AgentA"));
+    ASSERT_TRUE(manager);
+    const auto held = [&] { return manager->call<Manager>([](Manager &m) { return m.heldStatusCount(); }); };
+    const QString account = QStringLiteral("'%1'@'%'").arg(db.user());
+    db.exec(QStringLiteral("ALTER USER %1 ACCOUNT LOCK").arg(account));
+    ASSERT_GT(db.killSessions(), 0);
+
+    const int id = accept(*manager, QStringLiteral("ZERO"));
+    ASSERT_TRUE(waitUntil([&] { return held() == 1; }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(offer(*manager, QString::number(id), QStringLiteral("ZERO")), 1) << i;
+    EXPECT_EQ(held(), 1);
+    EXPECT_EQ(manager->call<Manager>([](Manager &m) { return m.queuedCount(); }), 0);
+
+    db.exec(QStringLiteral("ALTER USER %1 ACCOUNT UNLOCK").arg(account));
+    ASSERT_TRUE(settled(id));
+    EXPECT_EQ(agentStat(id), -1);
+    EXPECT_TRUE(waitUntil([&] { return held() == 0; }));
+    Manager::host()->releaseApartment(manager);
+}
+
 TEST_F(ManagerTest, MessageOfferedAgainAfterItsCompletionReachesThePluginOnce)
 {
     QOVA_TEST_DATABASE(db);
