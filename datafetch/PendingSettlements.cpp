@@ -26,7 +26,7 @@ bool PendingSettlements::load(QString *error)
     quint32 magic = 0, version = 0;
     in >> magic >> version;
     QList<Step> steps;
-    while (in.status() == QDataStream::Ok && !in.atEnd()) {
+    while (magic == Magic && version == FormatVersion && in.status() == QDataStream::Ok && !in.atEnd()) {
         Step step;
         in >> step.item >> step.label >> step.queueId >> step.queued;
         steps << step;
@@ -57,7 +57,7 @@ bool PendingSettlements::hold(const Step &step)
     const qsizetype at = indexOf(step.item);
     if (at < 0)
         m_steps << step;
-    else if (m_steps.at(at) == step)
+    else if (m_steps.at(at) == step && m_writeError.isEmpty())
         return true; // as written
     else
         m_steps[at] = step;

@@ -1,6 +1,7 @@
 #include "datafetch/PendingSettlements.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -49,4 +50,31 @@ TEST(PendingSettlements, NextRunReadsWhatThisOneLeft)
     other.close();
     EXPECT_FALSE(PendingSettlements(path).load(&error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A step whose write failed is not taken as written: holding it again, once
+// the folder can be written, writes it.
+TEST(PendingSettlements, AStepWhoseWriteFailedIsWrittenWhenHeldAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("home"));
+    QFile blocker(folder); // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = folder + QStringLiteral("/job_7.pending");
+    const PendingSettlements::Step step{{QStringLiteral("/in/m.msg")}, QStringLiteral("file"), qlonglong(42), false};
+
+    PendingSettlements run(path);
+    EXPECT_FALSE(run.hold(step));
+    EXPECT_FALSE(run.writeError().isEmpty());
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(run.hold(step));
+    EXPECT_TRUE(QFile::exists(path)) << "taken as written";
+    PendingSettlements next(path);
+    QString error;
+    ASSERT_TRUE(next.load(&error)) << error.toStdString();
+    EXPECT_EQ(next.steps(), QList<PendingSettlements::Step>{step});
 }
