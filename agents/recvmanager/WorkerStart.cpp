@@ -42,14 +42,9 @@ WorkerStart::WorkerStart(std::shared_ptr<Apartment> worker, std::function<qint32
             [this, boundMs] { finish(std::nullopt, WorkerHost::timedOutError(boundMs)); });
     m_bound->start(boundMs);
 
-    const bool posted = WorkerHost::post(*m_worker, [reply = m_reply, init = std::move(init)](Worker &w) {
-        try {
-            reply->send(init(w), ErrorRecord{});
-        } catch (...) {
-            reply->send(std::nullopt,
-                        currentErrorRecord(Apartment::ServerFault, QString::fromLatin1(WorkerHost::ProgramName)));
-        }
-    });
+    const bool posted = WorkerHost::callThen<qint32>(
+        *m_worker, std::move(init),
+        [reply = m_reply](std::optional<qint32> result, const ErrorRecord &error) { reply->send(result, error); });
     if (!posted)
         m_reply->send(std::nullopt, WorkerHost::goneError());
 }

@@ -32,6 +32,13 @@ public:
     static std::optional<R> callWithin(Apartment &worker, int timeoutMs, std::function<R(Worker &)> f,
                                        ErrorRecord *error = nullptr);
 
+    // Queues f(worker) on the worker's thread and returns at once; done
+    // follows there with the value, or with nullopt and why when f threw.
+    // False, and done never called, when the worker is gone.
+    template <class R>
+    static bool callThen(Apartment &worker, std::function<R(Worker &)> f,
+                         std::function<void(std::optional<R>, const ErrorRecord &)> done);
+
     // Stops the worker, waiting at most boundMs for its thread. True when it
     // ended; false when it was still running and was set aside.
     static bool release(std::shared_ptr<Apartment> worker, int boundMs);
@@ -41,13 +48,12 @@ public:
     static int end(int boundMs);
     static int abandonedCount();
 
-    // Queues job(worker) on the worker's thread and returns at once; false
-    // when the worker is gone.
-    static bool post(Apartment &worker, std::function<void(Worker &)> job);
-
     // The failures of a call: the worker is gone, or it did not return in time.
     static ErrorRecord goneError();
     static ErrorRecord timedOutError(int timeoutMs);
+
+private:
+    static bool post(Apartment &worker, std::function<void(Worker &)> job);
 };
 
 namespace WorkerHostDetail {
@@ -58,22 +64,33 @@ bool waitFor(Wait &wait, int timeoutMs, ErrorRecord *error);
 } // namespace WorkerHostDetail
 
 template <class R>
+bool WorkerHost::callThen(Apartment &worker, std::function<R(Worker &)> f,
+                          std::function<void(std::optional<R>, const ErrorRecord &)> done)
+{
+    return post(worker, [f = std::move(f), done = std::move(done)](Worker &object) {
+        std::optional<R> value;
+        ErrorRecord error;
+        try {
+            value = f(object);
+        } catch (const ErrorException &e) {
+            error = e.record();
+        } catch (...) {
+            error = ErrorRecord{Apartment::ServerFault, QStringLiteral("Unknown exception"), 0,
+                                QString::fromLatin1(ProgramName)};
+        }
+        done(std::move(value), error);
+    });
+}
+
+template <class R>
 std::optional<R> WorkerHost::callWithin(Apartment &worker, int timeoutMs, std::function<R(Worker &)> f,
                                         ErrorRecord *error)
 {
     auto wait = WorkerHostDetail::makeWait();
     auto value = std::make_shared<std::optional<R>>();
-    const bool posted = post(worker, [wait, value, f = std::move(f)](Worker &object) {
-        try {
-            *value = f(object);
-            WorkerHostDetail::complete(*wait, nullptr);
-        } catch (const ErrorException &e) {
-            WorkerHostDetail::complete(*wait, &e.record());
-        } catch (...) {
-            const ErrorRecord record{Apartment::ServerFault, QStringLiteral("Unknown exception"), 0,
-                                     QString::fromLatin1(ProgramName)};
-            WorkerHostDetail::complete(*wait, &record);
-        }
+    const bool posted = callThen<R>(worker, std::move(f), [wait, value](std::optional<R> result, const ErrorRecord &failure) {
+        *value = std::move(result);
+        WorkerHostDetail::complete(*wait, *value ? nullptr : &failure);
     });
     if (!posted) {
         if (error)
