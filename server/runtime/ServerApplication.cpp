@@ -23,7 +23,7 @@
 
 ServerApplication::Desktop ServerApplication::platformDesktop()
 {
-    return {&QSystemTrayIcon::isSystemTrayAvailable, [] { return !isHeadlessPlatform(); }};
+    return {&QSystemTrayIcon::isSystemTrayAvailable, [] { return !isHeadlessPlatform(); }, {}};
 }
 
 ServerApplication::ServerApplication(QObject *parent) : ServerApplication(platformDesktop(), parent) {}
