@@ -105,6 +105,30 @@ auto caseNames(const Cases &cases)
     };
 }
 
+// Raises SIGTERM, once, when a message box whose text begins with `text`
+// runs its loop.
+class SignalAtBox
+{
+public:
+    explicit SignalAtBox(QString text) : m_text(std::move(text))
+    {
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (m_came || !box || !box->text().startsWith(m_text))
+                return;
+            m_came = true;
+            ::raise(SIGTERM);
+        });
+        m_watch.start(10);
+    }
+    bool came() const { return m_came; }
+
+private:
+    QString m_text;
+    QTimer m_watch;
+    bool m_came = false;
+};
+
 void shutDown(ServerApplication &app, ShutdownWay way)
 {
     switch (way) {
@@ -449,16 +473,7 @@ TEST_F(ApplicationTest, ASecondStartEndedWhileItsBoxIsOpenStopsNothingAndWritesN
     auto sink = std::make_shared<QtMessageSink>();
     ServerApplication app({[] { return false; }, [] { return true; }, [sink] { return sink; }});
 
-    bool came = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (came || !box || !box->text().startsWith(QStringLiteral("An instance of ORVANTE Notification Server")))
-            return;
-        came = true;
-        ::raise(SIGTERM);
-    });
-    watch.start(10);
+    const SignalAtBox signal(QStringLiteral("An instance of ORVANTE Notification Server"));
     // The bound only keeps a broken run from hanging; it is not what ends it.
     bool bounded = false;
     QTimer::singleShot(20000, [&] {
@@ -468,7 +483,7 @@ TEST_F(ApplicationTest, ASecondStartEndedWhileItsBoxIsOpenStopsNothingAndWritesN
     });
 
     EXPECT_FALSE(app.start());
-    EXPECT_TRUE(came);
+    EXPECT_TRUE(signal.came());
     EXPECT_FALSE(bounded) << "the box stayed open after the signal";
     EXPECT_FALSE(RunningComponents::instance().isShuttingDown());
     EXPECT_EQ(m_exits, 0);
@@ -489,16 +504,7 @@ TEST_F(ApplicationTest, AStartQuestionOpenAtTheShutdownEndsTheStart)
     ServerApplication app({[] { return false; }, [] { return true; }, [sink] { return sink; }});
     RunningComponents::instance().hooks().exit = [] { QCoreApplication::exit(0); };
 
-    bool came = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (came || !box || !box->text().startsWith(QStringLiteral("No Jobs are defined!")))
-            return;
-        came = true;
-        ::raise(SIGTERM);
-    });
-    watch.start(10);
+    const SignalAtBox signal(QStringLiteral("No Jobs are defined!"));
     // Started from the main loop, as the splash's delay has it in the program.
     bool started = false;
     QTimer::singleShot(0, [&] { started = app.start(); });
@@ -507,7 +513,7 @@ TEST_F(ApplicationTest, AStartQuestionOpenAtTheShutdownEndsTheStart)
     EXPECT_EQ(QApplication::exec(), 0) << logText().toStdString();
 
     EXPECT_TRUE(started);
-    ASSERT_TRUE(came) << logText().toStdString();
+    ASSERT_TRUE(signal.came()) << logText().toStdString();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SMS_JOBS")).toInt(), 0) << "the question was answered Yes";
     EXPECT_TRUE(inOrder({QStringLiteral(" Loading autostart Jobs..."), QStringLiteral(" Database job shut down"),
                          QStringLiteral(" System Tray unloaded"),
